@@ -1,0 +1,114 @@
+#include "table/cell.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace sorvane {
+
+// Howard Hinnant's days_from_civil / civil_from_days.
+std::int32_t days_from_civil(int year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(year - era * 400);
+  const unsigned doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int>(doe) - 719468;
+}
+
+CivilDate civil_from_days(std::int32_t days) {
+  const int z = days + 719468;
+  const int era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int y = static_cast<int>(yoe) + era * 400;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  return {y + (m <= 2), m, d};
+}
+
+Value to_value(const CellView& cell) {
+  switch (cell.kind()) {
+    case CellKind::Text: return std::string(cell.as_text());
+    case CellKind::Integer: return cell.as_integer();
+    case CellKind::Floating: return cell.as_floating();
+    case CellKind::Boolean: return cell.as_boolean();
+    case CellKind::Date: return cell.as_date();
+    case CellKind::DateTime: return cell.as_date_time();
+    case CellKind::Missing: break;
+  }
+  return std::string();
+}
+
+CellView to_view(const Value& value) {
+  return std::visit(
+      [](const auto& v) -> CellView {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) return CellView::text(v);
+        else if constexpr (std::is_same_v<T, std::int64_t>) return CellView::integer(v);
+        else if constexpr (std::is_same_v<T, double>) return CellView::floating(v);
+        else if constexpr (std::is_same_v<T, bool>) return CellView::boolean(v);
+        else if constexpr (std::is_same_v<T, Date>) return CellView::date(v);
+        else return CellView::date_time(v);
+      },
+      value);
+}
+
+namespace {
+
+void append_date(std::int32_t days, std::string& out) {
+  const CivilDate c = civil_from_days(days);
+  char buf[32];
+  const int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", c.year, c.month, c.day);
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+}  // namespace
+
+void append_text_form(const CellView& cell, std::string& out) {
+  char buf[64];
+  switch (cell.kind()) {
+    case CellKind::Missing: return;
+    case CellKind::Text: out.append(cell.as_text()); return;
+    case CellKind::Integer: {
+      auto r = std::to_chars(buf, buf + sizeof buf, cell.as_integer());
+      out.append(buf, r.ptr);
+      return;
+    }
+    case CellKind::Floating: {
+      // Shortest round-trip form; whole numbers come out without ".0".
+      auto r = std::to_chars(buf, buf + sizeof buf, cell.as_floating());
+      out.append(buf, r.ptr);
+      return;
+    }
+    case CellKind::Boolean: out.append(cell.as_boolean() ? "TRUE" : "FALSE"); return;
+    case CellKind::Date: append_date(cell.as_date().days, out); return;
+    case CellKind::DateTime: {
+      const std::int64_t s = cell.as_date_time().seconds;
+      const std::int64_t days = floor_div(s, 86400);
+      const std::int64_t rest = s - days * 86400;
+      append_date(static_cast<std::int32_t>(days), out);
+      const int n = std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", static_cast<int>(rest / 3600),
+                                  static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+      out.append(buf, static_cast<std::size_t>(n));
+      return;
+    }
+  }
+}
+
+std::string text_form(const CellView& cell) {
+  std::string out;
+  append_text_form(cell, out);
+  return out;
+}
+
+std::string text_form(const Value& value) { return text_form(to_view(value)); }
+
+}  // namespace sorvane

@@ -1,0 +1,110 @@
+#include "table/table.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sorvane {
+
+Table::Table() : shared_(std::make_shared<const Shared>()) {}
+
+std::optional<std::size_t> Table::find_column(const Value& label) const {
+  const auto& labels = shared_->labels;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (labels[i] == label) return i;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> Table::find_column_by_text(std::string_view text) const {
+  const auto& labels = shared_->labels;
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    if (text_form(labels[i]) == text) return i;
+  return std::nullopt;
+}
+
+Table Table::select_rows(std::span<const std::uint8_t> flags, bool keep_flagged) const {
+  const std::size_t n = row_count();
+  if (flags.size() != n) throw std::invalid_argument("select_rows: one flag per row is needed");
+  auto rows = std::make_shared<std::vector<RowLabel>>();
+  std::size_t kept = 0;
+  for (std::uint8_t f : flags) kept += (f != 0) == keep_flagged;
+  rows->reserve(kept);
+  for (std::size_t i = 0; i < n; ++i)
+    if ((flags[i] != 0) == keep_flagged) rows->push_back(row_label(i));
+  return Table(shared_, std::move(rows));
+}
+
+void ColumnBuilder::append_missing() {
+  if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Missing);
+  column_.slots_.push_back(Column::kMissingSlot);
+}
+
+void ColumnBuilder::append_text_at(std::uint64_t offset, std::uint64_t length) {
+  if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Text);
+  if (length < Column::kLengthMask && offset < (std::uint64_t{1} << (64 - Column::kLengthBits)) - 1) {
+    column_.slots_.push_back(offset << Column::kLengthBits | length);
+  } else {
+    column_.slots_.push_back(std::uint64_t{column_.long_texts_.size()} << Column::kLengthBits |
+                             Column::kLengthMask);
+    column_.long_texts_.push_back({offset, length});
+  }
+}
+
+void ColumnBuilder::append_text(std::string_view text) {
+  const std::uint64_t offset = text_->size();
+  text_->append(text);
+  append_text_at(offset, text.size());
+}
+
+void ColumnBuilder::make_kinds() {
+  auto& c = column_;
+  c.kinds_.resize(c.slots_.size());
+  for (std::size_t i = 0; i < c.slots_.size(); ++i)
+    c.kinds_[i] = c.slots_[i] == Column::kMissingSlot ? CellKind::Missing : CellKind::Text;
+}
+
+void ColumnBuilder::append_typed(CellKind kind, std::uint64_t slot) {
+  if (column_.kinds_.empty()) {
+    make_kinds();
+    column_.kinds_.reserve(column_.slots_.capacity());
+  }
+  column_.kinds_.push_back(kind);
+  column_.slots_.push_back(slot);
+}
+
+void ColumnBuilder::append(const CellView& cell) {
+  switch (cell.kind()) {
+    case CellKind::Missing: append_missing(); return;
+    case CellKind::Text: append_text(cell.as_text()); return;
+    case CellKind::Integer: append_integer(cell.as_integer()); return;
+    case CellKind::Floating: append_floating(cell.as_floating()); return;
+    case CellKind::Boolean: append_boolean(cell.as_boolean()); return;
+    case CellKind::Date: append_date(cell.as_date()); return;
+    case CellKind::DateTime: append_date_time(cell.as_date_time()); return;
+  }
+}
+
+TableBuilder::TableBuilder(std::size_t column_count, std::string text_store)
+    : shared_(std::make_unique<Table::Shared>()) {
+  shared_->text = std::move(text_store);
+  columns_.reserve(column_count);
+  for (std::size_t i = 0; i < column_count; ++i) columns_.push_back(ColumnBuilder(&shared_->text));
+}
+
+void TableBuilder::set_column_labels(std::vector<Value> labels) { shared_->labels = std::move(labels); }
+
+Table TableBuilder::build() && {
+  if (shared_->labels.size() != columns_.size())
+    throw std::logic_error("TableBuilder: one label per column is needed");
+  std::size_t rows = 0;
+  for (const auto& c : columns_) rows = std::max(rows, c.size());
+  shared_->columns.reserve(columns_.size());
+  for (auto& c : columns_) {
+    while (c.size() < rows) c.append_missing();
+    shared_->columns.push_back(std::move(c.column_));
+  }
+  shared_->row_count = rows;
+  columns_.clear();
+  return Table(std::shared_ptr<const Table::Shared>(std::move(shared_)), nullptr);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,180 @@
+#pragma once
+// Table: our data frame. Column labels, row labels and typed cells, immutable
+// once built. Filtering makes a new Table that shares the column storage and
+// holds only its own row selection, so no cell text is ever copied.
+//
+// A row's label is its position in the order the rows were read (0, 1, 2, ...);
+// filtered tables keep the labels of the rows they kept.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/cell.h"
+
+namespace sorvane {
+
+using RowLabel = std::int64_t;
+
+// Storage of one column: 8 bytes a cell plus, only for columns that hold
+// other kinds than text, one kind byte a cell. Texts live in the table's
+// shared text store and are addressed by offset and length.
+class Column {
+ public:
+  std::size_t size() const { return slots_.size(); }
+  CellView cell(std::size_t physical_row, const char* text_base) const {
+    const std::uint64_t slot = slots_[physical_row];
+    if (kinds_.empty()) {
+      if (slot == kMissingSlot) return CellView::missing();
+      return CellView::text(text_at(slot, text_base));
+    }
+    switch (kinds_[physical_row]) {
+      case CellKind::Missing: return CellView::missing();
+      case CellKind::Text: return CellView::text(text_at(slot, text_base));
+      case CellKind::Integer: return CellView::integer(static_cast<std::int64_t>(slot));
+      case CellKind::Floating: return CellView::floating(std::bit_cast<double>(slot));
+      case CellKind::Boolean: return CellView::boolean(slot != 0);
+      case CellKind::Date: return CellView::date(Date{static_cast<std::int32_t>(slot)});
+      case CellKind::DateTime: return CellView::date_time(DateTime{static_cast<std::int64_t>(slot)});
+    }
+    return CellView::missing();
+  }
+
+ private:
+  friend class ColumnBuilder;
+  static constexpr std::uint64_t kMissingSlot = ~std::uint64_t{0};
+  static constexpr unsigned kLengthBits = 24;
+  static constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
+  // Texts of kLengthMask bytes or more keep offset and length in long_texts_.
+  struct LongText {
+    std::uint64_t offset;
+    std::uint64_t length;
+  };
+
+  std::string_view text_at(std::uint64_t slot, const char* text_base) const {
+    const std::uint64_t length = slot & kLengthMask;
+    if (length == kLengthMask) {
+      const LongText& t = long_texts_[slot >> kLengthBits];
+      return {text_base + t.offset, t.length};
+    }
+    return {text_base + (slot >> kLengthBits), length};
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::vector<CellKind> kinds_;  // empty: every cell is text or missing
+  std::vector<LongText> long_texts_;
+};
+
+class Table {
+ public:
+  Table();
+
+  const std::vector<Value>& column_labels() const { return shared_->labels; }
+  std::size_t column_count() const { return shared_->labels.size(); }
+  std::size_t row_count() const { return selection_ ? selection_->size() : shared_->row_count; }
+  // True when the table has no rows or no columns.
+  bool empty() const { return row_count() == 0 || column_count() == 0; }
+
+  // Position of the first column whose label equals `label`.
+  std::optional<std::size_t> find_column(const Value& label) const;
+  // Position of the first column whose label's text form equals `text`.
+  std::optional<std::size_t> find_column_by_text(std::string_view text) const;
+
+  RowLabel row_label(std::size_t position) const {
+    return selection_ ? (*selection_)[position] : static_cast<RowLabel>(position);
+  }
+  // Every row label of this table is below this bound.
+  std::size_t row_label_bound() const { return shared_->row_count; }
+
+  CellView cell(std::size_t column, std::size_t position) const {
+    return shared_->columns[column].cell(static_cast<std::size_t>(row_label(position)),
+                                         shared_->text.data());
+  }
+
+  // Calls f(row label, cell) for each row in order.
+  template <typename F>
+  void for_each_cell(std::size_t column, F&& f) const {
+    const Column& col = shared_->columns[column];
+    const char* base = shared_->text.data();
+    if (selection_) {
+      for (RowLabel label : *selection_) f(label, col.cell(static_cast<std::size_t>(label), base));
+    } else {
+      const std::size_t n = shared_->row_count;
+      for (std::size_t i = 0; i < n; ++i) f(static_cast<RowLabel>(i), col.cell(i, base));
+    }
+  }
+
+  // A table of the rows whose flag (indexed by row position) equals
+  // `keep_flagged`, in this table's order, sharing this table's storage.
+  Table select_rows(std::span<const std::uint8_t> flags, bool keep_flagged) const;
+
+ private:
+  friend class TableBuilder;
+  struct Shared {
+    std::string text;
+    std::vector<Column> columns;
+    std::vector<Value> labels;
+    std::size_t row_count = 0;
+  };
+  Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
+      : shared_(std::move(shared)), selection_(std::move(selection)) {}
+
+  std::shared_ptr<const Shared> shared_;
+  std::shared_ptr<const std::vector<RowLabel>> selection_;  // null: every row, in order
+};
+
+// Appends cells to one column of a TableBuilder.
+class ColumnBuilder {
+ public:
+  void reserve(std::size_t rows) { column_.slots_.reserve(rows); }
+  std::size_t size() const { return column_.slots_.size(); }
+
+  void append_missing();
+  // A text that already lies in the builder's text store.
+  void append_text_at(std::uint64_t offset, std::uint64_t length);
+  // Copies text into the builder's text store.
+  void append_text(std::string_view text);
+  void append_integer(std::int64_t v) { append_typed(CellKind::Integer, static_cast<std::uint64_t>(v)); }
+  void append_floating(double v) { append_typed(CellKind::Floating, std::bit_cast<std::uint64_t>(v)); }
+  void append_boolean(bool v) { append_typed(CellKind::Boolean, v ? 1 : 0); }
+  void append_date(Date d) { append_typed(CellKind::Date, static_cast<std::uint64_t>(d.days)); }
+  void append_date_time(DateTime d) { append_typed(CellKind::DateTime, static_cast<std::uint64_t>(d.seconds)); }
+  void append(const CellView& cell);
+
+ private:
+  friend class TableBuilder;
+  explicit ColumnBuilder(std::string* text) : text_(text) {}
+  void append_typed(CellKind kind, std::uint64_t slot);
+  void make_kinds();
+
+  std::string* text_;
+  Column column_;
+};
+
+// Builds a Table column by column. The text store may be handed in whole
+// (a reader that keeps the decoded file as cell storage) or grown by
+// append_text. Columns shorter than the longest are padded with missing cells.
+class TableBuilder {
+ public:
+  explicit TableBuilder(std::size_t column_count, std::string text_store = {});
+  TableBuilder(const TableBuilder&) = delete;
+  TableBuilder& operator=(const TableBuilder&) = delete;
+
+  std::string& text_store() { return shared_->text; }
+  std::size_t column_count() const { return columns_.size(); }
+  ColumnBuilder& column(std::size_t i) { return columns_[i]; }
+  void set_column_labels(std::vector<Value> labels);
+  Table build() &&;
+
+ private:
+  std::unique_ptr<Table::Shared> shared_;
+  std::vector<ColumnBuilder> columns_;
+};
+
+}  // namespace sorvane

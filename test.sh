@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UBSan, and runs
+# every test. CTest's summary is the last thing printed.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup-deps.sh
+build_dir=build-test
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_SANITIZE=ON \
+  -DSORVANE_WARNINGS_AS_ERRORS=ON -DSORVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build_dir" -j"$(nproc)"
+cd "$build_dir"
+ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,148 @@
+#include "logic/row_filter_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "common/errors.h"
+
+namespace sorvane {
+namespace {
+
+Value label(const char* s) { return std::string(s); }
+
+// A one-column table labelled "c"; nullptr is a missing cell.
+Table text_column(std::initializer_list<const char*> cells) {
+  TableBuilder b(1);
+  b.set_column_labels({label("c")});
+  for (const char* c : cells) c ? b.column(0).append_text(c) : b.column(0).append_missing();
+  return std::move(b).build();
+}
+
+Table typed_column(std::initializer_list<CellView> cells) {
+  TableBuilder b(1);
+  b.set_column_labels({label("c")});
+  for (const CellView& c : cells) b.column(0).append(c);
+  return std::move(b).build();
+}
+
+std::vector<RowLabel> labels_of(const ValueGroup& g) { return g.indices.to_vector(); }
+using L = std::vector<RowLabel>;
+
+TEST(GroupColumnValues, FirstAppearanceOrderAndOneMissingGroup) {
+  const auto groups = group_column_values(text_column({"b", "a", "b", nullptr, "a", ""}), label("c"));
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0].value, Value(label("b")));
+  EXPECT_EQ(labels_of(groups[0]), (L{0, 2}));
+  EXPECT_EQ(groups[1].value, Value(label("a")));
+  EXPECT_EQ(labels_of(groups[1]), (L{1, 4}));
+  EXPECT_FALSE(groups[2].value.has_value());
+  EXPECT_EQ(labels_of(groups[2]), (L{3}));
+  EXPECT_EQ(groups[3].value, Value(label("")));  // empty text is a value, not missing
+}
+
+TEST(GroupColumnValues, OnlyMissingAndNoRows) {
+  const auto all_missing =
+      group_column_values(typed_column({CellView::missing(), CellView::floating(std::nan("")), CellView::missing()}),
+                          label("c"));
+  ASSERT_EQ(all_missing.size(), 1u);
+  EXPECT_FALSE(all_missing[0].value);
+  EXPECT_EQ(labels_of(all_missing[0]), (L{0, 1, 2}));
+
+  EXPECT_TRUE(group_column_values(text_column({}), label("c")).empty());
+}
+
+TEST(GroupColumnValues, NumbersEqualAcrossKindsButNeverEqualText) {
+  const auto groups = group_column_values(
+      typed_column({CellView::integer(1), CellView::floating(1.0), CellView::boolean(true), CellView::text("1"),
+                    CellView::floating(0.0), CellView::floating(-0.0), CellView::boolean(false),
+                    CellView::floating(1.5), CellView::floating(1.5),
+                    CellView::date(Date{1}), CellView::integer(1)}),
+      label("c"));
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].value, Value(std::int64_t{1}));  // the first cell represents the group
+  EXPECT_EQ(labels_of(groups[0]), (L{0, 1, 2, 10}));
+  EXPECT_EQ(groups[1].value, Value(label("1")));
+  EXPECT_EQ(groups[2].value, Value(0.0));
+  EXPECT_EQ(labels_of(groups[2]), (L{4, 5, 6}));
+  EXPECT_EQ(labels_of(groups[3]), (L{7, 8}));
+  EXPECT_EQ(groups[4].value, Value(Date{1}));
+}
+
+TEST(GroupColumnValues, HugeIntegersCompareExactly) {
+  // 2^53 + 1 has no double of its own; it must not merge with 2^53.
+  const std::int64_t big = (std::int64_t{1} << 53) + 1;
+  const auto groups = group_column_values(
+      typed_column({CellView::integer(big), CellView::floating(9007199254740992.0),
+                    CellView::floating(std::numeric_limits<double>::infinity()), CellView::floating(1e300)}),
+      label("c"));
+  EXPECT_EQ(groups.size(), 4u);
+}
+
+TEST(GroupColumnValues, UnknownColumnFailsWithLookup) {
+  try {
+    group_column_values(text_column({"x"}), label("区分"));
+    FAIL();
+  } catch (const LookupFailure& e) {
+    EXPECT_STREQ(e.what(), "列が存在しません: 区分");
+  }
+}
+
+TEST(GroupColumnValues, GroupsAFilteredTableByItsOwnRows) {
+  const Table t = text_column({"a", "b", "a", "c", "b"});
+  const RowLabel targets[] = {1};
+  const auto groups = group_column_values(apply_row_filter(t, targets, "delete"), label("c"));
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(labels_of(groups[0]), (L{0, 2}));
+  EXPECT_EQ(labels_of(groups[1]), (L{3}));
+  EXPECT_EQ(labels_of(groups[2]), (L{4}));
+}
+
+TEST(CollectIndices, OrderRepeatsAndOutOfRange) {
+  const auto groups = group_column_values(text_column({"x", "y", "x", "z"}), label("c"));
+  const long long ids[] = {2, 0, 2, 7, -1};
+  EXPECT_EQ(collect_indices_by_global_ids(groups, ids), (L{3, 0, 2, 3}));
+  EXPECT_TRUE(collect_indices_by_global_ids(groups, {}).empty());
+}
+
+TEST(ApplyRowFilter, DeleteAndKeep) {
+  const Table t = text_column({"r0", "r1", "r2", "r3", "r4"});
+  struct Case {
+    L targets;
+    const char* mode;
+    L expected;
+  } cases[] = {
+      {{4, 1}, "keep", {1, 4}},
+      {{4, 1, 1}, "delete", {0, 2, 3}},
+      {{}, "keep", {}},
+      {{}, "delete", {0, 1, 2, 3, 4}},
+      {{99, -3, 2}, "keep", {2}},
+  };
+  for (const auto& c : cases) {
+    const Table out = apply_row_filter(t, c.targets, c.mode);
+    EXPECT_EQ(out.column_count(), 1u);
+    L got;
+    for (std::size_t i = 0; i < out.row_count(); ++i) {
+      got.push_back(out.row_label(i));
+      EXPECT_EQ(out.cell(0, i).as_text(), "r" + std::to_string(out.row_label(i)));
+    }
+    EXPECT_EQ(got, c.expected) << c.mode;
+  }
+  EXPECT_EQ(t.row_count(), 5u);
+}
+
+TEST(ApplyRowFilter, InvalidModeNamesIt) {
+  const Table t = text_column({"a"});
+  for (const char* mode : {"Delete", "KEEP", ""}) {
+    try {
+      apply_row_filter(t, {}, mode);
+      FAIL() << mode;
+    } catch (const InvalidArgument& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("不正なモードです: ") + mode);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sorvane
