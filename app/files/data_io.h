@@ -1,0 +1,56 @@
+#pragma once
+// Loading and saving table files: text tables (CSV/TSV/TXT of any candidate
+// encoding and separator) and workbooks (.xls, .xlsx, .xlsm). Failures are
+// RuntimeFailure with the complete Japanese message, except that a text
+// table that cannot be read for its samples throws std::system_error.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "table/table.h"
+
+namespace sorvane {
+
+// "csv" for every text table, "excel" for a workbook.
+using FileKind = std::string;
+
+// The lowercased extension of the path's last component, with its dot; empty
+// when that component has no dot, or only a first or last one.
+std::string file_extension(const std::filesystem::path& path);
+
+// A loaded table and how it was read: the accepted encoding and separator
+// for a text table, neither for a workbook.
+struct LoadResult {
+  Table table;
+  FileKind file_type;
+  std::optional<std::string> encoding;
+  std::optional<char> separator;
+};
+
+LoadResult load_table_file(const std::filesystem::path& path);
+std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path);
+
+// A save-dialog filter: a label and space-separated wildcard patterns.
+struct FileFilter {
+  std::string label;
+  std::string patterns;
+  friend bool operator==(const FileFilter&, const FileFilter&) = default;
+};
+
+extern const std::vector<FileFilter> SAVE_FILETYPES_CSV;
+extern const std::vector<FileFilter> SAVE_FILETYPES_EXCEL;
+
+std::vector<FileFilter> get_save_filetypes(std::optional<std::string_view> file_type);
+std::string make_default_filtered_name(const std::filesystem::path& input_path, std::string_view tag = "_filtered");
+
+// Writes df as the file kind it was read as. `input_path`, when given, is the
+// loaded file, which is never overwritten. Throws RuntimeFailure
+// "保存に失敗しました: {reason}".
+void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
+                    const std::optional<std::filesystem::path>& input_path = std::nullopt);
+
+}  // namespace sorvane
