@@ -58,6 +58,8 @@ std::uint64_t hash_key(const GroupKey& key) {
 }
 
 // Insertion-ordered map from group key to group number, open addressing.
+// A slot holds the key's upper hash bits beside the group number, so a probe
+// reads the group's key (and its text) only when the hash bits match.
 class GroupIndex {
  public:
   GroupIndex() : slots_(1024, 0), mask_(1023) {}
@@ -65,40 +67,45 @@ class GroupIndex {
   // The group number of key, adding a new group when it is new.
   std::uint32_t find_or_add(const GroupKey& key, bool& added) {
     const std::uint64_t h = hash_key(key);
+    const std::uint64_t tag = h & kTagMask;
     std::size_t i = h & mask_;
     while (true) {
-      const std::uint32_t slot = slots_[i];
+      const std::uint64_t slot = slots_[i];
       if (slot == 0) break;
-      const std::uint32_t g = slot - 1;
-      if (hashes_[g] == h && keys_[g] == key) {
-        added = false;
-        return g;
+      if ((slot & kTagMask) == tag) {
+        const auto g = static_cast<std::uint32_t>(slot & ~kTagMask) - 1;
+        if (keys_[g] == key) {
+          added = false;
+          return g;
+        }
       }
       i = (i + 1) & mask_;
     }
     const auto g = static_cast<std::uint32_t>(keys_.size());
     keys_.push_back(key);
     hashes_.push_back(h);
-    slots_[i] = g + 1;
+    slots_[i] = tag | (g + 1);
     added = true;
     if (keys_.size() * 2 > slots_.size()) grow();
     return g;
   }
 
  private:
+  static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ULL;
+
   void grow() {
-    std::vector<std::uint32_t> bigger(slots_.size() * 2, 0);
+    std::vector<std::uint64_t> bigger(slots_.size() * 2, 0);
     const std::size_t mask = bigger.size() - 1;
     for (std::uint32_t g = 0; g < keys_.size(); ++g) {
       std::size_t i = hashes_[g] & mask;
       while (bigger[i] != 0) i = (i + 1) & mask;
-      bigger[i] = g + 1;
+      bigger[i] = (hashes_[g] & kTagMask) | (g + 1);
     }
     slots_ = std::move(bigger);
     mask_ = mask;
   }
 
-  std::vector<std::uint32_t> slots_;  // group number + 1; 0 is empty
+  std::vector<std::uint64_t> slots_;  // hash tag | group number + 1; 0 is empty
   std::size_t mask_;
   std::vector<GroupKey> keys_;
   std::vector<std::uint64_t> hashes_;
