@@ -1,0 +1,63 @@
+#include "launcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace sorvane::launcher {
+namespace {
+
+const QString kErrorTitle = QStringLiteral("起動エラー");
+
+#ifdef Q_OS_WIN
+const QString kApplicationFile = QStringLiteral("SorvaneApp.exe");
+const QString kExpectedLayout = QStringLiteral("Sorvane_v1.0\\app\\SorvaneApp.exe");
+#else
+// The layout is named in the form the user sees on this system; a Windows
+// path would point them to a file that cannot exist here.
+const QString kApplicationFile = QStringLiteral("SorvaneApp");
+const QString kExpectedLayout = QStringLiteral("Sorvane_v1.0/app/SorvaneApp");
+#endif
+
+}  // namespace
+
+QString base_dir() {
+  // Qt asks the system for the executable's own path (not argv[0]); the
+  // canonical form resolves links so that a link to the launcher elsewhere
+  // still finds the distribution it belongs to.
+  const QFileInfo executable(QCoreApplication::applicationFilePath());
+  return QFileInfo(executable.canonicalFilePath()).absolutePath();
+}
+
+QString target_path(const QString& base) {
+  return QDir(base).filePath(QStringLiteral("app/") + kApplicationFile);
+}
+
+QString missing_application_message() {
+  return QStringLiteral("アプリ本体が見つかりません。\n\n次の構成になっているか確認してください：\n") +
+         kExpectedLayout;
+}
+
+int launch(const QString& base, const ErrorBox& show_error) {
+  const QFileInfo target_info(QFileInfo(target_path(base)).absoluteFilePath());
+  // A folder of that name counts as present: starting it fails below with
+  // the system's own reason, which says more than "not found".
+  if (!target_info.exists()) {
+    show_error(kErrorTitle, missing_application_message());
+    return 1;
+  }
+
+  // An argument list, never a shell: the path is passed as it is.
+  QProcess process;
+  process.setProgram(QDir::toNativeSeparators(target_info.filePath()));
+  process.setArguments({});
+  process.setWorkingDirectory(target_info.absolutePath());
+  if (!process.startDetached()) {
+    show_error(kErrorTitle, QStringLiteral("起動に失敗しました。\n\n") + process.errorString());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace sorvane::launcher
