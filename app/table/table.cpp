@@ -90,6 +90,16 @@ TableBuilder::TableBuilder(std::size_t column_count, std::string text_store)
   for (std::size_t i = 0; i < column_count; ++i) columns_.push_back(ColumnBuilder(&shared_->text));
 }
 
+std::size_t TableBuilder::add_column() {
+  columns_.push_back(ColumnBuilder(&shared_->text));
+  return columns_.size() - 1;
+}
+
+void TableBuilder::drop_leading_columns(std::size_t count) {
+  count = std::min(count, columns_.size());
+  columns_.erase(columns_.begin(), columns_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
 void TableBuilder::set_column_labels(std::vector<Value> labels) { shared_->labels = std::move(labels); }
 
 Table TableBuilder::build() && {

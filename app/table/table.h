@@ -169,6 +169,11 @@ class TableBuilder {
   std::string& text_store() { return shared_->text; }
   std::size_t column_count() const { return columns_.size(); }
   ColumnBuilder& column(std::size_t i) { return columns_[i]; }
+  // Appends an empty column and returns its index, for readers that learn
+  // the width as they go. References from column() may be invalidated.
+  std::size_t add_column();
+  // Removes the first `count` columns (a sheet's leading blank columns).
+  void drop_leading_columns(std::size_t count);
   void set_column_labels(std::vector<Value> labels);
   Table build() &&;
 
