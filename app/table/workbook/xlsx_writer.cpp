@@ -1,0 +1,232 @@
+#include "table/workbook/xlsx_writer.h"
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/errors.h"
+
+namespace sorvane {
+namespace {
+
+constexpr std::size_t kMaxRows = 1'048'576;  // header row included
+constexpr std::size_t kMaxColumns = 16'384;
+constexpr std::size_t kMaxCellChars = 32'767;
+
+// Excel's 1900 date system: serial 25569 is 1970-01-01. Serials below 61
+// are shifted by the system's phantom 1900-02-29; no serial precedes 1900.
+constexpr std::int64_t kSerialOf1970 = 25569;
+const std::int32_t kFirstExcelDay = days_from_civil(1900, 1, 1);
+const std::int32_t kFirstDayAfterPhantom = days_from_civil(1900, 3, 1);
+const std::int32_t kLastExcelDay = days_from_civil(9999, 12, 31);
+
+// Column widths (in characters) at which the date formats show in full.
+constexpr double kDateWidth = 11;
+constexpr double kDateTimeWidth = 19;
+
+std::string with_thousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+  return digits;
+}
+
+// Excel measures a text in UTF-16 units: a character outside the BMP is two.
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+  return n;
+}
+
+std::optional<double> excel_serial(std::int64_t days) {
+  if (days < kFirstExcelDay || days > kLastExcelDay) return std::nullopt;
+  return static_cast<double>(days + kSerialOf1970 - (days < kFirstDayAfterPhantom ? 1 : 0));
+}
+
+[[noreturn]] void throw_library_error(lxw_error error, const std::filesystem::path& path) {
+  const int os_error = errno;
+  if ((error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE) && os_error != 0)
+    throw std::system_error(os_error, std::system_category(), path.string());
+  throw RuntimeFailure("ワークブックを書き出せませんでした（" + std::string(lxw_strerror(error)) + "）");
+}
+
+// ZIP64 is needed once the sheet's XML nears 4 GB; it stays off below that,
+// since not every program that opens workbooks reads it. The estimate is
+// generous: markup a cell plus text that may grow sixfold when escaped.
+bool may_pass_zip_limit(const Table& table) {
+  constexpr std::uint64_t kMarkupPerCell = 64;
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
+  std::uint64_t estimate = std::uint64_t{table.row_count() + 1} * table.column_count() * kMarkupPerCell;
+  for (std::size_t c = 0; c < table.column_count() && estimate < kLimit; ++c)
+    table.for_each_cell(c, [&](RowLabel, const CellView& cell) {
+      if (cell.kind() == CellKind::Text) estimate += 6 * std::uint64_t{cell.as_text().size()};
+    });
+  return estimate >= kLimit;
+}
+
+struct WorkbookDeleter {
+  void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+
+// Writes the cells of one worksheet row by row, as constant-memory mode needs.
+class SheetWriter {
+ public:
+  SheetWriter(lxw_workbook* workbook, const Table& table, const std::filesystem::path& path)
+      : table_(table), path_(path), widths_(table.column_count(), 0) {
+    sheet_ = workbook_add_worksheet(workbook, nullptr);
+    date_format_ = workbook_add_format(workbook);
+    date_time_format_ = workbook_add_format(workbook);
+    if (sheet_ == nullptr || date_format_ == nullptr || date_time_format_ == nullptr)
+      throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
+    format_set_num_format(date_format_, "yyyy-mm-dd");
+    format_set_num_format(date_time_format_, "yyyy-mm-dd hh:mm:ss");
+  }
+
+  void write_all() {
+    const auto& labels = table_.column_labels();
+    for (std::size_t c = 0; c < labels.size(); ++c) write_cell(0, c, to_view(labels[c]));
+    const std::size_t rows = table_.row_count();
+    for (std::size_t r = 0; r < rows; ++r)
+      for (std::size_t c = 0; c < labels.size(); ++c) write_cell(r + 1, c, table_.cell(c, r));
+  }
+
+ private:
+  void check(lxw_error error) const {
+    if (error != LXW_NO_ERROR) throw_library_error(error, path_);
+  }
+
+  void write_text(lxw_row_t row, lxw_col_t col, std::string_view text) {
+    if (utf16_length(text) > kMaxCellChars)
+      throw RuntimeFailure("セルの文字数がExcelの上限（" + with_thousands(kMaxCellChars) + " 文字）を超えています: 列「" +
+                           text_form(table_.column_labels()[col]) + "」の " + with_thousands(row + 1) + " 行目");
+    text_.assign(text);  // the library wants a terminated string
+    check(worksheet_write_string(sheet_, row, col, text_.c_str(), nullptr));
+  }
+
+  void write_date(lxw_row_t row, lxw_col_t col, const CellView& cell, std::int64_t days, double fraction,
+                  lxw_format* format, double width) {
+    const std::optional<double> serial = excel_serial(days);
+    if (!serial) {  // before 1900 or after 9999: Excel has no such date, keep the text
+      write_text(row, col, text_form(cell));
+      return;
+    }
+    check(worksheet_write_number(sheet_, row, col, *serial + fraction, format));
+    if (widths_[col] < width) {
+      widths_[col] = width;
+      check(worksheet_set_column(sheet_, col, col, width, nullptr));
+    }
+  }
+
+  void write_cell(std::size_t r, std::size_t c, const CellView& cell) {
+    const auto row = static_cast<lxw_row_t>(r);
+    const auto col = static_cast<lxw_col_t>(c);
+    switch (cell.kind()) {
+      case CellKind::Missing: return;
+      case CellKind::Text: write_text(row, col, cell.as_text()); return;
+      case CellKind::Integer:
+        check(worksheet_write_number(sheet_, row, col, static_cast<double>(cell.as_integer()), nullptr));
+        return;
+      case CellKind::Floating:
+        // Excel has no NaN or infinity; such a number would make the file unreadable.
+        if (std::isfinite(cell.as_floating())) check(worksheet_write_number(sheet_, row, col, cell.as_floating(), nullptr));
+        else write_text(row, col, text_form(cell));
+        return;
+      case CellKind::Boolean: check(worksheet_write_boolean(sheet_, row, col, cell.as_boolean() ? 1 : 0, nullptr)); return;
+      case CellKind::Date: write_date(row, col, cell, cell.as_date().days, 0.0, date_format_, kDateWidth); return;
+      case CellKind::DateTime: {
+        const std::int64_t seconds = cell.as_date_time().seconds;
+        std::int64_t days = seconds / 86400;
+        if (seconds % 86400 < 0) --days;
+        const double fraction = static_cast<double>(seconds - days * 86400) / 86400.0;
+        write_date(row, col, cell, days, fraction, date_time_format_, kDateTimeWidth);
+        return;
+      }
+    }
+  }
+
+  const Table& table_;
+  const std::filesystem::path& path_;
+  lxw_worksheet* sheet_ = nullptr;
+  lxw_format* date_format_ = nullptr;
+  lxw_format* date_time_format_ = nullptr;
+  std::vector<double> widths_;
+  std::string text_;
+};
+
+constexpr std::string_view kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+constexpr std::string_view kMacroWorkbookType = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+
+[[noreturn]] void throw_zip_error(zip_t* archive) {
+  throw RuntimeFailure("ワークブックを書き出せませんでした（" + std::string(zip_strerror(archive)) + "）");
+}
+
+// libxlsxwriter marks a workbook macro-enabled only when it holds a VBA
+// project; Excel refuses an .xlsm name on a plain workbook, so the content
+// type of the workbook part is changed in the finished file.
+void mark_macro_enabled(const std::filesystem::path& path) {
+  int open_error = 0;
+  zip_t* archive = zip_open(path.c_str(), 0, &open_error);
+  if (archive == nullptr) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, open_error);
+    const std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw RuntimeFailure("ワークブックを書き出せませんでした（" + text + "）");
+  }
+  std::unique_ptr<zip_t, decltype(&zip_discard)> guard(archive, &zip_discard);
+
+  const zip_int64_t index = zip_name_locate(archive, "[Content_Types].xml", 0);
+  zip_stat_t stat;
+  if (index < 0 || zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0) throw_zip_error(archive);
+  std::string types(static_cast<std::size_t>(stat.size), '\0');
+  zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+  if (file == nullptr) throw_zip_error(archive);
+  const zip_int64_t got = zip_fread(file, types.data(), types.size());
+  zip_fclose(file);
+  if (got != static_cast<zip_int64_t>(types.size())) throw_zip_error(archive);
+
+  const std::size_t at = types.find(kWorkbookType);
+  if (at == std::string::npos) throw RuntimeFailure("ワークブックを書き出せませんでした（内容の種類が見つかりません）");
+  types.replace(at, kWorkbookType.size(), kMacroWorkbookType);
+
+  zip_source_t* source = zip_source_buffer(archive, types.data(), types.size(), 0);
+  if (source == nullptr) throw_zip_error(archive);
+  if (zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0) {
+    zip_source_free(source);
+    throw_zip_error(archive);
+  }
+  if (zip_close(archive) != 0) throw_zip_error(archive);
+  guard.release();
+}
+
+}  // namespace
+
+void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format) {
+  if (table.row_count() + 1 > kMaxRows)
+    throw RuntimeFailure("行数がExcelのワークシートの上限を超えています（見出しの行を含めて " + with_thousands(kMaxRows) +
+                         " 行まで、この表は " + with_thousands(table.row_count() + 1) + " 行）");
+  if (table.column_count() > kMaxColumns)
+    throw RuntimeFailure("列数がExcelのワークシートの上限を超えています（" + with_thousands(kMaxColumns) +
+                         " 列まで、この表は " + with_thousands(table.column_count()) + " 列）");
+
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.use_zip64 = may_pass_zip_limit(table) ? LXW_TRUE : LXW_FALSE;
+  std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(path.c_str(), &options));
+  if (!workbook) throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
+
+  SheetWriter(workbook.get(), table, path).write_all();
+  errno = 0;
+  const lxw_error closed = workbook_close(workbook.release());  // frees the workbook in every case
+  if (closed != LXW_NO_ERROR) throw_library_error(closed, path);
+
+  if (format == WorkbookFormat::Xlsm) mark_macro_enabled(path);
+}
+
+}  // namespace sorvane

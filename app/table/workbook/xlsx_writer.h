@@ -1,0 +1,25 @@
+#pragma once
+// Workbook writer (libxlsxwriter): one worksheet "Sheet1", a header row of
+// the column labels, typed cells (numbers, text, booleans, dates with a
+// visible date format), missing cells left empty. Rows stream out in the
+// library's constant-memory mode.
+//
+// Fails with RuntimeFailure carrying a Japanese sentence when the table does
+// not fit a worksheet (1,048,576 rows with the header, 16,384 columns,
+// 32,767 characters a cell), or with the library's or the OS's text when the
+// file cannot be written. A failed write may leave a partial file at `path`.
+
+#include <filesystem>
+
+#include "table/table.h"
+
+namespace sorvane {
+
+enum class WorkbookFormat {
+  Xlsx,  // plain workbook
+  Xlsm,  // macro-enabled workbook (without macros): what Excel expects of an .xlsm name
+};
+
+void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format);
+
+}  // namespace sorvane
