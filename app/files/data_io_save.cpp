@@ -1,0 +1,97 @@
+// The saving side of data_io: save-dialog filters, the default name of a
+// filtered file and the writing of a table as the kind of file it came from.
+
+#include <string>
+#include <system_error>
+
+#include "common/errors.h"
+#include "files/data_io.h"
+#include "files/safe_write.h"
+#include "table/csv/csv_writer.h"
+#include "table/workbook/xlsx_writer.h"
+
+namespace sorvane {
+
+const std::vector<FileFilter> SAVE_FILETYPES_CSV = {
+    {"CSV/TSV/TXT", "*.csv *.tsv *.txt"},
+    {"CSV", "*.csv"},
+    {"TSV", "*.tsv"},
+    {"TXT", "*.txt"},
+    {"すべてのファイル", "*.*"},
+};
+
+const std::vector<FileFilter> SAVE_FILETYPES_EXCEL = {
+    {"Excel", "*.xlsx"},
+    {"Excel (xls)", "*.xls"},
+    {"Excel (xlsm)", "*.xlsm"},
+    {"すべてのファイル", "*.*"},
+};
+
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The loaded file itself, reached by this path or another one (a link, a
+// second hard link, a different spelling), is never written.
+void refuse_input_file(const std::filesystem::path& path, const std::optional<std::filesystem::path>& input_path) {
+  if (!input_path) return;
+  std::error_code ec;
+  if (std::filesystem::equivalent(path, *input_path, ec))
+    throw RuntimeFailure("読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。");
+}
+
+void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops) {
+  write_file_safely(path, ops, [&](TempFile& temp) {
+    write_csv(df, [&](std::string_view chunk) { temp.write(chunk); });
+  });
+}
+
+void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops) {
+  const std::string ext = file_extension(path);
+  if (ext == ".xls")
+    throw RuntimeFailure(
+        "旧形式のExcelファイル（.xls）には書き出せません。.xlsx 形式なら保存できますので、"
+        "ファイル名の拡張子を .xlsx にして保存してください。");
+  const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
+  write_file_safely(path, ops, [&](TempFile& temp) { write_xlsx(df, temp.path(), format); });
+}
+
+}  // namespace
+
+std::vector<FileFilter> get_save_filetypes(std::optional<std::string_view> file_type) {
+  if (file_type) {
+    const std::string kind = ascii_lower(*file_type);
+    if (kind == "csv") return SAVE_FILETYPES_CSV;
+    if (kind == "excel") return SAVE_FILETYPES_EXCEL;
+  }
+  return {{"すべてのファイル", "*.*"}};
+}
+
+std::string make_default_filtered_name(const std::filesystem::path& input_path, std::string_view tag) {
+  const std::string name = input_path.filename().string();
+  // file_extension lowercases; the name keeps the input's own spelling.
+  const std::size_t stem_size = name.size() - file_extension(input_path).size();
+  std::string out = name.substr(0, stem_size);
+  out += tag;
+  out += name.substr(stem_size);
+  return out;
+}
+
+void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
+                    const std::optional<std::filesystem::path>& input_path) {
+  FileOps ops;
+  try {
+    refuse_input_file(path, input_path);
+    if (file_type == "csv") save_csv(df, path, ops);
+    else save_workbook(df, path, ops);
+  } catch (const std::exception& e) {
+    throw RuntimeFailure(std::string("保存に失敗しました: ") + e.what());
+  }
+}
+
+}  // namespace sorvane
