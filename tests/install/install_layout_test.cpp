@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// One installation for all tests of this file, as `./run.sh` makes it.
+class InstallLayoutTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(root_->isValid());
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(CMAKE_COMMAND_PATH, {"--install", BUILD_TREE, "--config", BUILD_CONFIG,
+                                       "--prefix", dist()});
+    ASSERT_TRUE(install.waitForFinished(120000)) << install.errorString().toStdString();
+    install_output_ = install.readAll().toStdString();
+    install_exit_code_ = install.exitCode();
+  }
+  static void TearDownTestSuite() { root_.reset(); }
+
+  void SetUp() override { ASSERT_EQ(install_exit_code_, 0) << install_output_; }
+
+  static QString dist() { return QDir(root_->path()).filePath("Sorvane_v1.0"); }
+  static QString in_dist(const QString& relative) { return QDir(dist()).filePath(relative); }
+
+  static inline std::unique_ptr<QTemporaryDir> root_;
+  static inline std::string install_output_;
+  static inline int install_exit_code_ = -1;
+};
+
+TEST_F(InstallLayoutTest, LauncherIsAtTheTopOfTheDistribution) {
+  const QFileInfo launcher(in_dist(QStringLiteral("launcher") + EXECUTABLE_SUFFIX));
+  EXPECT_TRUE(launcher.isFile()) << launcher.filePath().toStdString();
+  EXPECT_TRUE(launcher.isExecutable());
+}
+
+TEST_F(InstallLayoutTest, PicturesAreInTheAssetsFolderAndLoad) {
+  for (const char* name : {"rowfilter_footer2.png", "rowfilter_footer.png"}) {
+    const QString path = in_dist(QStringLiteral("app/assets/") + name);
+    const QImage picture(path);
+    EXPECT_FALSE(picture.isNull()) << path.toStdString();
+    EXPECT_TRUE(picture.hasAlphaChannel()) << path.toStdString();
+  }
+}
+
+}  // namespace
