@@ -83,6 +83,38 @@ void ColumnBuilder::append(const CellView& cell) {
   }
 }
 
+void ColumnBuilder::append_cells(ColumnBuilder&& other) {
+  Column& to = column_;
+  Column& from = other.column_;
+  if (to.kinds_.empty() != from.kinds_.empty()) {
+    if (to.kinds_.empty()) make_kinds();
+    else other.make_kinds();
+  }
+  const std::size_t first = to.slots_.size();
+  const std::uint64_t long_base = to.long_texts_.size();
+  to.slots_.insert(to.slots_.end(), from.slots_.begin(), from.slots_.end());
+  to.kinds_.insert(to.kinds_.end(), from.kinds_.begin(), from.kinds_.end());
+  // Long-text slots index long_texts_, which now starts further on.
+  if (long_base != 0 && !from.long_texts_.empty()) {
+    for (std::size_t i = first; i < to.slots_.size(); ++i) {
+      const bool text = to.kinds_.empty() ? to.slots_[i] != Column::kMissingSlot : to.kinds_[i] == CellKind::Text;
+      if (text && (to.slots_[i] & Column::kLengthMask) == Column::kLengthMask)
+        to.slots_[i] += long_base << Column::kLengthBits;
+    }
+  }
+  to.long_texts_.insert(to.long_texts_.end(), from.long_texts_.begin(), from.long_texts_.end());
+  from = Column{};
+}
+
+void ColumnBuilder::shorten_text(std::size_t row, std::uint64_t length) {
+  std::uint64_t& slot = column_.slots_[row];
+  if ((slot & Column::kLengthMask) == Column::kLengthMask) {
+    column_.long_texts_[slot >> Column::kLengthBits].length = length;
+  } else {
+    slot = (slot & ~Column::kLengthMask) | length;
+  }
+}
+
 TableBuilder::TableBuilder(std::size_t column_count, std::string text_store)
     : shared_(std::make_unique<Table::Shared>()) {
   shared_->text = std::move(text_store);

@@ -146,6 +146,12 @@ class ColumnBuilder {
   void append_date(Date d) { append_typed(CellKind::Date, static_cast<std::uint64_t>(d.days)); }
   void append_date_time(DateTime d) { append_typed(CellKind::DateTime, static_cast<std::uint64_t>(d.seconds)); }
   void append(const CellView& cell);
+  // Moves every cell of `other`, whose texts lie in the same text store, to
+  // the end of this column (a reader that fills parts of a column in parallel).
+  void append_cells(ColumnBuilder&& other);
+  // Shortens the text cell at `row` to `length` bytes from the same offset,
+  // for a reader that unescapes quoted texts in place after parsing.
+  void shorten_text(std::size_t row, std::uint64_t length);
 
  private:
   friend class TableBuilder;
