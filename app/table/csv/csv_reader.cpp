@@ -1,0 +1,140 @@
+#include "table/csv/csv_reader.h"
+
+#include <algorithm>
+#include <exception>
+#include <latch>
+#include <thread>
+
+#include "table/csv/csv_scanner.h"
+
+namespace sorvane {
+namespace {
+
+// Chunk starts for a parallel parse: the body's start, then the byte after
+// the first line break past each equal share. Whether a start is a record
+// boundary (and not inside a quoted field) is only known once the chunk
+// before it has been read; a wrong guess is read again in order.
+std::vector<std::size_t> chunk_starts(std::string_view text, std::size_t body, const CsvOptions& options) {
+  std::vector<std::size_t> starts{body};
+  const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t size = text.size() - body;
+  if (threads < 2 || size < std::max<std::size_t>(options.parallel_min_bytes, 2)) return starts;
+  for (unsigned k = 1; k < threads; ++k) {
+    std::size_t p = std::max(starts.back(), body + size / threads * k);
+    while (p < text.size() && text[p] != '\n' && text[p] != '\r') ++p;
+    if (p == text.size()) break;
+    if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n') ++p;
+    if (p + 1 >= text.size()) break;
+    starts.push_back(p + 1);
+  }
+  return starts;
+}
+
+// An upper bound of the records in [begin, end), to size the columns once.
+std::size_t line_breaks(std::string_view text, std::size_t begin, std::size_t end) {
+  const auto first = text.begin() + static_cast<std::ptrdiff_t>(begin);
+  const auto last = text.begin() + static_cast<std::ptrdiff_t>(end);
+  const auto lf = static_cast<std::size_t>(std::count(first, last, '\n'));
+  return (lf ? lf : static_cast<std::size_t>(std::count(first, last, '\r'))) + 1;
+}
+
+void reserve(csv::Rows& rows, std::size_t records) {
+  for (std::size_t c = 0; c < rows.builder.column_count(); ++c) rows.builder.column(c).reserve(records);
+}
+
+struct Chunk {
+  std::unique_ptr<csv::Rows> rows;
+  csv::Stop stop{0, 0, false};
+  std::exception_ptr error;
+};
+
+}  // namespace
+
+CsvParse::CsvParse() = default;
+CsvParse::CsvParse(CsvParse&&) noexcept = default;
+CsvParse& CsvParse::operator=(CsvParse&&) noexcept = default;
+CsvParse::~CsvParse() = default;
+
+std::size_t CsvParse::row_count() const { return rows_->count; }
+
+CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t begin) {
+  const csv::Scanner scanner(text, options.separator);
+  CsvParse parse;
+  const std::size_t body = scanner.read_labels(begin, parse.labels_);
+  const std::size_t columns = parse.labels_.size();
+
+  std::vector<std::size_t> starts = chunk_starts(text, body, options);
+  const std::size_t n = starts.size();
+  starts.push_back(text.size());
+  std::vector<Chunk> chunks(n);
+  std::vector<std::size_t> records(n);
+  std::atomic<std::size_t> first_failed{n};
+  std::latch counted(static_cast<std::ptrdiff_t>(n));
+  auto run = [&](std::size_t k) {
+    records[k] = line_breaks(text, starts[k], starts[k + 1]);
+    counted.count_down();
+    try {
+      chunks[k].rows = std::make_unique<csv::Rows>(columns);
+      if (k == 0) {
+        // The first chunk's columns receive every later chunk: size them whole.
+        counted.wait();
+        std::size_t all = 0;
+        for (std::size_t r : records) all += r;
+        reserve(*chunks[k].rows, all);
+      } else {
+        reserve(*chunks[k].rows, records[k]);
+      }
+      chunks[k].stop = scanner.read_rows(starts[k], starts[k + 1], *chunks[k].rows, {&first_failed, k});
+    } catch (...) {
+      chunks[k].error = std::current_exception();
+      std::size_t seen = first_failed.load();
+      while (k < seen && !first_failed.compare_exchange_weak(seen, k)) {
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t k = 1; k < n; ++k) workers.emplace_back(run, k);
+    run(0);
+  }
+
+  if (chunks[0].error) std::rethrow_exception(chunks[0].error);
+  csv::Rows& rows = *chunks[0].rows;
+  csv::Stop stop = chunks[0].stop;
+  for (std::size_t k = 1; k < n; ++k) {
+    Chunk& chunk = chunks[k];
+    const bool aligned = stop.end <= starts[k] && starts[k] <= stop.resume;
+    if (aligned && chunk.error) std::rethrow_exception(chunk.error);
+    if (aligned && chunk.stop.complete) {
+      rows.append(std::move(*chunk.rows));
+      stop = chunk.stop;
+    } else {
+      // The guessed start lay inside a record (or the chunk gave up): read
+      // its share again from where the records really continue.
+      stop = scanner.read_rows(stop.end, starts[k + 1], rows);
+    }
+    chunk.rows.reset();
+  }
+  parse.rows_ = std::move(chunks[0].rows);
+  return parse;
+}
+
+Table CsvParse::into_table(std::string text) && {
+  TableBuilder& builder = rows_->builder;
+  for (const csv::Fixup& f : rows_->fixups) {
+    const std::size_t length = csv::unescape_field(text.data() + f.offset, f.length);
+    builder.column(f.column).shorten_text(f.row, length);
+  }
+  builder.text_store() = std::move(text);
+  builder.set_column_labels(std::move(labels_));
+  Table table = std::move(builder).build();
+  rows_.reset();
+  return table;
+}
+
+Table read_csv(std::string text, const CsvOptions& options, std::size_t begin) {
+  CsvParse parse = parse_csv(text, options, begin);
+  return std::move(parse).into_table(std::move(text));
+}
+
+}  // namespace sorvane

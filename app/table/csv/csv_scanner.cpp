@@ -1,0 +1,164 @@
+#include "table/csv/csv_scanner.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/errors.h"
+
+namespace sorvane::csv {
+
+void Rows::append(Rows&& later) {
+  for (std::size_t c = 0; c < builder.column_count(); ++c) builder.column(c).append_cells(std::move(later.builder.column(c)));
+  fixups.reserve(fixups.size() + later.fixups.size());
+  for (Fixup f : later.fixups) {
+    f.row += count;
+    fixups.push_back(f);
+  }
+  count += later.count;
+  later.fixups = {};
+  later.count = 0;
+}
+
+Scanner::Scanner(std::string_view text, char separator)
+    : text_(text.data()), size_(text.size()), separator_(separator) {
+  ends_field_[static_cast<unsigned char>(separator)] = true;
+  ends_field_['\n'] = true;
+  ends_field_['\r'] = true;
+}
+
+std::size_t Scanner::skip_line_breaks(std::size_t pos) const {
+  while (pos < size_ && (text_[pos] == '\n' || text_[pos] == '\r')) ++pos;
+  return pos;
+}
+
+std::size_t Scanner::scan_unquoted(std::size_t pos) const {
+  while (pos < size_ && !ends_field_[static_cast<unsigned char>(text_[pos])]) ++pos;
+  return pos;
+}
+
+Scanner::Field Scanner::read_field(std::size_t pos) const {
+  if (pos == size_ || text_[pos] != '"') {
+    const std::size_t end = scan_unquoted(pos);
+    return {pos, end - pos, end, false};
+  }
+  bool fixup = false;
+  std::size_t q = pos + 1;
+  for (;;) {
+    const void* hit = std::memchr(text_ + q, '"', size_ - q);
+    if (!hit) {
+      throw RuntimeFailure(std::to_string(line_of({text_, size_}, pos)) +
+                           "行目: 引用符（\"）で始まる項目が閉じられていません");
+    }
+    q = static_cast<std::size_t>(static_cast<const char*>(hit) - text_);
+    if (q + 1 < size_ && text_[q + 1] == '"') {
+      fixup = true;
+      q += 2;
+      continue;
+    }
+    break;
+  }
+  std::size_t end = q + 1;
+  if (end < size_ && !ends_field_[static_cast<unsigned char>(text_[end])]) {
+    fixup = true;
+    end = scan_unquoted(end);
+  }
+  return {pos + 1, q - pos - 1, end, fixup};
+}
+
+std::size_t Scanner::read_labels(std::size_t pos, std::vector<Value>& labels) const {
+  pos = skip_line_breaks(pos);
+  if (pos == size_) throw RuntimeFailure("列が見つかりません（データのないファイルです）");
+  for (;;) {
+    const Field f = read_field(pos);
+    if (f.fixup) {
+      std::string raw(text_ + pos, f.end - pos);
+      raw.resize(unescape_field(raw.data(), raw.size()));
+      labels.emplace_back(std::move(raw));
+    } else {
+      labels.emplace_back(std::string(text_ + f.begin, f.length));
+    }
+    pos = f.end;
+    if (pos < size_ && text_[pos] == separator_) {
+      ++pos;
+      continue;
+    }
+    break;
+  }
+  if (pos < size_ && text_[pos] == '\r') ++pos;
+  if (pos < size_ && text_[pos] == '\n') ++pos;
+  return pos;
+}
+
+Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel cancel) const {
+  const std::size_t columns = rows.builder.column_count();
+  for (std::size_t n = 1;; ++n) {
+    const std::size_t start = skip_line_breaks(pos);
+    if (start >= stop_at || start == size_) return {pos, start};
+    if (n % 4096 == 0 && cancel.requested()) return {pos, pos, false};
+    std::size_t p = start;
+    std::size_t column = 0;
+    for (;;) {
+      if (column == columns) fail_too_many(start, columns);
+      const Field f = read_field(p);
+      ColumnBuilder& cells = rows.builder.column(column);
+      if (f.fixup) {
+        cells.append_text_at(p, f.end - p);
+        rows.fixups.push_back({column, rows.count, p, f.end - p});
+      } else if (f.length == 0) {
+        cells.append_missing();
+      } else {
+        cells.append_text_at(f.begin, f.length);
+      }
+      ++column;
+      p = f.end;
+      if (p < size_ && text_[p] == separator_) {
+        ++p;
+        continue;
+      }
+      break;
+    }
+    for (; column < columns; ++column) rows.builder.column(column).append_missing();
+    ++rows.count;
+    if (p < size_ && text_[p] == '\r') ++p;
+    if (p < size_ && text_[p] == '\n') ++p;
+    pos = p;
+  }
+}
+
+void Scanner::fail_too_many(std::size_t record, std::size_t expected) const {
+  std::size_t found = 1;
+  for (std::size_t p = read_field(record).end; p < size_ && text_[p] == separator_; ++found)
+    p = read_field(p + 1).end;
+  throw RuntimeFailure(std::to_string(line_of({text_, size_}, record)) + "行目: 見出しは" + std::to_string(expected) +
+                       "列ですが、この行には" + std::to_string(found) + "個の項目があります");
+}
+
+std::size_t unescape_field(char* field, std::size_t length) {
+  std::size_t out = 0;
+  bool quoted = true;
+  for (std::size_t in = 1; in < length; ++in) {
+    const char c = field[in];
+    if (quoted && c == '"') {
+      if (in + 1 < length && field[in + 1] == '"') {
+        field[out++] = '"';
+        ++in;
+      } else {
+        quoted = false;  // what follows the closing quote stays as written
+      }
+      continue;
+    }
+    field[out++] = c;
+  }
+  return out;
+}
+
+std::size_t line_of(std::string_view text, std::size_t pos) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < pos && i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+    else if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) ++line;
+  }
+  return line;
+}
+
+}  // namespace sorvane::csv
