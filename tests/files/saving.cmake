@@ -1,0 +1,8 @@
+# Saving tables: the writers and the safe replacement of a target
+# (saving_writer_tests), and save_dataframe with its names and filters
+# (saving_tests). Written workbooks are looked into with libzip.
+pkg_check_modules(SAVING_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
+sorvane_test(saving_writer_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_writers_test.cpp
+  LIBS sorvane_files PkgConfig::SAVING_LIBZIP)

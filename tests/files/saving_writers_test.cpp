@@ -1,0 +1,397 @@
+// The CSV and workbook writers, and the safe replacement of a target file.
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "files/safe_write.h"
+#include "saving_test_support.h"
+#include "table/csv/csv_writer.h"
+#include "table/workbook/xlsx_writer.h"
+
+namespace sorvane {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::ScratchFolder;
+using testing_support::sheet_cell;
+using testing_support::text_table;
+using testing_support::write_bytes;
+using testing_support::zip_member;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string csv_of(const Table& table) {
+  std::string out;
+  write_csv(table, [&](std::string_view chunk) { out.append(chunk); });
+  return out;
+}
+
+// --- CSV ---------------------------------------------------------------
+
+TEST(CsvWriter, QuotesOnlyWhereNeededAndKeepsTextsAsRead) {
+  struct Case {
+    std::string cell;
+    std::string field;
+  } cases[] = {
+      {"plain", "plain"},
+      {" 001234 ", " 001234 "},  // no trimming, no number reading
+      {"1.50", "1.50"},
+      {"1,5", "\"1,5\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"\"", "\"\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {"crlf\r\nin", "\"crlf\r\nin\""},
+      {"tab\tsemi;", "tab\tsemi;"},
+      {"東京", "東京"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const Table t = text_table({"a", "b"}, {{c.cell, "x"}});
+    EXPECT_EQ(csv_of(t), kBom + "a,b\r\n" + c.field + ",x\r\n") << "cell: " << c.cell;
+  }
+}
+
+TEST(CsvWriter, HeaderMissingCellsAndTypedCells) {
+  TableBuilder b(4);
+  b.set_column_labels({std::string("名前,姓"), std::int64_t{2024}, std::string(""), std::string("日付")});
+  b.column(0).append_text("佐藤");
+  b.column(1).append_integer(-7);
+  b.column(2).append_floating(2.5);
+  b.column(3).append_date(Date{days_from_civil(2024, 2, 29)});
+  b.column(0).append_missing();
+  b.column(1).append_boolean(true);
+  b.column(2).append_missing();
+  b.column(3).append_date_time(DateTime{std::int64_t{days_from_civil(2023, 1, 5)} * 86400 + 13 * 3600 + 4 * 60 + 5});
+  EXPECT_EQ(csv_of(std::move(b).build()), kBom +
+                                              "\"名前,姓\",2024,,日付\r\n"
+                                              "佐藤,-7,2.5,2024-02-29\r\n"
+                                              ",TRUE,,2023-01-05 13:04:05\r\n");
+}
+
+TEST(CsvWriter, EmptyRecordOfOneColumnTableIsNotABlankLine) {
+  // A blank line is skipped by readers: the row would be lost.
+  const Table t = text_table({"only"}, {{"a"}, {""}, {std::nullopt}, {"b"}});
+  EXPECT_EQ(csv_of(t), kBom + "only\r\na\r\n\"\"\r\n\"\"\r\nb\r\n");
+  EXPECT_EQ(csv_of(text_table({""}, {})), kBom + "\"\"\r\n");
+}
+
+TEST(CsvWriter, WritesOnlyTheSelectedRowsInOrder) {
+  const Table t = text_table({"k"}, {{"r0"}, {"r1"}, {"r2"}, {"r3"}});
+  const std::uint8_t flags[] = {1, 0, 1, 0};
+  EXPECT_EQ(csv_of(t.select_rows(flags, false)), kBom + "k\r\nr1\r\nr3\r\n");
+  EXPECT_EQ(csv_of(text_table({"a", "b"}, {})), kBom + "a,b\r\n");
+}
+
+TEST(CsvWriter, StreamsInBoundedChunksAcrossBufferBoundaries) {
+  // Many small records, then a cell larger than any buffer with quotes in it.
+  TableBuilder b(2);
+  b.set_column_labels({std::string("n"), std::string("t")});
+  std::string expected = kBom + "n,t\r\n";
+  for (int i = 0; i < 200'000; ++i) {
+    const std::string n = std::to_string(i);
+    b.column(0).append_text(n);
+    b.column(1).append_text("v\"" + n);
+    expected += n + ",\"v\"\"" + n + "\"\r\n";
+  }
+  std::string big(3'000'000, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 1000) big[i] = '"';
+  b.column(0).append_text("big");
+  b.column(1).append_text(big);
+  std::string quoted;
+  for (char c : big) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  expected += "big,\"" + quoted + "\"\r\n";
+
+  std::string out;
+  std::size_t chunks = 0;
+  write_csv(std::move(b).build(), [&](std::string_view chunk) {
+    EXPECT_FALSE(chunk.empty());
+    ++chunks;
+    out.append(chunk);
+  });
+  EXPECT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+  EXPECT_GT(chunks, 3u);
+}
+
+TEST(CsvWriter, SinkFailureStopsTheWrite) {
+  const Table t = text_table({"a"}, {{"x"}});
+  EXPECT_THROW(write_csv(t, [](std::string_view) { throw std::system_error(ENOSPC, std::system_category()); }),
+               std::system_error);
+}
+
+// --- Workbook ------------------------------------------------------------
+
+Table typed_table() {
+  TableBuilder b(6);
+  b.set_column_labels({std::string("文字"), std::string("整数"), std::string("小数"), std::string("真偽"),
+                       std::string("日付"), std::int64_t{2024}});
+  b.column(0).append_text(" 001234 ");
+  b.column(1).append_integer(42);
+  b.column(2).append_floating(0.1);
+  b.column(3).append_boolean(true);
+  b.column(4).append_date(Date{days_from_civil(2024, 2, 29)});
+  b.column(5).append_date_time(DateTime{std::int64_t{days_from_civil(2023, 1, 5)} * 86400 + 12 * 3600});
+  b.column(0).append_text("<&>");
+  b.column(1).append_missing();
+  b.column(2).append_floating(-1e300);
+  b.column(3).append_boolean(false);
+  b.column(4).append_missing();
+  b.column(5).append_missing();
+  return std::move(b).build();
+}
+
+TEST(XlsxWriter, HeaderRowAndTypedCells) {
+  ScratchFolder dir;
+  write_xlsx(typed_table(), dir / "typed.xlsx", WorkbookFormat::Xlsx);
+  const std::string sheet = zip_member(dir / "typed.xlsx", "xl/worksheets/sheet1.xml");
+  struct Case {
+    const char* ref;
+    const char* xml;
+  } cases[] = {
+      {"A1", R"(<c r="A1" t="inlineStr"><is><t>文字</t></is></c>)"},
+      {"F1", R"(<c r="F1"><v>2024</v></c>)"},  // a number label stays a number
+      {"A2", R"(<c r="A2" t="inlineStr"><is><t xml:space="preserve"> 001234 </t></is></c>)"},
+      {"B2", R"(<c r="B2"><v>42</v></c>)"},
+      {"C2", R"(<c r="C2"><v>0.1</v></c>)"},
+      {"D2", R"(<c r="D2" t="b"><v>1</v></c>)"},
+      {"E2", R"(<c r="E2" s="1"><v>45351</v></c>)"},  // 2024-02-29
+      {"F2", R"(<c r="F2" s="2"><v>44931.5</v></c>)"},  // 2023-01-05 12:00
+      {"A3", R"(<c r="A3" t="inlineStr"><is><t>&lt;&amp;&gt;</t></is></c>)"},
+      {"B3", ""},  // missing cells stay empty
+      {"C3", R"(<c r="C3"><v>-1E+300</v></c>)"},
+      {"D3", R"(<c r="D3" t="b"><v>0</v></c>)"},
+      {"E3", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sheet_cell(sheet, c.ref), c.xml) << c.ref;
+
+  const std::string styles = zip_member(dir / "typed.xlsx", "xl/styles.xml");
+  EXPECT_NE(styles.find(R"(formatCode="yyyy-mm-dd")"), std::string::npos);
+  EXPECT_NE(styles.find(R"(formatCode="yyyy-mm-dd hh:mm:ss")"), std::string::npos);
+  // Date columns are wide enough to show the date instead of "####".
+  EXPECT_NE(sheet.find(R"(<col min="5" max="5" width="11.7109375" customWidth="1"/>)"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<col min="6" max="6" width="19.7109375" customWidth="1"/>)"), std::string::npos);
+}
+
+TEST(XlsxWriter, DatesOutsideExcelsCalendarAndNonFiniteNumbersStayText) {
+  TableBuilder b(2);
+  b.set_column_labels({std::string("d"), std::string("f")});
+  const std::int32_t days[] = {days_from_civil(1899, 12, 31), days_from_civil(1900, 1, 1), days_from_civil(1900, 2, 28),
+                               days_from_civil(1900, 3, 1), days_from_civil(9999, 12, 31), days_from_civil(10000, 1, 1)};
+  for (std::int32_t d : days) b.column(0).append_date(Date{d});
+  b.column(1).append_floating(std::numeric_limits<double>::quiet_NaN());
+  b.column(1).append_floating(-std::numeric_limits<double>::infinity());
+  ScratchFolder dir;
+  write_xlsx(std::move(b).build(), dir / "dates.xlsx", WorkbookFormat::Xlsx);
+  const std::string sheet = zip_member(dir / "dates.xlsx", "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(sheet_cell(sheet, "A2"), R"(<c r="A2" t="inlineStr"><is><t>1899-12-31</t></is></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "A3"), R"(<c r="A3" s="1"><v>1</v></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "A4"), R"(<c r="A4" s="1"><v>59</v></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "A5"), R"(<c r="A5" s="1"><v>61</v></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "A6"), R"(<c r="A6" s="1"><v>2958465</v></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "A7"), R"(<c r="A7" t="inlineStr"><is><t>10000-01-01</t></is></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "B2"), R"(<c r="B2" t="inlineStr"><is><t>nan</t></is></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "B3"), R"(<c r="B3" t="inlineStr"><is><t>-inf</t></is></c>)");
+}
+
+TEST(XlsxWriter, XlsmIsMarkedMacroEnabled) {
+  ScratchFolder dir;
+  write_xlsx(typed_table(), dir / "plain.xlsx", WorkbookFormat::Xlsx);
+  write_xlsx(typed_table(), dir / "macro.xlsm", WorkbookFormat::Xlsm);
+  const std::string plain = zip_member(dir / "plain.xlsx", "[Content_Types].xml");
+  const std::string macro = zip_member(dir / "macro.xlsm", "[Content_Types].xml");
+  const std::string macro_part =
+      R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.ms-excel.sheet.macroEnabled.main+xml"/>)";
+  const std::string plain_part =
+      R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)";
+  EXPECT_NE(macro.find(macro_part), std::string::npos) << macro;
+  EXPECT_EQ(macro.find(plain_part), std::string::npos);
+  EXPECT_NE(plain.find(plain_part), std::string::npos);
+  // The rest of the workbook is untouched by the change.
+  EXPECT_EQ(zip_member(dir / "macro.xlsm", "xl/worksheets/sheet1.xml"),
+            zip_member(dir / "plain.xlsx", "xl/worksheets/sheet1.xml"));
+}
+
+std::string failure_text(const Table& t, const std::filesystem::path& path) {
+  try {
+    write_xlsx(t, path, WorkbookFormat::Xlsx);
+  } catch (const RuntimeFailure& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(XlsxWriter, RefusesWhatAWorksheetCannotHold) {
+  ScratchFolder dir;
+  const auto path = dir / "limits.xlsx";
+
+  // Rows: 1,048,576 including the header. Missing cells keep the test light.
+  for (std::size_t rows : {std::size_t{1'048'575}, std::size_t{1'048'576}}) {
+    TableBuilder b(1);
+    b.set_column_labels({std::string("c")});
+    b.column(0).reserve(rows);
+    for (std::size_t i = 0; i < rows; ++i) b.column(0).append_missing();
+    EXPECT_EQ(failure_text(std::move(b).build(), path),
+              rows == 1'048'575 ? ""
+                                : "行数がExcelのワークシートの上限を超えています（見出しの行を含めて 1,048,576 行まで、"
+                                  "この表は 1,048,577 行）");
+  }
+  for (std::size_t columns : {std::size_t{16'384}, std::size_t{16'385}}) {
+    TableBuilder b(columns);
+    std::vector<Value> labels;
+    for (std::size_t c = 0; c < columns; ++c) labels.push_back(std::int64_t(c));
+    b.set_column_labels(std::move(labels));
+    EXPECT_EQ(failure_text(std::move(b).build(), path),
+              columns == 16'384 ? "" : "列数がExcelのワークシートの上限を超えています（16,384 列まで、この表は 16,385 列）");
+  }
+
+  // 32,767 characters a cell, counted as Excel counts them (UTF-16 units).
+  auto repeat = [](std::string_view unit, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += unit;
+    return s;
+  };
+  const std::string too_long =
+      "セルの文字数がExcelの上限（32,767 文字）を超えています: 列「長文」の 3 行目";
+  struct Case {
+    std::string text;
+    bool fits;
+  } cases[] = {
+      {repeat("a", 32'767), true},    {repeat("a", 32'768), false},
+      {repeat("あ", 32'767), true},   {repeat("あ", 32'768), false},
+      {repeat("😀", 16'383) + "a", true}, {repeat("😀", 16'384), false},
+  };
+  for (const Case& c : cases) {
+    const Table t = text_table({"長文"}, {{"short"}, {c.text}});
+    EXPECT_EQ(failure_text(t, path), c.fits ? "" : too_long) << c.text.size() << " bytes";
+  }
+}
+
+// --- Safe replacement of the target --------------------------------------
+
+// Real file operations, except one step that fails with `error`.
+class FailingOps : public FileOps {
+ public:
+  enum class Step { CreateNew, SecondWrite, Close, Sync, Replace };
+  FailingOps(Step step, int error) : step_(step), error_(error) {}
+
+  int create_new(const std::filesystem::path& path) override {
+    fail_if(Step::CreateNew);
+    return FileOps::create_new(path);
+  }
+  void write(int fd, std::string_view bytes) override {
+    if (++writes_ == 2) fail_if(Step::SecondWrite);
+    FileOps::write(fd, bytes);
+  }
+  void close(int fd) override {
+    FileOps::close(fd);
+    fail_if(Step::Close);
+  }
+  void sync(const std::filesystem::path& path) override {
+    fail_if(Step::Sync);
+    FileOps::sync(path);
+  }
+  void replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    fail_if(Step::Replace);
+    FileOps::replace(from, to);
+  }
+
+ private:
+  void fail_if(Step step) {
+    if (step == step_) throw std::system_error(error_, std::system_category(), "injected");
+  }
+  Step step_;
+  int error_;
+  int writes_ = 0;
+};
+
+TEST(SafeWrite, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoTemporaryFile) {
+  // A table larger than the writer's buffer, so that it writes twice.
+  TableBuilder b(1);
+  b.set_column_labels({std::string("c")});
+  for (int i = 0; i < 300'000; ++i) b.column(0).append_text("row " + std::to_string(i));
+  const Table big = std::move(b).build();
+
+  using Step = FailingOps::Step;
+  const std::pair<Step, int> cases[] = {{Step::CreateNew, EACCES}, {Step::SecondWrite, ENOSPC},
+                                        {Step::Close, EIO},        {Step::Sync, EIO},
+                                        {Step::Replace, EBUSY}};
+  for (const auto& [step, error] : cases) {
+    ScratchFolder dir;
+    const auto target = dir / "out.csv";
+    write_bytes(target, "previous content");
+    FailingOps ops(step, error);
+    try {
+      write_file_safely(target, ops, [&](TempFile& temp) {
+        write_csv(big, [&](std::string_view chunk) { temp.write(chunk); });
+      });
+      ADD_FAILURE() << "no failure for step " << static_cast<int>(step);
+    } catch (const std::system_error& e) {
+      EXPECT_EQ(e.code().value(), error);
+      EXPECT_EQ(std::string(e.what()), target.string() + ": " + std::system_category().message(error));
+    }
+    EXPECT_EQ(read_bytes(target), "previous content");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.csv"});
+  }
+}
+
+TEST(SafeWrite, ReplacesTheTargetKeepingItsModeAndWritesThroughLinks) {
+  ScratchFolder dir;
+  const auto target = dir / "out.csv";
+  write_bytes(target, "old");
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+  std::filesystem::create_symlink("out.csv", dir / "link.csv");
+  FileOps ops;
+  write_file_safely(dir / "link.csv", ops, [](TempFile& temp) { temp.write("new"); });
+  EXPECT_EQ(read_bytes(target), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.csv"));
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.csv", "out.csv"}));
+}
+
+TEST(SafeWrite, TemporaryNameCollisionsAreRetriedThenReported) {
+  class TakenNames : public FileOps {
+   public:
+    explicit TakenNames(int taken) : taken_(taken) {}
+    int create_new(const std::filesystem::path& path) override {
+      if (calls_++ < taken_) throw std::system_error(EEXIST, std::system_category(), "taken");
+      return FileOps::create_new(path);
+    }
+    int calls_ = 0;
+
+   private:
+    int taken_;
+  };
+  ScratchFolder dir;
+  TakenNames some(3);
+  write_file_safely(dir / "a.csv", some, [](TempFile& temp) { temp.write("a"); });
+  EXPECT_EQ(read_bytes(dir / "a.csv"), "a");
+  EXPECT_EQ(some.calls_, 4);
+
+  TakenNames all(1000);
+  EXPECT_THROW(write_file_safely(dir / "b.csv", all, [](TempFile& temp) { temp.write("b"); }), std::system_error);
+  EXPECT_EQ(all.calls_, 16);
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{"a.csv"});
+}
+
+TEST(SafeWrite, ABodyFailurePassesUnchangedAndRemovesTheTemporaryFile) {
+  ScratchFolder dir;
+  FileOps ops;
+  EXPECT_THROW(write_file_safely(dir / "x.xlsx", ops,
+                                 [](TempFile& temp) {
+                                   temp.write("partial");
+                                   throw RuntimeFailure("our own check");
+                                 }),
+               RuntimeFailure);
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+}  // namespace
+}  // namespace sorvane
