@@ -1,1 +1,84 @@
 #include "text/decode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "common/errors.h"
+#include "text/decode_internal.h"
+#include "text/utf8.h"
+
+namespace sorvane {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+struct Named {
+  std::string_view name;
+  Converter converter;
+};
+constexpr std::array<Named, 6> kFixedConverters{{
+    {"utf-16le", Converter::Utf16Le},
+    {"utf-16be", Converter::Utf16Be},
+    {"cp932", Converter::Cp932},
+    {"shift_jis", Converter::ShiftJis},
+    {"euc-jp", Converter::EucJp},
+    {"iso-2022-jp", Converter::Iso2022Jp},
+}};
+
+// "utf-16" and "utf-32": the byte-order mark chooses the order and is
+// skipped; without one, little-endian. Returns the converter and the mark's
+// length.
+std::pair<Converter, std::size_t> by_byte_order_mark(std::string_view bytes, bool utf32) {
+  if (utf32) {
+    if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return {Converter::Utf32Le, 4};
+    if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return {Converter::Utf32Be, 4};
+    return {Converter::Utf32Le, 0};
+  }
+  if (bytes.starts_with("\xFF\xFE")) return {Converter::Utf16Le, 2};
+  if (bytes.starts_with("\xFE\xFF")) return {Converter::Utf16Be, 2};
+  return {Converter::Utf16Le, 0};
+}
+
+}  // namespace
+
+void throw_decode_failure(std::string_view encoding, std::string_view bytes, std::size_t offset) {
+  std::string shown;
+  const std::size_t end = std::min(bytes.size(), offset + 4);
+  for (std::size_t i = offset; i < end; ++i) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%s0x%02X", i == offset ? "" : " ",
+                  static_cast<unsigned>(static_cast<unsigned char>(bytes[i])));
+    shown += hex;
+  }
+  throw DecodeFailure(std::string(encoding), offset,
+                      "文字コード '" + std::string(encoding) + "' では読めないバイト列があります（位置 " +
+                          std::to_string(offset) + ": " + shown + "）");
+}
+
+bool decodes_in_place(std::string_view encoding) { return encoding == "utf-8" || encoding == "utf-8-sig"; }
+
+std::size_t validate_in_place(std::string_view bytes, std::string_view encoding) {
+  if (!decodes_in_place(encoding)) {
+    throw InvalidArgument("UTF-8 以外の文字コードはそのままでは使えません: '" + std::string(encoding) + "'");
+  }
+  const std::size_t skip = encoding == "utf-8-sig" && bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
+  const std::size_t bad = find_invalid_utf8(bytes.substr(skip));
+  if (bad != std::string_view::npos) throw_decode_failure(encoding, bytes, skip + bad);
+  return skip;
+}
+
+std::string decode(std::string_view bytes, std::string_view encoding) {
+  if (decodes_in_place(encoding)) return std::string(bytes.substr(validate_in_place(bytes, encoding)));
+  if (encoding == "utf-16" || encoding == "utf-32") {
+    const auto [converter, skip] = by_byte_order_mark(bytes, encoding == "utf-32");
+    return decode_with_iconv(bytes, skip, converter, encoding);
+  }
+  for (const Named& n : kFixedConverters) {
+    if (n.name == encoding) return decode_with_iconv(bytes, 0, n.converter, encoding);
+  }
+  throw InvalidArgument("未対応の文字コードです: '" + std::string(encoding) + "'");
+}
+
+}  // namespace sorvane

@@ -1,0 +1,219 @@
+// The non-UTF-8 decoders run on the C library's iconv, whose tables agree
+// with the meaning of our encoding names once a few differences are mended
+// here (see Adjust below and the Windows-31J single bytes).
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "text/decode_internal.h"
+#include "text/utf8.h"
+
+namespace sorvane {
+namespace {
+
+// Asking for UTF-32 in host order lets the output be read as char32_t in
+// place; it measured faster than UTF-16 output.
+constexpr const char* kUnicodeOut = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+constexpr std::size_t kChunkChars = std::size_t{1} << 15;
+
+// The byte-order-mark variants are never used: a reused descriptor keeps the
+// previous input's byte order, so the caller picks the fixed-order one.
+const char* iconv_name(Converter converter) {
+  switch (converter) {
+    case Converter::Utf16Le: return "UTF-16LE";
+    case Converter::Utf16Be: return "UTF-16BE";
+    case Converter::Utf32Le: return "UTF-32LE";
+    case Converter::Utf32Be: return "UTF-32BE";
+    case Converter::Cp932: return "CP932";
+    case Converter::ShiftJis: return "SHIFT_JIS";
+    case Converter::EucJp: return "EUC-JP";
+    case Converter::Iso2022Jp: return "ISO-2022-JP";
+  }
+  return "";
+}
+
+class Iconv {
+ public:
+  Iconv(Converter converter, std::string_view encoding) : cd_(iconv_open(kUnicodeOut, iconv_name(converter))) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::system_error(errno, std::generic_category(),
+                              "文字コード '" + std::string(encoding) + "' の変換を用意できませんでした");
+    }
+  }
+  ~Iconv() { iconv_close(cd_); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  struct Result {
+    std::size_t consumed;
+    std::size_t produced;  // characters
+    int error;             // errno, or 0 when all input was converted
+  };
+
+  Result convert(const char* in, std::size_t in_size, char32_t* out, std::size_t out_chars) {
+    char* in_ptr = const_cast<char*>(in);  // iconv's signature; it only reads
+    std::size_t in_left = in_size;
+    char* out_ptr = reinterpret_cast<char*>(out);
+    std::size_t out_left = out_chars * sizeof(char32_t);
+    const std::size_t r = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
+    const int error = r == static_cast<std::size_t>(-1) ? errno : 0;
+    return {in_size - in_left, out_chars - out_left / sizeof(char32_t), error};
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Windows-31J single bytes that glibc rejects but Windows decodes.
+char32_t cp932_single_byte(unsigned char byte) {
+  switch (byte) {
+    case 0x80: return 0x0080;
+    case 0xA0: return 0xF8F0;
+    case 0xFD: return 0xF8F1;
+    case 0xFE: return 0xF8F2;
+    case 0xFF: return 0xF8F3;
+    default: return 0;
+  }
+}
+
+bool is_iso2022jp_designation(std::string_view escape) {
+  return escape == "\x1B(B" || escape == "\x1B(J" || escape == "\x1B$@" || escape == "\x1B$B";
+}
+
+class Decoder {
+ public:
+  Decoder(std::string_view bytes, Converter converter, std::string_view encoding)
+      : bytes_(bytes), converter_(converter), encoding_(encoding), iconv_(converter, encoding) {}
+
+  std::string run(std::size_t start) {
+    const std::size_t rest = bytes_.size() - start;
+    // Every character takes at least one byte, so short inputs need no more.
+    chunk_.resize(std::min(kChunkChars, rest + 1));
+    out_.resize(rest + rest / 2 + 16);
+    std::size_t pos = start;
+    if (converter_ == Converter::Iso2022Jp) {
+      convert_iso2022jp(pos);
+    } else {
+      convert(pos, bytes_.size());
+    }
+    out_.resize(written_);
+    return std::move(out_);
+  }
+
+ private:
+  // glibc passes escapes it does not know through as text, and SPACE and
+  // DEL between two-byte characters; neither is ISO-2022-JP. So escapes and,
+  // in two-byte mode, those two bytes end the runs handed to iconv, which
+  // keeps its shift state from one run to the next.
+  void convert_iso2022jp(std::size_t& pos) {
+    const std::size_t end = bytes_.size();
+    bool two_byte = false;
+    while (pos < end) {
+      const void* found = std::memchr(bytes_.data() + pos, 0x1B, end - pos);
+      const std::size_t escape =
+          found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data());
+      const std::size_t stray = two_byte ? find_space_or_delete(pos, escape) : escape;
+      convert(pos, stray);
+      if (stray < escape || (escape < end && !is_iso2022jp_designation(bytes_.substr(escape, 3)))) {
+        throw_decode_failure(encoding_, bytes_, stray);
+      }
+      if (escape == end) return;
+      convert(pos, escape + 3);
+      two_byte = bytes_[escape + 1] == '$';
+    }
+  }
+
+  std::size_t find_space_or_delete(std::size_t from, std::size_t end) const {
+    for (std::size_t i = from; i < end; ++i) {
+      if (bytes_[i] == 0x20 || bytes_[i] == 0x7F) return i;
+    }
+    return end;
+  }
+
+  void convert(std::size_t& pos, std::size_t end) {
+    while (pos < end) {
+      const std::size_t chunk_start = pos;
+      const Iconv::Result r = iconv_.convert(bytes_.data() + pos, end - pos, chunk_.data(), chunk_.size());
+      pos += r.consumed;
+      adjust(chunk_start, r.produced);
+      emit(chunk_.data(), r.produced);
+      if (r.error == 0 || (r.error == E2BIG && r.produced > 0)) continue;
+      if (r.error == EILSEQ && converter_ == Converter::Cp932) {
+        const char32_t single = cp932_single_byte(static_cast<unsigned char>(bytes_[pos]));
+        if (single != 0) {
+          emit(&single, 1);
+          ++pos;
+          continue;
+        }
+      }
+      if (r.error == EILSEQ || r.error == EINVAL) throw_decode_failure(encoding_, bytes_, pos);
+      throw std::system_error(r.error, std::generic_category(),
+                              "文字コード '" + std::string(encoding_) + "' の変換に失敗しました");
+    }
+  }
+
+  // Where glibc's tables differ from the meaning of the name.
+  void adjust(std::size_t chunk_start, std::size_t produced) {
+    char32_t* chars = chunk_.data();
+    if (converter_ == Converter::ShiftJis) {
+      // Only the single bytes 0x5C and 0x7E give these two; Shift_JIS here
+      // keeps ASCII's backslash and tilde.
+      for (std::size_t i = 0; i < produced; ++i) {
+        if (chars[i] == 0x00A5) chars[i] = 0x005C;
+        if (chars[i] == 0x203E) chars[i] = 0x007E;
+      }
+    } else if (converter_ == Converter::EucJp) {
+      for (std::size_t i = 0; i < produced; ++i) {
+        // glibc passes the single bytes 0x80-0x9F through as C1 controls;
+        // they are not EUC-JP. (0x8E and 0x8F never come out alone.)
+        if (chars[i] >= 0x80 && chars[i] <= 0x9F) throw_decode_failure(encoding_, bytes_, locate(chunk_start, i));
+        // Only 8F A2 B7 (JIS X 0212 tilde) gives U+FF5E.
+        if (chars[i] == 0xFF5E) chars[i] = 0x007E;
+      }
+    }
+  }
+
+  // The input offset of the characters-th character converted from
+  // chunk_start, found by converting again with room for only that many.
+  // Used for EUC-JP, which has no shift state.
+  std::size_t locate(std::size_t chunk_start, std::size_t characters) const {
+    if (characters == 0) return chunk_start;
+    Iconv again(converter_, encoding_);
+    std::vector<char32_t> scratch(characters);
+    const Iconv::Result r = again.convert(bytes_.data() + chunk_start, bytes_.size() - chunk_start,
+                                          scratch.data(), scratch.size());
+    return chunk_start + r.consumed;
+  }
+
+  void emit(const char32_t* chars, std::size_t count) {
+    if (out_.size() - written_ < count * 4) out_.resize(std::max(out_.size() * 2, written_ + count * 4));
+    char* const base = out_.data();
+    char* w = base + written_;
+    for (std::size_t i = 0; i < count; ++i) w = put_utf8(w, chars[i]);
+    written_ = static_cast<std::size_t>(w - base);
+  }
+
+  std::string_view bytes_;
+  Converter converter_;
+  std::string_view encoding_;
+  Iconv iconv_;
+  std::vector<char32_t> chunk_;
+  std::string out_;
+  std::size_t written_ = 0;
+};
+
+}  // namespace
+
+std::string decode_with_iconv(std::string_view bytes, std::size_t start, Converter converter,
+                              std::string_view encoding) {
+  return Decoder(bytes, converter, encoding).run(start);
+}
+
+}  // namespace sorvane
