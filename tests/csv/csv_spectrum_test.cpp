@@ -87,8 +87,9 @@ const char* const kCases[] = {"comma_in_quotes", "empty",  "empty_crlf",        
                               "json",            "location_coordinates", "newlines", "newlines_crlf",
                               "quotes_and_newlines", "simple", "simple_crlf",       "utf8"};
 
-INSTANTIATE_TEST_SUITE_P(Cases, CsvSpectrum, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param); });
+std::string case_name(const ::testing::TestParamInfo<const char*>& c) { return c.param; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CsvSpectrum, ::testing::ValuesIn(kCases), case_name);
 
 TEST(CsvSpectrumSuite, HasNoCaseWeDoNotRun) {
   ASSERT_TRUE(fs::exists(kSuite / "csvs"))
