@@ -58,7 +58,10 @@ void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& 
         "旧形式のExcelファイル（.xls）には書き出せません。.xlsx 形式なら保存できますので、"
         "ファイル名の拡張子を .xlsx にして保存してください。");
   const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
-  write_file_safely(path, ops, [&](TempFile& temp) { write_xlsx(df, temp.path(), format); });
+  write_file_safely(path, ops, [&](TempFile& temp) {
+    temp.close();  // the library opens the file by its name
+    write_xlsx(df, temp.path(), format);
+  });
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "files/safe_write.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
+#include <string>
 #include <system_error>
 
 namespace sorvane {
@@ -13,8 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::system_error last_os_error(const fs::path& path) {
-  return std::system_error(errno, std::system_category(), path.string());
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::system_error errno_error(const fs::path& path) {
+  return std::system_error(errno, std::generic_category(), utf8(path));
 }
 
 // A symbolic link is written through, as opening it for writing would: the
@@ -43,41 +53,50 @@ void keep_permissions(const fs::path& target, const fs::path& temp) {
   if (!ec && fs::exists(st)) fs::permissions(temp, st.permissions(), ec);
 }
 
+#ifdef _WIN32
+int open_for_sync(const fs::path& path) { return ::_wopen(path.c_str(), _O_RDWR | _O_BINARY); }
+int sync_file(int fd) { return ::_commit(fd); }
+int close_file(int fd) { return ::_close(fd); }
+#else
+int open_for_sync(const fs::path& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int sync_file(int fd) { return ::fsync(fd); }
+int close_file(int fd) { return ::close(fd); }
+#endif
+
 }  // namespace
 
-int FileOps::create_new(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw last_os_error(path);
-  return fd;
+std::FILE* FileOps::create_new(const fs::path& path) {
+  // "x": fail when the file exists (C11), so no other file is ever taken over.
+#ifdef _WIN32
+  std::FILE* file = ::_wfopen(path.c_str(), L"wbx");
+#else
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+#endif
+  if (file == nullptr) throw errno_error(path);
+  return file;
 }
 
-void FileOps::write(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::system_category(), "write");
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+void FileOps::write(std::FILE* file, std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    throw std::system_error(errno, std::generic_category(), "write");
 }
 
-void FileOps::close(int fd) {
-  // The descriptor is released even when close fails, so it is never retried.
-  if (::close(fd) != 0 && errno != EINTR) throw std::system_error(errno, std::system_category(), "close");
+void FileOps::close(std::FILE* file) {
+  if (std::fclose(file) != 0) throw std::system_error(errno, std::generic_category(), "close");
 }
 
 void FileOps::sync(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw last_os_error(path);
-  const int synced = ::fsync(fd);
+  const int fd = open_for_sync(path);
+  if (fd < 0) throw errno_error(path);
+  const int synced = sync_file(fd);
   const int sync_error = errno;
-  ::close(fd);
-  if (synced != 0) throw std::system_error(sync_error, std::system_category(), path.string());
+  close_file(fd);
+  if (synced != 0) throw std::system_error(sync_error, std::generic_category(), utf8(path));
 }
 
 void FileOps::replace(const fs::path& from, const fs::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) throw last_os_error(to);
+  fs::rename(from, to);  // replaces `to` in one step, on Windows too
+#ifndef _WIN32
   // Makes the new name durable. The file is already in place, so a failure
   // here does not turn the save into a failure.
   const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
@@ -86,9 +105,23 @@ void FileOps::replace(const fs::path& from, const fs::path& to) {
     ::fsync(dir);
     ::close(dir);
   }
+#endif
 }
 
-void FileOps::remove(const fs::path& path) noexcept { ::unlink(path.c_str()); }
+void FileOps::remove(const fs::path& path) noexcept {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+TempFile::~TempFile() {
+  if (file_ != nullptr) std::fclose(file_);  // only after a failure; the file is removed
+}
+
+void TempFile::close() {
+  std::FILE* file = file_;
+  file_ = nullptr;  // released even when closing fails
+  if (file != nullptr) ops_.close(file);
+}
 
 void write_file_safely(const fs::path& requested, FileOps& ops, const std::function<void(TempFile&)>& body) {
   const fs::path target = resolve_target(requested);
@@ -100,32 +133,31 @@ void write_file_safely(const fs::path& requested, FileOps& ops, const std::funct
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::mt19937_64 rng(std::random_device{}());
     fs::path temp_path;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
+    std::FILE* file = nullptr;
+    for (int attempt = 0; file == nullptr; ++attempt) {
       temp_path = random_temp_name(folder, rng);
       try {
-        fd = ops.create_new(temp_path);
+        file = ops.create_new(temp_path);
       } catch (const std::system_error& e) {
         if (e.code() != std::errc::file_exists || attempt == 15) throw;
       }
     }
 
-    TempFile temp(ops, fd, temp_path);
-    bool open = true;
     try {
-      body(temp);
-      open = false;
-      ops.close(fd);
+      {
+        TempFile temp(ops, file, temp_path);
+        body(temp);
+        temp.close();
+      }
       ops.sync(temp_path);
       keep_permissions(target, temp_path);
       ops.replace(temp_path, target);
     } catch (...) {
-      if (open) ::close(fd);
-      ops.remove(temp_path);
+      ops.remove(temp_path);  // after the handle is gone: Windows keeps open files
       throw;
     }
   } catch (const std::system_error& e) {
-    throw std::system_error(e.code(), requested.string());
+    throw std::system_error(e.code(), utf8(requested));
   }
 }
 

@@ -4,6 +4,7 @@
 // renamed over the target. On any failure the temporary file is removed and
 // a file that was at the target stays as it was.
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -16,9 +17,10 @@ class FileOps {
  public:
   virtual ~FileOps() = default;
   // Creates a file that must not exist yet, open for writing.
-  virtual int create_new(const std::filesystem::path& path);
-  virtual void write(int fd, std::string_view bytes);
-  virtual void close(int fd);
+  virtual std::FILE* create_new(const std::filesystem::path& path);
+  virtual void write(std::FILE* file, std::string_view bytes);
+  // Closes the file, reporting a failure to write out what it still held.
+  virtual void close(std::FILE* file);
   // Flushes the file's content to the disk.
   virtual void sync(const std::filesystem::path& path);
   // Renames `from` over `to`, replacing it in one step.
@@ -26,17 +28,24 @@ class FileOps {
   virtual void remove(const std::filesystem::path& path) noexcept;
 };
 
-// The temporary file a body writes: through write(), or by its path (a
-// library that opens files itself).
+// The temporary file a body writes: through write(), or by its path after
+// close() (a library that opens files itself).
 class TempFile {
  public:
-  TempFile(FileOps& ops, int fd, std::filesystem::path path) : ops_(ops), fd_(fd), path_(std::move(path)) {}
+  TempFile(FileOps& ops, std::FILE* file, std::filesystem::path path)
+      : ops_(ops), file_(file), path_(std::move(path)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile();
+
   const std::filesystem::path& path() const { return path_; }
-  void write(std::string_view bytes) { ops_.write(fd_, bytes); }
+  void write(std::string_view bytes) { ops_.write(file_, bytes); }
+  // Closes our handle; a second call does nothing.
+  void close();
 
  private:
   FileOps& ops_;
-  int fd_;
+  std::FILE* file_;
   std::filesystem::path path_;
 };
 

@@ -120,7 +120,7 @@ TEST(CsvWriter, StreamsInBoundedChunksAcrossBufferBoundaries) {
 
 TEST(CsvWriter, SinkFailureStopsTheWrite) {
   const Table t = text_table({"a"}, {{"x"}});
-  EXPECT_THROW(write_csv(t, [](std::string_view) { throw std::system_error(ENOSPC, std::system_category()); }),
+  EXPECT_THROW(write_csv(t, [](std::string_view) { throw std::system_error(ENOSPC, std::generic_category()); }),
                std::system_error);
 }
 
@@ -279,16 +279,16 @@ class FailingOps : public FileOps {
   enum class Step { CreateNew, SecondWrite, Close, Sync, Replace };
   FailingOps(Step step, int error) : step_(step), error_(error) {}
 
-  int create_new(const std::filesystem::path& path) override {
+  std::FILE* create_new(const std::filesystem::path& path) override {
     fail_if(Step::CreateNew);
     return FileOps::create_new(path);
   }
-  void write(int fd, std::string_view bytes) override {
+  void write(std::FILE* file, std::string_view bytes) override {
     if (++writes_ == 2) fail_if(Step::SecondWrite);
-    FileOps::write(fd, bytes);
+    FileOps::write(file, bytes);
   }
-  void close(int fd) override {
-    FileOps::close(fd);
+  void close(std::FILE* file) override {
+    FileOps::close(file);
     fail_if(Step::Close);
   }
   void sync(const std::filesystem::path& path) override {
@@ -302,7 +302,7 @@ class FailingOps : public FileOps {
 
  private:
   void fail_if(Step step) {
-    if (step == step_) throw std::system_error(error_, std::system_category(), "injected");
+    if (step == step_) throw std::system_error(error_, std::generic_category(), "injected");
   }
   Step step_;
   int error_;
@@ -332,7 +332,7 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoTemporaryFile) {
       ADD_FAILURE() << "no failure for step " << static_cast<int>(step);
     } catch (const std::system_error& e) {
       EXPECT_EQ(e.code().value(), error);
-      EXPECT_EQ(std::string(e.what()), target.string() + ": " + std::system_category().message(error));
+      EXPECT_EQ(std::string(e.what()), target.string() + ": " + std::generic_category().message(error));
     }
     EXPECT_EQ(read_bytes(target), "previous content");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.csv"});
@@ -360,8 +360,8 @@ TEST(SafeWrite, TemporaryNameCollisionsAreRetriedThenReported) {
   class TakenNames : public FileOps {
    public:
     explicit TakenNames(int taken) : taken_(taken) {}
-    int create_new(const std::filesystem::path& path) override {
-      if (calls_++ < taken_) throw std::system_error(EEXIST, std::system_category(), "taken");
+    std::FILE* create_new(const std::filesystem::path& path) override {
+      if (calls_++ < taken_) throw std::system_error(EEXIST, std::generic_category(), "taken");
       return FileOps::create_new(path);
     }
     int calls_ = 0;
