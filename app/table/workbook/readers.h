@@ -1,0 +1,27 @@
+#pragma once
+// The two workbook readers behind read_workbook, which picks one by the
+// file's first bytes.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+#include "table/table.h"
+
+namespace sorvane::workbook {
+
+// .xlsx/.xlsm: takes ownership of `file`, an open file of `file_size` bytes.
+Table read_xlsx(std::FILE* file, std::uint64_t file_size);
+
+// .xls through FreeXL; WorkbookReaderMissing in a build without it.
+Table read_xls(const std::filesystem::path& path);
+
+// Whether a compound file (the container of .xls) holds an encrypted
+// .xlsx/.xlsm: Office stores a password-protected workbook as a compound
+// file with the streams "EncryptionInfo" and "EncryptedPackage".
+bool is_encrypted_package(const std::filesystem::path& path);
+
+// Fails with the message for a password-protected workbook.
+[[noreturn]] void fail_encrypted();
+
+}  // namespace sorvane::workbook

@@ -1,0 +1,134 @@
+#include "table/workbook/shared_strings.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "table/workbook/xml_stream.h"
+
+namespace sorvane::workbook {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The code unit of an escape "_xHHHH_" at text[i], or -1.
+long escape_at(const std::string& text, std::size_t i) {
+  if (i + 7 > text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_') return -1;
+  long unit = 0;
+  for (std::size_t k = 2; k < 6; ++k) {
+    const int h = hex_value(text[i + k]);
+    if (h < 0) return -1;
+    unit = unit * 16 + h;
+  }
+  return unit;
+}
+
+std::size_t put_utf8(char* out, unsigned long cp) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | cp >> 6);
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | cp >> 12);
+    out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | cp >> 18);
+  out[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+class SharedStringsHandler : public XmlHandler {
+ public:
+  explicit SharedStringsHandler(SharedStrings& out) : out_(out) {}
+
+  void start(std::string_view name, const char** attributes) override {
+    if (name == "t") {
+      capture_ = in_item_ && phonetic_depth_ == 0;
+    } else if (name == "si") {
+      in_item_ = true;
+      item_start_ = out_.text.size();
+    } else if (name == "rPh") {
+      ++phonetic_depth_;
+    } else if (name == "sst") {
+      if (const char* count = find_attribute(attributes, "uniqueCount"))
+        out_.spans.reserve(std::min<std::size_t>(std::strtoul(count, nullptr, 10), std::size_t{1} << 20));
+    }
+  }
+
+  void end(std::string_view name) override {
+    if (name == "t") {
+      capture_ = false;
+    } else if (name == "rPh") {
+      if (phonetic_depth_ > 0) --phonetic_depth_;
+    } else if (name == "si" && in_item_) {
+      decode_escapes(out_.text, item_start_);
+      out_.spans.push_back({item_start_, out_.text.size() - item_start_});
+      in_item_ = false;
+    }
+  }
+
+  void text(std::string_view data) override {
+    if (capture_) out_.text.append(data);
+  }
+
+ private:
+  SharedStrings& out_;
+  bool in_item_ = false;
+  bool capture_ = false;
+  unsigned phonetic_depth_ = 0;
+  std::uint64_t item_start_ = 0;
+};
+
+}  // namespace
+
+void decode_escapes(std::string& text, std::size_t from) {
+  std::size_t i = text.find("_x", from);
+  if (i == std::string::npos) return;
+  std::size_t w = i;
+  while (i < text.size()) {
+    long unit = text[i] == '_' ? escape_at(text, i) : -1;
+    if (unit < 0) {
+      text[w++] = text[i++];
+      continue;
+    }
+    unsigned long cp = static_cast<unsigned long>(unit);
+    std::size_t used = 7;
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      const long low = escape_at(text, i + 7);
+      if (low < 0xDC00 || low > 0xDFFF) {  // a lone surrogate has no UTF-8 form: keep the escape
+        text[w++] = text[i++];
+        continue;
+      }
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<unsigned long>(low) - 0xDC00);
+      used = 14;
+    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      text[w++] = text[i++];
+      continue;
+    }
+    w += put_utf8(&text[w], cp);
+    i += used;
+  }
+  text.resize(w);
+}
+
+SharedStrings read_shared_strings(ZipArchive& archive, const std::string& part) {
+  SharedStrings strings;
+  SharedStringsHandler handler(strings);
+  parse_xml_member(archive, part, handler);
+  return strings;
+}
+
+}  // namespace sorvane::workbook

@@ -1,0 +1,30 @@
+#pragma once
+// The workbook's shared strings, read into one text buffer that later
+// becomes the Table's text store, so a shared-string cell costs no copy.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/workbook/zip_archive.h"
+
+namespace sorvane::workbook {
+
+struct SharedStrings {
+  struct Span {
+    std::uint64_t offset;
+    std::uint64_t length;
+  };
+  std::string text;         // every string, one after the other
+  std::vector<Span> spans;  // by string index
+};
+
+// Rich-text runs are joined; phonetic runs (rPh) are left out.
+SharedStrings read_shared_strings(ZipArchive& archive, const std::string& part);
+
+// Decodes the escapes "_xHHHH_" that workbooks use for characters XML cannot
+// carry (a CR is "_x000D_", a literal "_x" is "_x005F_x") in text[from, end),
+// in place: the UTF-8 form is never longer than its escape.
+void decode_escapes(std::string& text, std::size_t from);
+
+}  // namespace sorvane::workbook

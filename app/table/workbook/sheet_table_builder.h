@@ -1,0 +1,60 @@
+#pragma once
+// Turns the cells of a worksheet, given by position, into a Table. The first
+// row that holds a cell gives the column labels; leading blank rows and
+// columns are skipped and trailing ones dropped; blank rows between kept.
+// Memory grows with the cells: a cell is appended to its column at once.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table.h"
+
+namespace sorvane::workbook {
+
+// The largest worksheet: 1,048,576 rows and 16,384 columns (A to XFD).
+inline constexpr std::uint32_t kMaxSheetRows = 1048576;
+inline constexpr std::uint32_t kMaxSheetColumns = 16384;
+
+// "C7" for row 6, column 2 (both from 0).
+std::string cell_reference(std::uint32_t row, std::uint32_t column);
+
+class SheetTableBuilder {
+ public:
+  // `text_store` holds texts that add_text_at may address (shared strings).
+  explicit SheetTableBuilder(std::string text_store = {});
+
+  // Rows and columns count from 0. Rows come in ascending order and the
+  // cells of a row in ascending columns; anything else fails. Missing cells
+  // are simply not added; an empty text counts as missing.
+  void add_text(std::uint32_t row, std::uint32_t column, std::string_view text);
+  void add_text_at(std::uint32_t row, std::uint32_t column, std::uint64_t offset, std::uint64_t length);
+  void add_floating(std::uint32_t row, std::uint32_t column, double v);
+  void add_integer(std::uint32_t row, std::uint32_t column, std::int64_t v);
+  void add_boolean(std::uint32_t row, std::uint32_t column, bool v);
+  void add_date(std::uint32_t row, std::uint32_t column, Date v);
+  void add_date_time(std::uint32_t row, std::uint32_t column, DateTime v);
+
+  Table build() &&;
+
+ private:
+  // The column a data cell goes to, or null for a cell of the header row,
+  // whose label the caller sets in labels_[column].
+  ColumnBuilder* place(std::uint32_t row, std::uint32_t column);
+  void check_order(std::uint32_t row, std::uint32_t column);
+  void check_size(std::uint64_t rows) const;
+
+  TableBuilder builder_;
+  std::vector<std::optional<Value>> labels_;  // by sheet column
+  std::optional<std::uint32_t> header_row_;
+  std::uint32_t min_column_ = 0;
+  std::uint32_t max_column_ = 0;
+  std::uint32_t last_row_ = 0;
+  std::uint32_t last_column_ = 0;
+  std::uint64_t cells_ = 0;
+};
+
+}  // namespace sorvane::workbook

@@ -1,0 +1,42 @@
+#pragma once
+// Workbook reader: the first worksheet of an .xlsx/.xlsm (our own streaming
+// reader on libzip and expat) or an .xls (FreeXL) as a Table. The file's
+// content decides the format, not its name, so an .xlsx saved as ".xls"
+// still reads.
+//
+// The first row that holds a cell gives the column labels (an absent label
+// is the empty text); leading blank rows and columns are skipped, trailing
+// ones dropped, blank rows between kept as rows of missing cells. Numbers are
+// Floating (FreeXL's whole numbers Integer), numbers in a date format Date or
+// DateTime, times of day and durations the text "HH:MM:SS", error values
+// their text ("#N/A"), empty texts missing.
+//
+// Failures: WorkbookReaderMissing when this build cannot read the format;
+// std::system_error when the file cannot be opened or read; RuntimeFailure
+// with a Japanese description for everything else (damaged, encrypted, not
+// a workbook, too large).
+
+#include <filesystem>
+#include <string>
+
+#include "common/errors.h"
+#include "table/table.h"
+
+namespace sorvane {
+
+// This build has no reader for the workbook's format.
+class WorkbookReaderMissing : public RuntimeFailure {
+ public:
+  WorkbookReaderMissing(std::string component, std::string install_command);
+  // The missing component's name and a command that installs it.
+  const std::string& component() const noexcept { return component_; }
+  const std::string& install_command() const noexcept { return install_command_; }
+
+ private:
+  std::string component_;
+  std::string install_command_;
+};
+
+Table read_workbook(const std::filesystem::path& path);
+
+}  // namespace sorvane

@@ -1,0 +1,264 @@
+// The .xlsx/.xlsm reader: the sheet XML streams through expat into a
+// SheetTableBuilder, one cell at a time; nothing of the sheet is kept but
+// the cells themselves.
+
+#include <charconv>
+#include <cstring>
+
+#include "common/errors.h"
+#include "table/workbook/number_formats.h"
+#include "table/workbook/readers.h"
+#include "table/workbook/shared_strings.h"
+#include "table/workbook/sheet_table_builder.h"
+#include "table/workbook/styles_part.h"
+#include "table/workbook/workbook_parts.h"
+#include "table/workbook/xml_stream.h"
+
+namespace sorvane::workbook {
+namespace {
+
+enum class CellType : std::uint8_t { Number, Shared, Inline, FormulaText, Boolean, Error, IsoDate };
+
+CellType cell_type(const char* t) {
+  if (!t) return CellType::Number;
+  const std::string_view type = t;
+  if (type == "s") return CellType::Shared;
+  if (type == "inlineStr") return CellType::Inline;
+  if (type == "str") return CellType::FormulaText;
+  if (type == "b") return CellType::Boolean;
+  if (type == "e") return CellType::Error;
+  if (type == "d") return CellType::IsoDate;
+  return CellType::Number;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+template <typename T>
+bool parse_whole(std::string_view s, T& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string shown(std::string_view value) {
+  return std::string(value.substr(0, 40)) + (value.size() > 40 ? "…" : "");
+}
+
+// "C7" → column 2, row 6. False for anything else or a position outside a worksheet.
+bool parse_reference(std::string_view ref, std::uint32_t& row, std::uint32_t& column) {
+  std::size_t i = 0;
+  std::uint32_t col = 0;
+  for (; i < ref.size() && i < 4; ++i) {
+    char c = ref[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c < 'A' || c > 'Z') break;
+    col = col * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
+  }
+  std::uint32_t r = 0;
+  if (i == 0 || col > kMaxSheetColumns || !parse_whole(ref.substr(i), r) || r == 0 || r > kMaxSheetRows)
+    return false;
+  row = r - 1;
+  column = col - 1;
+  return true;
+}
+
+// Date cells (t="d") hold ISO 8601 text: "2024-03-05" or "2024-03-05T13:45:00".
+bool parse_iso_date(std::string_view s, SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column) {
+  int y = 0;
+  unsigned mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !parse_whole(s.substr(0, 4), y) ||
+      !parse_whole(s.substr(5, 2), mo) || !parse_whole(s.substr(8, 2), d) || mo < 1 || mo > 12 || d < 1 || d > 31)
+    return false;
+  const std::int32_t days = days_from_civil(y, mo, d);
+  if (s.size() == 10) {
+    sheet.add_date(row, column, Date{days});
+    return true;
+  }
+  if (s.size() < 19 || s[10] != 'T' || s[13] != ':' || s[16] != ':' || !parse_whole(s.substr(11, 2), h) ||
+      !parse_whole(s.substr(14, 2), mi) || !parse_whole(s.substr(17, 2), sec) || h > 23 || mi > 59 || sec > 59)
+    return false;
+  // Fractions of a second and a zone, if any, are dropped: the Table has no zones.
+  sheet.add_date_time(row, column, DateTime{std::int64_t{days} * 86400 + h * 3600 + mi * 60 + sec});
+  return true;
+}
+
+class SheetHandler : public XmlHandler {
+ public:
+  SheetHandler(SheetTableBuilder& sheet, const std::vector<SharedStrings::Span>& strings,
+               const std::vector<FormatKind>& styles, bool date1904)
+      : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904) {}
+
+  void start(std::string_view name, const char** attributes) override {
+    if (!in_sheet_data_) {
+      in_sheet_data_ = name == "sheetData";
+      return;
+    }
+    if (name == "c") {
+      start_cell(attributes);
+    } else if (!in_cell_) {
+      if (name == "row") start_row(attributes);
+    } else if (name == "v") {
+      capture_ = true;
+      has_value_ = true;
+    } else if (name == "is") {
+      in_inline_ = true;
+      has_value_ = true;
+    } else if (name == "t") {
+      capture_ = in_inline_ && phonetic_depth_ == 0;
+    } else if (name == "rPh") {
+      ++phonetic_depth_;
+    }
+  }
+
+  void end(std::string_view name) override {
+    if (!in_sheet_data_) return;
+    if (name == "c") {
+      if (in_cell_) finish_cell();
+      in_cell_ = false;
+    } else if (name == "v" || name == "t") {
+      capture_ = false;
+    } else if (name == "is") {
+      in_inline_ = false;
+    } else if (name == "rPh") {
+      if (phonetic_depth_ > 0) --phonetic_depth_;
+    } else if (name == "sheetData") {
+      in_sheet_data_ = false;
+    }
+  }
+
+  void text(std::string_view data) override {
+    if (capture_) value_.append(data);
+  }
+
+ private:
+  void start_row(const char** attributes) {
+    if (const char* r = find_attribute(attributes, "r")) {
+      std::uint32_t number = 0;
+      if (!parse_whole(std::string_view(r), number) || number == 0 || number > kMaxSheetRows)
+        throw RuntimeFailure("行番号が不正です: " + shown(r));
+      row_ = number - 1;
+    } else {
+      row_ = next_row_;
+    }
+    next_row_ = row_ + 1;
+    next_column_ = 0;
+  }
+
+  void start_cell(const char** attributes) {
+    in_cell_ = true;
+    capture_ = in_inline_ = has_value_ = false;
+    phonetic_depth_ = 0;
+    value_.clear();
+    type_ = CellType::Number;
+    style_ = 0;
+    const char* ref = nullptr;
+    for (const char** a = attributes; *a; a += 2) {
+      const char* n = *a;
+      if (n[0] == 'r' && n[1] == 0) ref = a[1];
+      else if (n[0] == 't' && n[1] == 0) type_ = cell_type(a[1]);
+      else if (n[0] == 's' && n[1] == 0) style_ = static_cast<std::uint32_t>(std::strtoul(a[1], nullptr, 10));
+    }
+    if (ref) {
+      std::uint32_t row = 0;
+      if (!parse_reference(ref, row, column_)) throw RuntimeFailure("セル参照が不正です: " + shown(ref));
+      // A cell's own reference places it, even where it disagrees with its row element.
+      if (row != row_) {
+        row_ = row;
+        next_row_ = row + 1;
+      }
+    } else {
+      column_ = next_column_;
+      if (column_ >= kMaxSheetColumns) throw RuntimeFailure("行 " + std::to_string(row_ + 1) + " のセルが多すぎます");
+    }
+    next_column_ = column_ + 1;
+  }
+
+  void finish_cell() {
+    if (!has_value_) return;
+    switch (type_) {
+      case CellType::Number: {
+        const std::string_view v = trim(value_);
+        if (v.empty()) return;
+        double number = 0;
+        if (!parse_whole(v.front() == '+' ? v.substr(1) : v, number))
+          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の数値が不正です: " + shown(v));
+        const FormatKind kind = style_ < styles_.size() ? styles_[style_] : FormatKind::Number;
+        add_serial(sheet_, row_, column_, number, kind, date1904_);
+        return;
+      }
+      case CellType::Shared: {
+        const std::string_view v = trim(value_);
+        std::uint64_t index = 0;
+        if (!parse_whole(v, index) || index >= strings_.size())
+          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の共有文字列の番号が不正です: " + shown(v));
+        sheet_.add_text_at(row_, column_, strings_[index].offset, strings_[index].length);
+        return;
+      }
+      case CellType::Inline:
+      case CellType::FormulaText:
+        decode_escapes(value_, 0);
+        sheet_.add_text(row_, column_, value_);
+        return;
+      case CellType::Boolean: {
+        const std::string_view v = trim(value_);
+        if (v.empty()) return;
+        if (v != "0" && v != "1" && v != "true" && v != "false")
+          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の真偽値が不正です: " + shown(v));
+        sheet_.add_boolean(row_, column_, v == "1" || v == "true");
+        return;
+      }
+      case CellType::Error:
+        sheet_.add_text(row_, column_, trim(value_));
+        return;
+      case CellType::IsoDate: {
+        const std::string_view v = trim(value_);
+        if (!v.empty() && !parse_iso_date(v, sheet_, row_, column_))
+          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の日付が不正です: " + shown(v));
+        return;
+      }
+    }
+  }
+
+  SheetTableBuilder& sheet_;
+  const std::vector<SharedStrings::Span>& strings_;
+  const std::vector<FormatKind>& styles_;
+  const bool date1904_;
+
+  bool in_sheet_data_ = false;
+  bool in_cell_ = false;
+  bool in_inline_ = false;
+  bool capture_ = false;
+  bool has_value_ = false;
+  unsigned phonetic_depth_ = 0;
+  std::uint32_t row_ = 0;
+  std::uint32_t next_row_ = 0;
+  std::uint32_t column_ = 0;
+  std::uint32_t next_column_ = 0;
+  std::uint32_t style_ = 0;
+  CellType type_ = CellType::Number;
+  std::string value_;  // reused for every cell
+};
+
+}  // namespace
+
+Table read_xlsx(std::FILE* file, std::uint64_t file_size) {
+  ZipArchive archive(file, file_size);
+  const WorkbookParts parts = find_workbook_parts(archive);
+  SharedStrings strings;
+  if (!parts.shared_strings.empty()) strings = read_shared_strings(archive, parts.shared_strings);
+  std::vector<FormatKind> styles;
+  if (!parts.styles.empty()) styles = read_cell_style_kinds(archive, parts.styles);
+
+  const std::vector<SharedStrings::Span> spans = std::move(strings.spans);
+  SheetTableBuilder sheet(std::move(strings.text));
+  SheetHandler handler(sheet, spans, styles, parts.date1904);
+  parse_xml_member(archive, parts.sheet, handler);
+  return std::move(sheet).build();
+}
+
+}  // namespace sorvane::workbook

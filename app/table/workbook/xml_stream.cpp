@@ -1,0 +1,103 @@
+#include "table/workbook/xml_stream.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "common/errors.h"
+
+namespace sorvane::workbook {
+namespace {
+
+constexpr int kChunk = 1 << 16;
+
+// Expat is C: no exception may pass through it. A handler's exception is
+// kept here, the parser stopped, and the exception rethrown afterwards.
+struct Session {
+  XML_Parser parser;
+  XmlHandler* handler;
+  std::exception_ptr failure;
+};
+
+template <typename F>
+void guarded(void* data, F&& f) {
+  auto* s = static_cast<Session*>(data);
+  if (s->failure) return;  // expat may deliver an event after a stop
+  try {
+    f(*s->handler);
+  } catch (...) {
+    s->failure = std::current_exception();
+    XML_StopParser(s->parser, XML_FALSE);
+  }
+}
+
+void on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
+  guarded(data, [&](XmlHandler& h) { h.start(local_name(name), attributes); });
+}
+
+void on_end(void* data, const XML_Char* name) {
+  guarded(data, [&](XmlHandler& h) { h.end(local_name(name)); });
+}
+
+void on_text(void* data, const XML_Char* text, int length) {
+  guarded(data, [&](XmlHandler& h) { h.text(std::string_view(text, static_cast<std::size_t>(length))); });
+}
+
+void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  guarded(data, [](XmlHandler&) {
+    throw RuntimeFailure("文書型宣言（DOCTYPE）を含むため読み込みません");
+  });
+}
+
+struct ParserFree {
+  void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+}  // namespace
+
+std::string_view local_name(std::string_view name) {
+  const auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+const char* find_attribute(const char** attributes, std::string_view name) {
+  for (const char** a = attributes; *a; a += 2)
+    if (local_name(*a) == name) return a[1];
+  return nullptr;
+}
+
+void parse_xml_member(ZipArchive& archive, const std::string& name, XmlHandler& handler) {
+  ZipMember member = archive.open(name);
+  std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  if (!parser) throw std::bad_alloc();
+  Session session{parser.get(), &handler, nullptr};
+  XML_SetUserData(parser.get(), &session);
+  XML_SetElementHandler(parser.get(), on_start, on_end);
+  XML_SetCharacterDataHandler(parser.get(), on_text);
+  XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
+  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  while (true) {
+    void* buffer = XML_GetBuffer(parser.get(), kChunk);
+    if (!buffer) throw std::bad_alloc();
+    const std::size_t n = member.read(static_cast<char*>(buffer), kChunk);
+    const bool last = n == 0;
+    const XML_Status status = XML_ParseBuffer(parser.get(), static_cast<int>(n), last);
+    if (session.failure) {
+      try {
+        std::rethrow_exception(session.failure);
+      } catch (const RuntimeFailure& e) {
+        throw RuntimeFailure(name + ": " + e.what());
+      }
+    }
+    if (status != XML_STATUS_OK) {
+      throw RuntimeFailure(name + " のXMLが壊れています（" +
+                           std::to_string(XML_GetCurrentLineNumber(parser.get())) + " 行目: " +
+                           XML_ErrorString(XML_GetErrorCode(parser.get())) + "）");
+    }
+    if (last) return;
+  }
+}
+
+}  // namespace sorvane::workbook

@@ -1,0 +1,107 @@
+#include "table/workbook/zip_archive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+
+#include "common/errors.h"
+
+namespace sorvane::workbook {
+namespace {
+
+// Workbook XML deflates about 5 to 20 times; 100 times the archive, or
+// 256 MiB for small archives, is far past any real workbook and far below
+// the 1000-fold of a deflate bomb.
+constexpr std::uint64_t kInflateRatio = 100;
+constexpr std::uint64_t kInflateFloor = std::uint64_t{256} << 20;
+
+std::string error_text(zip_error_t* error) { return zip_error_strerror(error); }
+
+[[noreturn]] void fail_open(zip_error_t* error) {
+  const int code = zip_error_code_zip(error);
+  const std::string detail = error_text(error);
+  if (code == ZIP_ER_NOZIP)
+    throw RuntimeFailure("ZIP形式のブックとして読めません。ファイルが壊れているか途中で切れています（" + detail + "）");
+  if (code == ZIP_ER_INCONS) throw RuntimeFailure("ZIPアーカイブが壊れています（" + detail + "）");
+  throw RuntimeFailure("ZIPアーカイブを開けません（" + detail + "）");
+}
+
+[[noreturn]] void fail_member(const std::string& name, zip_error_t* error) {
+  const int code = zip_error_code_zip(error);
+  const std::string detail = error_text(error);
+  if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
+    throw RuntimeFailure("ブックの部品 " + name + " が暗号化されていて読めません（" + detail + "）");
+  throw RuntimeFailure("ブックの部品 " + name + " を展開できません。ファイルが壊れています（" + detail + "）");
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(std::FILE* file, std::uint64_t file_size)
+    : budget_(std::max(kInflateFloor, kInflateRatio * file_size)) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+  if (!source) {
+    std::fclose(file);
+    const std::string detail = error_text(&error);
+    zip_error_fini(&error);
+    throw RuntimeFailure("ZIPアーカイブを開けません（" + detail + "）");
+  }
+  zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!zip_) {
+    zip_source_free(source);  // closes the file
+    try {
+      fail_open(&error);
+    } catch (...) {
+      zip_error_fini(&error);
+      throw;
+    }
+  }
+  zip_error_fini(&error);
+}
+
+ZipArchive::~ZipArchive() {
+  if (zip_) zip_discard(zip_);
+}
+
+bool ZipArchive::contains(const std::string& name) const {
+  return zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
+ZipMember ZipArchive::open(const std::string& name) {
+  const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
+  if (index < 0) throw RuntimeFailure("ブックの部品 " + name + " がありません");
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) != 0) fail_member(name, zip_get_error(zip_));
+  if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+    throw RuntimeFailure("ブックの部品 " + name + " が暗号化されていて読めません");
+  const std::uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+  if (declared > budget_)
+    throw RuntimeFailure("ブックの部品 " + name + " の展開後のサイズ（" + std::to_string(declared) +
+                         " バイト）がファイルの大きさに比べて大きすぎます");
+  zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
+  if (!file) fail_member(name, zip_get_error(zip_));
+  return ZipMember(*this, file, name, declared);
+}
+
+void ZipArchive::spend(const std::string& name, std::uint64_t bytes) {
+  if (bytes > budget_)
+    throw RuntimeFailure("ブックの部品 " + name + " を展開すると、ファイルの大きさに比べて大きくなりすぎます");
+  budget_ -= bytes;
+}
+
+ZipMember::~ZipMember() { zip_fclose(file_); }
+
+std::size_t ZipMember::read(char* buffer, std::size_t capacity) {
+  const zip_int64_t n = zip_fread(file_, buffer, capacity);
+  if (n < 0) fail_member(name_, zip_file_get_error(file_));
+  const auto got = static_cast<std::uint64_t>(n);
+  read_size_ += got;
+  if (read_size_ > declared_size_)
+    throw RuntimeFailure("ブックの部品 " + name_ + " が記録された大きさを超えています。ファイルが壊れています");
+  archive_.spend(name_, got);
+  return static_cast<std::size_t>(got);
+}
+
+}  // namespace sorvane::workbook

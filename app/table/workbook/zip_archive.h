@@ -1,0 +1,63 @@
+#pragma once
+// Read-only access to the members of a zip archive (libzip), with a budget on
+// how much all members together may inflate to, so that a small archive
+// cannot make us inflate gigabytes (a zip bomb). Failures are RuntimeFailure
+// with a Japanese description naming the member.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct zip;
+struct zip_file;
+
+namespace sorvane::workbook {
+
+class ZipArchive;
+
+// One member, read front to back in chunks.
+class ZipMember {
+ public:
+  ZipMember(const ZipMember&) = delete;
+  ZipMember& operator=(const ZipMember&) = delete;
+  ~ZipMember();
+
+  const std::string& name() const { return name_; }
+  // Fills up to `capacity` bytes of `buffer`; 0 at the member's end.
+  std::size_t read(char* buffer, std::size_t capacity);
+
+ private:
+  friend class ZipArchive;
+  ZipMember(ZipArchive& archive, zip_file* file, std::string name, std::uint64_t declared_size)
+      : archive_(archive), file_(file), name_(std::move(name)), declared_size_(declared_size) {}
+
+  ZipArchive& archive_;
+  zip_file* file_;
+  std::string name_;
+  std::uint64_t declared_size_;
+  std::uint64_t read_size_ = 0;
+};
+
+class ZipArchive {
+ public:
+  // Takes ownership of `file`, an open file of `file_size` bytes.
+  ZipArchive(std::FILE* file, std::uint64_t file_size);
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+  ~ZipArchive();
+
+  // Member names compare without regard to case, as package part names do.
+  bool contains(const std::string& name) const;
+  // Fails when the member is missing, encrypted or larger than the budget left.
+  ZipMember open(const std::string& name);
+
+ private:
+  friend class ZipMember;
+  void spend(const std::string& name, std::uint64_t bytes);
+
+  zip* zip_ = nullptr;
+  std::uint64_t budget_;
+};
+
+}  // namespace sorvane::workbook
