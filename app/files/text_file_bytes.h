@@ -1,0 +1,43 @@
+#pragma once
+// The bytes of a text table, read once and turned into text once per
+// candidate encoding. For UTF-8 the bytes themselves become the text.
+
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// Up to `limit` bytes from the file's start. Throws std::system_error with
+// the operating system's reason when the file cannot be opened or read.
+std::string read_file_bytes(const std::filesystem::path& path,
+                            std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+class TextFileBytes {
+ public:
+  explicit TextFileBytes(std::filesystem::path path) : path_(std::move(path)) {}
+
+  // For "utf-8" and "utf-8-sig": checks the bytes (once per encoding) and
+  // returns where the text starts. Throws DecodeFailure.
+  std::size_t validate(const std::string& encoding);
+  // Any other encoding: the decoded text. The bytes are let go meanwhile and
+  // read again if another encoding needs them. Throws DecodeFailure.
+  std::string decode(const std::string& encoding);
+
+  std::string_view view() const { return *bytes_; }
+  // Hands the bytes over (as an accepted table's text store).
+  std::string take();
+
+ private:
+  const std::string& bytes();
+
+  std::filesystem::path path_;
+  std::optional<std::string> bytes_;
+  std::optional<std::string> validated_as_;
+  std::size_t text_begin_ = 0;
+};
+
+}  // namespace sorvane
