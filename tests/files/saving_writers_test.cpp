@@ -56,6 +56,24 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndKeepsTextsAsRead) {
   }
 }
 
+TEST(CsvWriter, FindsAQuoteTriggerAtAnyPositionOfAnyLength) {
+  // The scan reads several bytes at a time; every length and position counts,
+  // and so do bytes next to the triggers in value.
+  for (std::size_t n = 1; n <= 20; ++n)
+    for (std::size_t at = 0; at < n; ++at)
+      for (char c : {',', '"', '\r', '\n', ' ', '+', '-', '\t', '\x80', '\xAC'}) {
+        std::string text(n, 'a');
+        text[at] = c;
+        const bool trigger = c == ',' || c == '"' || c == '\r' || c == '\n';
+        const std::string out = csv_of(text_table({"h"}, {{text}}));
+        const std::string field = out.substr(kBom.size() + 3, out.size() - kBom.size() - 5);
+        EXPECT_EQ(field.front() == '"', trigger) << "length " << n << ", byte " << int(c) << " at " << at;
+        if (!trigger) {
+          EXPECT_EQ(field, text);
+        }
+      }
+}
+
 TEST(CsvWriter, HeaderMissingCellsAndTypedCells) {
   TableBuilder b(4);
   b.set_column_labels({std::string("名前,姓"), std::int64_t{2024}, std::string(""), std::string("日付")});

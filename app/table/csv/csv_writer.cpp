@@ -1,6 +1,6 @@
 #include "table/csv/csv_writer.h"
 
-#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,17 +11,47 @@ namespace {
 // Large enough that the sink's cost (a system call) vanishes per byte.
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
-constexpr std::array<bool, 256> make_quote_triggers() {
-  std::array<bool, 256> t{};
-  for (unsigned char c : {',', '"', '\r', '\n'}) t[c] = true;
-  return t;
-}
-constexpr std::array<bool, 256> kQuoteTriggers = make_quote_triggers();
+bool is_quote_trigger(char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; }
 
-bool needs_quotes(std::string_view text) {
-  for (unsigned char c : text)
-    if (kQuoteTriggers[c]) return true;
+// The four bytes that force quotes all lie below 0x2D, so eight bytes at a
+// time are first tested for any byte below it (text without spaces or
+// punctuation passes at once); only a hit is looked at byte by byte.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+bool has_byte_below_0x2d(std::uint64_t v) { return ((v - kOnes * 0x2D) & ~v & (kOnes * 0x80)) != 0; }
+
+bool any_quote_trigger(const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (is_quote_trigger(p[i])) return true;
   return false;
+}
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+std::uint64_t load4(const char* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Tails are read as whole words that overlap bytes already seen, never
+// assembled byte by byte (which would stall the word load that follows).
+bool needs_quotes(std::string_view text) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n >= 8) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      if (has_byte_below_0x2d(load8(p + i)) && any_quote_trigger(p + i, 8)) return true;
+    return i < n && has_byte_below_0x2d(load8(p + n - 8)) && any_quote_trigger(p + n - 8, 8);
+  }
+  if (n >= 4) {
+    const std::uint64_t v = load4(p) | load4(p + n - 4) << 32;
+    return has_byte_below_0x2d(v) && any_quote_trigger(p, n);
+  }
+  return any_quote_trigger(p, n);
 }
 
 // Collects output in one buffer and hands it to the sink when full; a text
