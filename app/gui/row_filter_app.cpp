@@ -1,0 +1,251 @@
+#include "gui/row_filter_app.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "common/errors.h"
+#include "gui/layout_helpers.h"
+#include "gui/qt_conversions.h"
+#include "gui/resource_path.h"
+#include "gui/theme.h"
+#include "gui/value_list_panel.h"
+
+namespace sorvane {
+
+namespace {
+
+const char* const kModeProperty = "mode_value";
+
+// Families tried after the configured one, so Japanese text has a Japanese
+// face where the configured font is not installed.
+QFont list_font(const FontSpec& spec) {
+  QFont font;
+  font.setFamilies({to_qstring(spec.family), QStringLiteral("Yu Gothic UI"), QStringLiteral("Noto Sans CJK JP"),
+                    QStringLiteral("Noto Sans JP"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic")});
+  font.setPointSize(spec.size);
+  return font;
+}
+
+QFont default_family_font(int pixel_size) {
+  QFont font = QApplication::font();
+  font.setPixelSize(pixel_size);
+  return font;
+}
+
+}  // namespace
+
+int scaled_header_height(int width, int height, int target_width) {
+  if (width <= 0 || height <= 0) return 0;
+  const double ratio = static_cast<double>(target_width) / static_cast<double>(width);
+  return static_cast<int>(static_cast<double>(height) * ratio);
+}
+
+RowFilterApp::RowFilterApp(UIConfig ui, std::shared_ptr<DialogProvider> dialogs, QWidget* parent)
+    : QMainWindow(parent), ui_(std::move(ui)), dialogs_(std::move(dialogs)) {
+  if (ui_.values_columns < 1) {
+    throw InvalidArgument("値リストの数は 1 以上にしてください: " + std::to_string(ui_.values_columns));
+  }
+  if (!dialogs_) dialogs_ = std::make_shared<QtDialogProvider>();
+  apply_theme(ui_.appearance_mode, ui_.color_theme);
+
+  setWindowTitle(to_qstring(ui_.window_title));
+  const SizeSpec size = parse_geometry(ui_.window_geometry);
+  resize(size.width, size.height);
+  QPalette surface = palette();
+  surface.setColor(QPalette::Window, QColor(to_qstring(ui_.window_bg)));
+  setPalette(surface);
+  setAutoFillBackground(true);
+
+  init_fonts();
+  init_state();
+  build_ui();
+}
+
+RowFilterApp::~RowFilterApp() = default;
+
+std::string RowFilterApp::mode_var() const {
+  const QAbstractButton* checked = mode_group_->checkedButton();
+  return checked ? checked->property(kModeProperty).toString().toStdString() : std::string();
+}
+
+void RowFilterApp::init_fonts() {
+  base_font_ = default_family_font(ui_.font_base_size);
+  small_font_ = default_family_font(ui_.font_small_size);
+  listbox_font_ = list_font(ui_.listbox_font);
+}
+
+void RowFilterApp::init_state() {
+  df_.reset();
+  file_path_.reset();
+  file_type_.reset();
+  value_groups_ = std::make_shared<const std::vector<ValueGroup>>();
+  num_value_columns_ = ui_.values_columns;
+  header_image_.reset();
+}
+
+void RowFilterApp::build_ui() {
+  auto* main_frame = new QWidget;
+  main_frame->setObjectName(QStringLiteral("main_frame"));
+  auto* main_layout = new QVBoxLayout(main_frame);
+  main_layout->setContentsMargins(ui_.pad_outer, ui_.pad_outer, ui_.pad_outer, ui_.pad_outer);
+  main_layout->setSpacing(0);
+  setCentralWidget(main_frame);
+
+  build_file_section(main_layout);
+  build_settings_section(main_layout);
+  build_bottom_section(main_layout);
+}
+
+void RowFilterApp::build_file_section(QVBoxLayout* main_layout) {
+  auto* row_widget = new QWidget;
+  auto* row = new QHBoxLayout(row_widget);
+  row->setContentsMargins(0, 0, 0, ui_.gap_section_y);
+  row->setSpacing(0);
+
+  auto* file_button = new QPushButton(QStringLiteral("CSV / Excel を選択"));
+  file_button->setObjectName(QStringLiteral("file_button"));
+  file_button->setFont(base_font_);
+  row->addWidget(with_margins(file_button, {ui_.pad_section_x, ui_.pad_section_y, 10, ui_.pad_section_y}));
+
+  file_label_ = new QLabel(QStringLiteral("ファイルが未選択です"));
+  file_label_->setObjectName(QStringLiteral("file_label"));
+  file_label_->setFont(small_font_);
+  file_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  file_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path must not widen the window
+  row->addWidget(with_margins(file_label_, {0, 0, 10, 0}), 1);
+
+  build_header_illustration(row);
+  main_layout->addWidget(row_widget);
+}
+
+void RowFilterApp::build_header_illustration(QHBoxLayout* file_row) {
+  // Optional decoration: any failure leaves the row without a picture.
+  const QString path = resource_path(ui_.header_image_rel);
+  if (!QFileInfo(path).isFile()) return;
+  const QImage image = QImage(path).convertToFormat(QImage::Format_RGBA8888);
+  if (image.isNull()) return;
+  const int width = ui_.header_image_width;
+  const int height = scaled_header_height(image.width(), image.height(), width);
+  if (width <= 0 || height <= 0) return;
+  header_image_ = QPixmap::fromImage(image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+
+  auto* label = new QLabel;
+  label->setObjectName(QStringLiteral("header_image_label"));
+  label->setPixmap(*header_image_);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  file_row->addWidget(with_margins(label, {0, 5, ui_.pad_section_x, 5}));
+}
+
+void RowFilterApp::build_settings_section(QVBoxLayout* main_layout) {
+  auto* settings_widget = new QWidget;
+  auto* settings = new QVBoxLayout(settings_widget);
+  settings->setContentsMargins(0, 0, 0, 10);
+  settings->setSpacing(0);
+
+  build_column_selector(settings);
+  build_mode_selector(settings);
+  value_panel_ = new ValueListPanel(ui_, base_font_, listbox_font_);
+  settings->addWidget(value_panel_, 1);
+
+  main_layout->addWidget(settings_widget, 1);
+}
+
+void RowFilterApp::build_column_selector(QVBoxLayout* settings) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(ui_.pad_section_x, ui_.pad_section_y, ui_.pad_section_x, 5);
+  row->setSpacing(0);
+
+  auto* label = new QLabel(QStringLiteral("列（ヘッダー）を選択："));
+  label->setObjectName(QStringLiteral("column_label"));
+  label->setFont(base_font_);
+  row->addWidget(label);
+
+  column_combo_ = new QComboBox;
+  column_combo_->setObjectName(QStringLiteral("column_combo"));
+  column_combo_->setEditable(true);
+  column_combo_->setInsertPolicy(QComboBox::NoInsert);  // typed text never becomes an entry
+  column_combo_->setFixedWidth(250);
+  column_combo_->setFont(base_font_);
+  column_combo_->setMinimumHeight(QFontMetrics(base_font_).height() + 12);  // as tall as the buttons
+  column_combo_->setEnabled(false);
+  row->addSpacing(10);
+  row->addWidget(column_combo_);
+  row->addStretch(1);
+
+  settings->addLayout(row);
+}
+
+void RowFilterApp::build_mode_selector(QVBoxLayout* settings) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(ui_.pad_section_x, 5, ui_.pad_section_x, ui_.pad_section_y);
+  row->setSpacing(0);
+
+  auto* label = new QLabel(QStringLiteral("選択された値に対応する行を："));
+  label->setObjectName(QStringLiteral("mode_label"));
+  label->setFont(base_font_);
+  row->addWidget(label);
+
+  mode_group_ = new QButtonGroup(this);
+  const struct {
+    const char* object_name;
+    QString text;
+    const char* value;
+  } modes[] = {{"mode_delete", QStringLiteral("削除する"), "delete"},
+               {"mode_keep", QStringLiteral("残す（選択値の行のみ）"), "keep"}};
+  for (const auto& mode : modes) {
+    auto* radio = new QRadioButton(mode.text);
+    radio->setObjectName(QString::fromLatin1(mode.object_name));
+    radio->setProperty(kModeProperty, QString::fromLatin1(mode.value));
+    radio->setFont(base_font_);
+    mode_group_->addButton(radio);
+    row->addSpacing(10);
+    row->addWidget(radio);
+  }
+  mode_group_->buttons().front()->setChecked(true);
+  row->addStretch(1);
+
+  settings->addLayout(row);
+}
+
+void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
+  auto* row_widget = new QWidget;
+  auto* row = new QHBoxLayout(row_widget);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  status_label_ = new QLabel;
+  status_label_->setObjectName(QStringLiteral("status_label"));
+  status_label_->setFont(small_font_);
+  status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(with_margins(status_label_, {ui_.pad_section_x, 0, 0, 0}), 1);
+
+  run_button_ = new QPushButton(QStringLiteral("実行して保存"));
+  run_button_->setObjectName(QStringLiteral("run_button"));
+  run_button_->setFont(base_font_);
+  run_button_->setEnabled(false);
+  row->addWidget(with_margins(run_button_, {ui_.pad_section_x, ui_.pad_section_y, ui_.pad_section_x, ui_.pad_section_y}));
+
+  main_layout->addWidget(row_widget);
+}
+
+void RowFilterApp::populate_value_listboxes(std::vector<ValueGroup> groups) {
+  value_groups_ = std::make_shared<const std::vector<ValueGroup>>(std::move(groups));
+  value_panel_->populate_value_listboxes(value_groups_);
+}
+
+std::vector<RowLabel> RowFilterApp::collect_selected_indices() const {
+  return value_panel_->collect_selected_indices();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,94 @@
+#pragma once
+// The filter window: owner of the loaded table, where it came from, the
+// value groups of the chosen column and every widget that shows them.
+
+#include <QFont>
+#include <QMainWindow>
+#include <QPixmap>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/dialog_provider.h"
+#include "gui/ui_config.h"
+#include "logic/row_filter_logic.h"
+#include "table/table.h"
+
+class QButtonGroup;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace sorvane {
+
+class ValueListPanel;
+
+class RowFilterApp : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Sets the application's look, then builds the empty window. Every modal
+  // dialog goes through `dialogs`. Throws InvalidArgument for a UIConfig
+  // that cannot be shown (fewer than one value list, bad geometry, unknown
+  // appearance or theme).
+  explicit RowFilterApp(UIConfig ui = {},
+                        std::shared_ptr<DialogProvider> dialogs = std::make_shared<QtDialogProvider>(),
+                        QWidget* parent = nullptr);
+  ~RowFilterApp() override;
+
+  const UIConfig& ui() const { return ui_; }
+  int num_value_columns() const { return num_value_columns_; }
+  // "delete" or "keep", as the mode radio buttons stand now.
+  std::string mode_var() const;
+  // The file row's illustration at its display size; absent without one.
+  const std::optional<QPixmap>& header_image() const { return header_image_; }
+  ValueListPanel& value_panel() const { return *value_panel_; }
+
+ private:
+  void init_fonts();
+  void init_state();
+  void build_ui();
+  void build_file_section(QVBoxLayout* main_layout);
+  void build_header_illustration(QHBoxLayout* file_row);
+  void build_settings_section(QVBoxLayout* main_layout);
+  void build_column_selector(QVBoxLayout* settings);
+  void build_mode_selector(QVBoxLayout* settings);
+  void build_bottom_section(QVBoxLayout* main_layout);
+
+  // Stores the groups and shows them; every selection is cleared.
+  void populate_value_listboxes(std::vector<ValueGroup> groups);
+  // Row labels of the groups selected in the lists.
+  std::vector<RowLabel> collect_selected_indices() const;
+
+  const UIConfig ui_;
+  std::shared_ptr<DialogProvider> dialogs_;
+
+  QFont base_font_;
+  QFont small_font_;
+  QFont listbox_font_;
+
+  std::optional<Table> df_;
+  std::optional<std::filesystem::path> file_path_;
+  std::optional<std::string> file_type_;
+  std::shared_ptr<const std::vector<ValueGroup>> value_groups_;
+  int num_value_columns_ = 0;
+  std::optional<QPixmap> header_image_;
+
+  ValueListPanel* value_panel_ = nullptr;
+  QLabel* file_label_ = nullptr;
+  QComboBox* column_combo_ = nullptr;
+  QButtonGroup* mode_group_ = nullptr;
+  QPushButton* run_button_ = nullptr;
+  QLabel* status_label_ = nullptr;
+};
+
+// The header illustration's display height for an image of the given size
+// shown `target_width` pixels wide: height x (target_width / width), formed
+// in double precision and truncated (97 x 97 at 50 gives 49).
+int scaled_header_height(int width, int height, int target_width);
+
+}  // namespace sorvane

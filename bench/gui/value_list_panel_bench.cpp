@@ -1,0 +1,77 @@
+// Filling the value lists with many groups, drawn once, offscreen.
+//   build-bench/bench/gui/bench_value_list_panel
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QPixmap>
+#include <memory>
+#include <string>
+
+#include "gui/ui_config.h"
+#include "gui/value_list_panel.h"
+#include "logic/row_filter_logic.h"
+
+namespace sorvane {
+namespace {
+
+QApplication& application() {
+  static int argc = 3;
+  static char name[] = "bench_value_list_panel";
+  static char platform_flag[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, platform_flag, platform, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// `rows` rows cycling through `distinct` values like "取引先-000042", grouped.
+std::shared_ptr<const std::vector<ValueGroup>> make_groups(std::size_t rows, std::size_t distinct) {
+  TableBuilder b(1);
+  b.set_column_labels({std::string("取引先")});
+  b.column(0).reserve(rows);
+  for (std::size_t r = 0; r < rows; ++r) b.column(0).append_text("取引先-" + std::to_string(r % distinct));
+  const Table table = std::move(b).build();
+  return std::make_shared<const std::vector<ValueGroup>>(group_column_values(table, std::string("取引先")));
+}
+
+double heap_in_use() { return static_cast<double>(mallinfo2().uordblks); }
+
+// One iteration: fill the lists, lay them out and draw the visible lines.
+void BM_PopulateValueLists(benchmark::State& state) {
+  application();
+  const auto groups =
+      make_groups(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  ValueListPanel panel(UIConfig{}, QApplication::font(), QApplication::font());
+  panel.resize(880, 420);
+  panel.show();
+  const auto empty = std::make_shared<const std::vector<ValueGroup>>();
+  double heap_growth = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    panel.populate_value_listboxes(empty);
+    QApplication::processEvents();
+    const double before = heap_in_use();
+    state.ResumeTiming();
+
+    panel.populate_value_listboxes(groups);
+    for (QListView* view : panel.value_listboxes()) view->doItemsLayout();
+    benchmark::DoNotOptimize(panel.grab());
+
+    state.PauseTiming();
+    heap_growth = heap_in_use() - before;
+    state.ResumeTiming();
+  }
+  state.counters["groups"] = static_cast<double>(groups->size());
+  state.counters["panel_heap_bytes"] = heap_growth;
+}
+BENCHMARK(BM_PopulateValueLists)
+    ->Args({1'000'000, 1'000'000})
+    ->Args({5'000'000, 1'000'000})
+    ->Args({5'000'000, 1'000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,96 @@
+#include "gui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "program/row_filter_application.h"
+
+namespace sorvane::testing {
+
+namespace {
+
+// The application object lives from before the first test to after the
+// last; a function-local static would be destroyed after Qt's own globals.
+class ApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { app_ = std::make_unique<RowFilterApplication>(argc_, argv_); }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[18] = "sorvane_gui_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<RowFilterApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const application_environment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace
+
+std::optional<std::filesystem::path> ScriptedDialogs::get_open_file_name(QWidget*, const QString& title,
+                                                                         const std::vector<FileFilter>&) {
+  open_titles.push_back(title);
+  return next_open_answer;
+}
+
+std::optional<std::filesystem::path> ScriptedDialogs::get_save_file_name(QWidget*, const SaveFileRequest& request) {
+  save_requests.push_back(request);
+  return next_save_answer;
+}
+
+void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& message) {
+  boxes.push_back({"error", title, message});
+}
+
+void ScriptedDialogs::show_warning(QWidget*, const QString& title, const QString& message) {
+  boxes.push_back({"warning", title, message});
+}
+
+bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& message) {
+  boxes.push_back({"question", title, message});
+  return next_question_answer;
+}
+
+void ScriptedDialogs::show_completion_dialog(std::unique_ptr<QDialog> dialog) {
+  completion_dialogs.push_back(std::move(dialog));
+}
+
+std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<std::string>, int>>& spec) {
+  std::vector<ValueGroup> groups;
+  RowLabel next = 0;
+  for (const auto& [value, rows] : spec) {
+    std::vector<RowLabel> labels;
+    for (int i = 0; i < rows; ++i) labels.push_back(next++);
+    ValueGroup group;
+    if (value) group.value = Value(*value);
+    group.indices = RowLabels(std::move(labels));
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+std::vector<ValueGroup> numbered_groups(int n) {
+  std::vector<std::pair<std::optional<std::string>, int>> spec;
+  for (int i = 0; i < n; ++i) spec.emplace_back("v" + std::to_string(i), 1);
+  return make_groups(spec);
+}
+
+ResourceFolder::ResourceFolder() : dir_(QCoreApplication::applicationDirPath() + QStringLiteral("/assets-XXXXXX")) {}
+
+std::string ResourceFolder::write_png(const QString& name, int width, int height) const {
+  QImage image(width, height, QImage::Format_RGBA8888);
+  image.fill(QColor(QStringLiteral("#1f6aa5")));
+  image.save(dir_.filePath(name), "PNG");
+  return relative(name);
+}
+
+std::string ResourceFolder::relative(const QString& name) const {
+  return (QFileInfo(dir_.path()).fileName() + QLatin1Char('/') + name).toStdString();
+}
+
+}  // namespace sorvane::testing

@@ -1,0 +1,66 @@
+#pragma once
+// Shared pieces of the window tests: a scripted dialog provider that records
+// what was asked, and small groups and pictures. Linking it also gives every
+// test the application object (SorvaneApp's own class).
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/dialog_provider.h"
+#include "logic/row_filter_logic.h"
+
+namespace sorvane::testing {
+
+struct AskedBox {
+  std::string kind;  // "error", "warning", "question"
+  QString title;
+  QString message;
+};
+
+class ScriptedDialogs : public DialogProvider {
+ public:
+  std::optional<std::filesystem::path> get_open_file_name(QWidget*, const QString& title,
+                                                          const std::vector<FileFilter>& filters) override;
+  std::optional<std::filesystem::path> get_save_file_name(QWidget*, const SaveFileRequest& request) override;
+  void show_error(QWidget*, const QString& title, const QString& message) override;
+  void show_warning(QWidget*, const QString& title, const QString& message) override;
+  bool ask_yes_no(QWidget*, const QString& title, const QString& message) override;
+  void show_completion_dialog(std::unique_ptr<QDialog> dialog) override;
+
+  std::vector<AskedBox> boxes;
+  std::vector<QString> open_titles;
+  std::vector<SaveFileRequest> save_requests;
+  std::vector<std::unique_ptr<QDialog>> completion_dialogs;
+  std::optional<std::filesystem::path> next_open_answer;
+  std::optional<std::filesystem::path> next_save_answer;
+  bool next_question_answer = false;
+};
+
+// Groups with the given values (nullopt: the missing group) and row counts;
+// row labels run on from 0 across the groups.
+std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<std::string>, int>>& spec);
+// n groups valued "v0", "v1", ... with one row each.
+std::vector<ValueGroup> numbered_groups(int n);
+
+// A folder beside the test executable, where resource_path looks, removed
+// when the object goes.
+class ResourceFolder {
+ public:
+  ResourceFolder();
+  // Writes a width x height PNG and returns its path relative to the
+  // resource folder.
+  std::string write_png(const QString& name, int width, int height) const;
+  std::string relative(const QString& name) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+}  // namespace sorvane::testing

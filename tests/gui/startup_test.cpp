@@ -1,0 +1,146 @@
+// Start-up: the failure log and box, and handler failures that must not end
+// the program.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <stdexcept>
+
+#include "common/errors.h"
+#include "program/startup.h"
+#include "gui_test_support.h"
+
+namespace sorvane {
+namespace {
+
+QByteArray read_all(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+WindowFactory failing_factory(const std::string& message) {
+  return [message]() -> std::unique_ptr<QWidget> { throw RuntimeFailure(message); };
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  QString log_path() const { return QDir(dir_.path()).filePath("row_filter_startup_error.log"); }
+  QString expected_message(const QString& path) const {
+    return "起動に失敗しました。\n\n詳細ログ: " + QDir::toNativeSeparators(path) +
+           "\n\n（必要なら、このログをノクリに貼ってください）";
+  }
+
+  QTemporaryDir dir_;
+  testing::ScriptedDialogs dialogs_;
+};
+
+TEST_F(StartupTest, AWindowThatFailsToBuildIsLoggedAndReported) {
+  EXPECT_EQ(run_row_filter_app(failing_factory("画面を作れませんでした"), dir_.path(), dialogs_), 1);
+
+  const QByteArray log = read_all(log_path());
+  EXPECT_EQ(log.toStdString(), "sorvane::RuntimeFailure: 画面を作れませんでした\n");
+  EXPECT_FALSE(log.startsWith("\xEF\xBB\xBF")) << "no byte-order mark";
+
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].kind, "error");
+  EXPECT_EQ(dialogs_.boxes[0].title, "Sorvane 起動エラー");
+  EXPECT_EQ(dialogs_.boxes[0].message, expected_message(log_path()));
+}
+
+TEST_F(StartupTest, AFolderThatCannotBeWrittenIsStillNamed) {
+  // Permissions do not stop root, so the folder simply does not exist.
+  const QString folder = QDir(dir_.path()).filePath("not/there");
+  EXPECT_EQ(run_row_filter_app(failing_factory("x"), folder, dialogs_), 1);
+  const QString path = QDir(folder).filePath("row_filter_startup_error.log");
+  EXPECT_FALSE(QFile::exists(path));
+  ASSERT_EQ(dialogs_.boxes.size(), 1u);
+  EXPECT_EQ(dialogs_.boxes[0].message, expected_message(path));
+}
+
+TEST_F(StartupTest, ASecondFailureReplacesTheFirstLog) {
+  run_row_filter_app(failing_factory("最初の長い失敗の説明"), dir_.path(), dialogs_);
+  run_row_filter_app([]() -> std::unique_ptr<QWidget> { throw std::out_of_range("second"); }, dir_.path(),
+                     dialogs_);
+  EXPECT_EQ(read_all(log_path()).toStdString(), "std::out_of_range: second\n");
+  EXPECT_EQ(dialogs_.boxes.size(), 2u);
+}
+
+TEST_F(StartupTest, AFailingBoxIsSwallowed) {
+  struct ThrowingDialogs : testing::ScriptedDialogs {
+    void show_error(QWidget*, const QString&, const QString&) override { throw std::runtime_error("no display"); }
+  } dialogs;
+  EXPECT_EQ(run_row_filter_app(failing_factory("x"), dir_.path(), dialogs), 1);
+  EXPECT_TRUE(QFile::exists(log_path()));
+}
+
+TEST_F(StartupTest, AWindowThatClosesNormallyLeavesNoLog) {
+  bool made = false;
+  const auto factory = [&made]() {
+    made = true;
+    auto window = std::make_unique<QWidget>();
+    QTimer::singleShot(0, window.get(), &QWidget::close);  // the last window closing ends the loop
+    return window;
+  };
+  EXPECT_EQ(run_row_filter_app(factory, dir_.path(), dialogs_), 0);
+  EXPECT_TRUE(made);
+  EXPECT_FALSE(QFile::exists(log_path()));
+  EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+TEST(FailureReport, NamesNestedFailuresOnePerLine) {
+  try {
+    try {
+      throw std::system_error(std::make_error_code(std::errc::permission_denied), "open");
+    } catch (...) {
+      std::throw_with_nested(RuntimeFailure("読み込みに失敗しました"));
+    }
+  } catch (const std::exception& failure) {
+    const std::string report = failure_report(failure);
+    const std::size_t outer = report.find("sorvane::RuntimeFailure");
+    const std::size_t inner = report.find("\n原因: std::system_error: open");
+    EXPECT_NE(outer, std::string::npos) << report;
+    EXPECT_NE(inner, std::string::npos) << report;
+    EXPECT_LT(outer, inner) << report;
+    EXPECT_NE(report.find(": 読み込みに失敗しました\n"), std::string::npos) << report;
+  }
+}
+
+TEST(AppBaseDir, IsTheExecutablesFolder) {
+  EXPECT_EQ(app_base_dir(), QCoreApplication::applicationDirPath());
+  EXPECT_FALSE(app_base_dir().isEmpty());
+}
+
+// A receiver whose handler fails for user events.
+class FailingReceiver : public QObject {
+ public:
+  int handled = 0;
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("handler failed");
+    if (e->type() == QEvent::Type(QEvent::User + 1)) {
+      ++handled;
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+TEST(RowFilterApplication, AFailingHandlerEndsButTheProgramKeepsRunning) {
+  FailingReceiver receiver;
+  QEvent failing(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &failing));
+
+  // Through the event loop too: later events are still delivered.
+  QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+  QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(QEvent::User + 1)));
+  QCoreApplication::sendPostedEvents(&receiver);
+  EXPECT_EQ(receiver.handled, 1);
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,33 @@
+// Settings record helpers and where the shipped pictures are looked up.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "common/errors.h"
+#include "gui/resource_path.h"
+#include "gui/ui_config.h"
+#include "gui_test_support.h"
+
+namespace sorvane {
+namespace {
+
+TEST(ParseGeometry, ReadsWidthByHeight) {
+  EXPECT_EQ(parse_geometry("900x610").width, 900);
+  EXPECT_EQ(parse_geometry("900x610").height, 610);
+  EXPECT_EQ(parse_geometry("1x1").width, 1);
+  for (const char* bad : {"", "900", "900x", "x610", "900x610+10+10", "0x610", "-900x610", "900X610", " 900x610"}) {
+    EXPECT_THROW(parse_geometry(bad), InvalidArgument) << bad;
+  }
+}
+
+TEST(ResourcePath, ResolvesBesideTheExecutable) {
+  const QString app_dir = QCoreApplication::applicationDirPath();
+  EXPECT_EQ(resource_path("assets/rowfilter_footer.png"), app_dir + "/assets/rowfilter_footer.png");
+  EXPECT_EQ(resource_path(UIConfig{}.header_image_rel), app_dir + "/assets/rowfilter_footer2.png");
+  EXPECT_TRUE(QDir::isAbsolutePath(resource_path("assets/x.png")));
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,248 @@
+// The value lists: display texts, row-major layout with filler lines, private
+// toggling selections, and scrolling as one.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "gui/ui_config.h"
+#include "gui/value_lines_model.h"
+#include "gui/value_list_panel.h"
+#include "gui_test_support.h"
+
+namespace sorvane {
+namespace {
+
+using testing::make_groups;
+using testing::numbered_groups;
+
+QStringList lines_of(const QListView* view) {
+  QStringList lines;
+  const QAbstractItemModel* model = view->model();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    lines << model->index(row, view->modelColumn()).data().toString();
+  }
+  return lines;
+}
+
+std::shared_ptr<const std::vector<ValueGroup>> shared(std::vector<ValueGroup> groups) {
+  return std::make_shared<const std::vector<ValueGroup>>(std::move(groups));
+}
+
+class ValueListPanelTest : public ::testing::Test {
+ protected:
+
+  void make_panel(UIConfig config = {}) {
+    panel_ = std::make_unique<ValueListPanel>(config, QApplication::font(), QApplication::font());
+  }
+  // Shown small enough that the lists scroll.
+  void show_panel() {
+    panel_->resize(600, 200);
+    panel_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel_.get()));
+  }
+  QListView* list(std::size_t k) const { return panel_->value_listboxes().at(k); }
+  int first_line(std::size_t k) const { return list(k)->verticalScrollBar()->value(); }
+  void click_line(std::size_t k, int line) {
+    QListView* view = list(k);
+    const QModelIndex index = view->model()->index(line, view->modelColumn());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+  }
+  bool send_wheel(std::size_t k, int delta) {
+    QWidget* viewport = list(k)->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    return QCoreApplication::sendEvent(viewport, &wheel);
+  }
+
+  std::unique_ptr<ValueListPanel> panel_;
+};
+
+TEST(ValueDisplayText, FollowsTheDisplayRule) {
+  const std::string a40(40, 'a');
+  std::string kana40;
+  std::string emoji41;
+  for (int i = 0; i < 40; ++i) kana40 += "あ";
+  for (int i = 0; i < 41; ++i) emoji41 += "\U0001F600";
+  std::string emoji37;
+  for (int i = 0; i < 37; ++i) emoji37 += "\U0001F600";
+
+  const struct {
+    std::optional<std::string> value;
+    int rows;
+    std::string expected;
+  } cases[] = {
+      {"東京", 12, "東京 (12 件)"},
+      {std::nullopt, 3, "(空欄) (3 件)"},
+      {"", 1, " (1 件)"},
+      {a40, 1, a40 + " (1 件)"},
+      {a40 + "b", 2, std::string(37, 'a') + "... (2 件)"},
+      {kana40, 1, kana40 + " (1 件)"},                  // 40 code points, 120 bytes: whole
+      {kana40 + "い", 1, kana40.substr(0, 37 * 3) + "... (1 件)"},
+      {emoji41, 1, emoji37 + "... (1 件)"},             // four-byte characters count once each
+  };
+  for (const auto& c : cases) {
+    const auto groups = make_groups({{c.value, c.rows}});
+    EXPECT_EQ(value_display_text(groups.front()).toStdString(), c.expected) << c.expected;
+  }
+}
+
+TEST(ValueDisplayText, ShowsNonTextValuesInTheirTextForm) {
+  ValueGroup group;
+  group.value = Value(std::int64_t{1});
+  group.indices = RowLabels(std::vector<RowLabel>{0, 4});
+  EXPECT_EQ(value_display_text(group).toStdString(), "1 (2 件)");
+}
+
+TEST_F(ValueListPanelTest, SevenGroupsInThreeListsRunRowMajorWithFillerLines) {
+  make_panel();
+  panel_->populate_value_listboxes(shared(numbered_groups(7)));
+  ASSERT_EQ(panel_->value_listboxes().size(), 3u);
+  EXPECT_EQ(lines_of(list(0)), QStringList({"v0 (1 件)", "v3 (1 件)", "v6 (1 件)"}));
+  EXPECT_EQ(lines_of(list(1)), QStringList({"v1 (1 件)", "v4 (1 件)", ""}));
+  EXPECT_EQ(lines_of(list(2)), QStringList({"v2 (1 件)", "v5 (1 件)", ""}));
+}
+
+TEST_F(ValueListPanelTest, FourListsTakeFourGroupsALine) {
+  make_panel(UIConfig{.values_columns = 4});
+  panel_->populate_value_listboxes(shared(numbered_groups(7)));
+  ASSERT_EQ(panel_->value_listboxes().size(), 4u);
+  EXPECT_EQ(lines_of(list(0)), QStringList({"v0 (1 件)", "v4 (1 件)"}));
+  EXPECT_EQ(lines_of(list(2)), QStringList({"v2 (1 件)", "v6 (1 件)"}));
+  EXPECT_EQ(lines_of(list(3)), QStringList({"v3 (1 件)", ""}));
+}
+
+TEST_F(ValueListPanelTest, NoGroupsLeaveEveryListEmptyAndNothingSelected) {
+  make_panel();
+  panel_->populate_value_listboxes(shared({}));
+  for (const QListView* view : panel_->value_listboxes()) EXPECT_EQ(view->model()->rowCount(), 0);
+  EXPECT_TRUE(panel_->collect_selected_indices().empty());
+}
+
+TEST_F(ValueListPanelTest, ClicksToggleLinesAndEachListKeepsItsOwnSelection) {
+  make_panel();
+  // Rows: v0 -> [0], v1 -> [1, 2], v2 -> [3], v3 -> [4, 5, 6], ...
+  panel_->populate_value_listboxes(shared(make_groups({{"v0", 1}, {"v1", 2}, {"v2", 1}, {"v3", 3}, {"v4", 1}})));
+  show_panel();
+
+  click_line(0, 1);  // v3
+  click_line(1, 0);  // v1
+  click_line(0, 0);  // v0
+  EXPECT_EQ(panel_->selected_global_ids(), (std::vector<long long>{0, 3, 1}));
+  EXPECT_EQ(panel_->collect_selected_indices(), (std::vector<RowLabel>{0, 4, 5, 6, 1, 2}));
+
+  click_line(0, 1);  // v3 again: deselected, the others stay
+  EXPECT_EQ(panel_->selected_global_ids(), (std::vector<long long>{0, 1}));
+}
+
+TEST_F(ValueListPanelTest, ASelectedFillerLineContributesNothing) {
+  make_panel();
+  panel_->populate_value_listboxes(shared(numbered_groups(7)));
+  show_panel();
+  click_line(1, 2);  // filler
+  click_line(2, 2);  // filler
+  EXPECT_TRUE(list(1)->selectionModel()->isSelected(list(1)->model()->index(2, 1)));
+  EXPECT_TRUE(panel_->selected_global_ids().empty());
+  EXPECT_TRUE(panel_->collect_selected_indices().empty());
+
+  click_line(0, 2);  // v6
+  EXPECT_EQ(panel_->collect_selected_indices(), (std::vector<RowLabel>{6}));
+}
+
+TEST_F(ValueListPanelTest, FillingAgainClearsEverySelectionAndReturnsToTheTop) {
+  make_panel();
+  panel_->populate_value_listboxes(shared(numbered_groups(300)));
+  show_panel();
+  click_line(0, 0);
+  click_line(2, 1);
+  panel_->value_scrollbar()->setValue(20);
+
+  panel_->populate_value_listboxes(shared(numbered_groups(300)));
+  for (const QListView* view : panel_->value_listboxes()) {
+    EXPECT_FALSE(view->selectionModel()->hasSelection());
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+  }
+  EXPECT_TRUE(panel_->selected_global_ids().empty());
+}
+
+TEST_F(ValueListPanelTest, EveryWheelEventScrollsAllListsByExactlyOneLine) {
+  make_panel();
+  panel_->populate_value_listboxes(shared(numbered_groups(300)));
+  show_panel();
+  ASSERT_GT(panel_->value_scrollbar()->maximum(), 5);
+
+  const struct {
+    std::size_t over_list;
+    int delta;
+    int expected_line;
+  } steps[] = {
+      {0, -120, 1},  // one notch down
+      {1, -480, 2},  // a fast flick: still one line
+      {2, 0, 2},     // no delta: nothing
+      {2, 120, 1},   // one notch up
+      {0, 480, 0},
+      {1, 120, 0},   // already at the top
+  };
+  for (const auto& step : steps) {
+    EXPECT_TRUE(send_wheel(step.over_list, step.delta)) << "the event is consumed";
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(first_line(k), step.expected_line) << "delta " << step.delta;
+    EXPECT_EQ(panel_->value_scrollbar()->value(), step.expected_line);
+  }
+  EXPECT_EQ(list(0)->indexAt(QPoint(4, 4)).row(), 0);
+}
+
+TEST_F(ValueListPanelTest, TheSharedScrollbarDrivesEveryList) {
+  make_panel();
+  panel_->populate_value_listboxes(shared(numbered_groups(300)));
+  show_panel();
+  panel_->value_scrollbar()->setValue(17);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(first_line(k), 17);
+    EXPECT_EQ(list(k)->indexAt(QPoint(4, 4)).row(), 17);
+  }
+  panel_->value_scrollbar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  const int paged = panel_->value_scrollbar()->value();
+  EXPECT_GT(paged, 18);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(first_line(k), paged);
+}
+
+TEST_F(ValueListPanelTest, OnlyTheFirstListsViewDrivesTheOthers) {
+  make_panel();
+  panel_->populate_value_listboxes(shared(numbered_groups(300)));
+  show_panel();
+  list(0)->verticalScrollBar()->setValue(9);
+  EXPECT_EQ(panel_->value_scrollbar()->value(), 9);
+  EXPECT_EQ(first_line(1), 9);
+  EXPECT_EQ(first_line(2), 9);
+
+  list(2)->verticalScrollBar()->setValue(4);  // a non-first list moves alone
+  EXPECT_EQ(first_line(0), 9);
+  EXPECT_EQ(first_line(1), 9);
+  EXPECT_EQ(panel_->value_scrollbar()->value(), 9);
+
+  send_wheel(2, -120);  // the next move of the first list brings it back in line
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(first_line(k), 10);
+}
+
+TEST_F(ValueListPanelTest, ListsUseTheConfiguredColoursAndHeight) {
+  UIConfig config;
+  config.listbox_select_bg = "#123456";
+  make_panel(config);
+  const QString style = list(0)->styleSheet();
+  EXPECT_TRUE(style.contains("#123456"));
+  EXPECT_TRUE(style.contains(QString::fromStdString(config.listbox_bg)));
+  EXPECT_TRUE(style.contains(QString::fromStdString(config.listbox_highlight)));
+  EXPECT_EQ(list(0)->selectionMode(), QAbstractItemView::MultiSelection);
+  const int line = QFontMetrics(list(0)->font()).height();
+  EXPECT_GE(list(0)->sizeHint().height(), config.listbox_height_rows * line);
+  EXPECT_LT(list(0)->sizeHint().height(), (config.listbox_height_rows + 3) * line);
+}
+
+}  // namespace
+}  // namespace sorvane
