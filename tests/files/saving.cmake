@@ -6,3 +6,7 @@ pkg_check_modules(SAVING_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 sorvane_test(saving_writer_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_writers_test.cpp
   LIBS sorvane_files PkgConfig::SAVING_LIBZIP)
+
+sorvane_test(saving_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_test.cpp
+  LIBS sorvane_files PkgConfig::SAVING_LIBZIP)
