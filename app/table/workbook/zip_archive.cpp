@@ -82,13 +82,9 @@ ZipMember ZipArchive::open(const std::string& name) {
                          " バイト）がファイルの大きさに比べて大きすぎます");
   zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
   if (!file) fail_member(name, zip_get_error(zip_));
-  return ZipMember(*this, file, name, declared);
-}
-
-void ZipArchive::spend(const std::string& name, std::uint64_t bytes) {
-  if (bytes > budget_)
-    throw RuntimeFailure("ブックの部品 " + name + " を展開すると、ファイルの大きさに比べて大きくなりすぎます");
-  budget_ -= bytes;
+  // The member may inflate to its declared size and no further (read checks).
+  budget_ -= declared;
+  return ZipMember(file, name, declared);
 }
 
 ZipMember::~ZipMember() { zip_fclose(file_); }
@@ -100,7 +96,6 @@ std::size_t ZipMember::read(char* buffer, std::size_t capacity) {
   read_size_ += got;
   if (read_size_ > declared_size_)
     throw RuntimeFailure("ブックの部品 " + name_ + " が記録された大きさを超えています。ファイルが壊れています");
-  archive_.spend(name_, got);
   return static_cast<std::size_t>(got);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Read-only access to the members of a zip archive (libzip), with a budget on
 // how much all members together may inflate to, so that a small archive
-// cannot make us inflate gigabytes (a zip bomb). Failures are RuntimeFailure
+// cannot make us inflate gigabytes (a zip bomb). A member's declared size is
+// taken from the budget when it is opened, and reading it stops there. Failures are RuntimeFailure
 // with a Japanese description naming the member.
 
 #include <cstddef>
@@ -29,10 +30,9 @@ class ZipMember {
 
  private:
   friend class ZipArchive;
-  ZipMember(ZipArchive& archive, zip_file* file, std::string name, std::uint64_t declared_size)
-      : archive_(archive), file_(file), name_(std::move(name)), declared_size_(declared_size) {}
+  ZipMember(zip_file* file, std::string name, std::uint64_t declared_size)
+      : file_(file), name_(std::move(name)), declared_size_(declared_size) {}
 
-  ZipArchive& archive_;
   zip_file* file_;
   std::string name_;
   std::uint64_t declared_size_;
@@ -49,15 +49,13 @@ class ZipArchive {
 
   // Member names compare without regard to case, as package part names do.
   bool contains(const std::string& name) const;
-  // Fails when the member is missing, encrypted or larger than the budget left.
+  // Fails when the member is missing, encrypted or declares more than the
+  // budget left; the member then fails if it inflates past its declared size.
   ZipMember open(const std::string& name);
 
  private:
-  friend class ZipMember;
-  void spend(const std::string& name, std::uint64_t bytes);
-
   zip* zip_ = nullptr;
-  std::uint64_t budget_;
+  std::uint64_t budget_;  // bytes that members opened from now on may inflate to
 };
 
 }  // namespace sorvane::workbook

@@ -1,0 +1,53 @@
+// The workbook branch of loading turns every failure into one of the two
+// messages the user sees.
+
+#include <gtest/gtest.h>
+
+#include "common/errors.h"
+#include "files/loading_internal.h"
+#include "workbook_test_support.h"
+
+namespace sorvane {
+namespace {
+
+std::string load_failure(const std::filesystem::path& path) {
+  try {
+    load_workbook(path);
+  } catch (const RuntimeFailure& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(WorkbookLoading, ReadsTheFirstWorksheet) {
+  test::TempDir dir;
+  test::write_zip(dir / "DATA.XLSX",
+                  test::one_sheet(R"(<row><c t="inlineStr"><is><t>列</t></is></c></row><row><c><v>1</v></c></row>)").members());
+  const Table t = load_workbook(dir / "DATA.XLSX");
+  EXPECT_EQ(test::labels(t), std::vector<std::string>{"列"});
+  EXPECT_EQ(t.row_count(), 1u);
+}
+
+TEST(WorkbookLoading, FailuresCarryTheReadersText) {
+  test::TempDir dir;
+  const std::string prefix = "Excelファイルの読み込みに失敗しました: ";
+  EXPECT_EQ(load_failure(dir / "deleted.xlsx"), prefix + (dir / "deleted.xlsx").string() + ": No such file or directory");
+  test::write_file(dir / "text.xlsm", "not a workbook");
+  EXPECT_EQ(load_failure(dir / "text.xlsm"),
+            prefix + "Excelのブックではありません（.xlsx・.xlsm のZIP形式でも、.xls の形式でもありません）");
+  EXPECT_EQ(load_failure(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xlsx"),
+            prefix + "パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください");
+}
+
+TEST(WorkbookLoading, LegacyWorkbooks) {
+  const auto path = std::filesystem::path(SORVANE_TEST_DATA) / "typed.xls";
+#ifdef SORVANE_HAVE_FREEXL
+  EXPECT_EQ(load_workbook(path).row_count(), 4u);
+#else
+  EXPECT_EQ(load_failure(path),
+            "Excelファイルを読み込むには 'FreeXL' が必要です。\nコマンド例: sudo apt-get install libfreexl-dev");
+#endif
+}
+
+}  // namespace
+}  // namespace sorvane

@@ -1,0 +1,156 @@
+#include "workbook_test_support.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace sorvane::test {
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() / ("sorvane-workbook-" + std::to_string(rd()) + std::to_string(rd()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_zip(const std::filesystem::path& path, const std::vector<ZipMember>& members, int level) {
+  int error = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!z) throw std::runtime_error("zip_open failed");
+  for (const auto& m : members) {
+    zip_source_t* s = zip_source_buffer(z, m.data.data(), m.data.size(), 0);
+    const zip_int64_t index = s ? zip_file_add(z, m.name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                              static_cast<zip_uint32_t>(level)) != 0) {
+      if (index < 0) zip_source_free(s);
+      zip_discard(z);
+      throw std::runtime_error("cannot add " + m.name + " to " + path.string());
+    }
+  }
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    throw std::runtime_error("zip_close failed");
+  }
+}
+
+namespace {
+
+constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+}  // namespace
+
+std::vector<ZipMember> PackageSpec::members() const {
+  std::vector<ZipMember> out;
+  std::string types =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
+  out.push_back({"[Content_Types].xml", types});
+  out.push_back({"_rels/.rels",
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                 "Type=\"" + std::string(kRel) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"});
+  std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"" + std::string(kMain) +
+                         "\" xmlns:r=\"" + kRel + "\"><workbookPr " + workbook_pr + "/><sheets>";
+  std::string rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  const std::string prefix = absolute_targets ? "/xl/" : "";
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const SheetSpec& s = sheets[i];
+    workbook += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\"" +
+                (s.state.empty() ? "" : " state=\"" + s.state + "\"") + " r:id=\"rIdS" + n + "\"/>";
+    const std::string folder = s.chart_sheet ? "chartsheets/" : "worksheets/";
+    rels += "<Relationship Id=\"rIdS" + n + "\" Type=\"" + kRel + (s.chart_sheet ? "/chartsheet" : "/worksheet") +
+            "\" Target=\"" + prefix + folder + "sheet" + n + ".xml\"/>";
+    out.push_back({"xl/" + folder + "sheet" + n + ".xml", s.xml});
+  }
+  workbook += "</sheets></workbook>";
+  if (!shared_strings.empty()) {
+    rels += "<Relationship Id=\"rIdSST\" Type=\"" + std::string(kRel) + "/sharedStrings\" Target=\"" + prefix +
+            "sharedStrings.xml\"/>";
+    out.push_back({"xl/sharedStrings.xml", shared_strings});
+  }
+  if (!styles.empty()) {
+    rels += "<Relationship Id=\"rIdStyles\" Type=\"" + std::string(kRel) + "/styles\" Target=\"" + prefix +
+            "styles.xml\"/>";
+    out.push_back({"xl/styles.xml", styles});
+  }
+  rels += "</Relationships>";
+  out.push_back({"xl/workbook.xml", workbook});
+  out.push_back({"xl/_rels/workbook.xml.rels", rels});
+  return out;
+}
+
+std::string worksheet(std::string_view sheet_data) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + std::string(kMain) +
+         "\" xmlns:r=\"" + kRel + "\"><sheetData>" + std::string(sheet_data) + "</sheetData></worksheet>";
+}
+
+PackageSpec one_sheet(std::string_view sheet_data) {
+  PackageSpec p;
+  p.sheets.push_back({worksheet(sheet_data), "", false});
+  return p;
+}
+
+std::string shared_strings(std::string_view items) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"" + std::string(kMain) + "\">" +
+         std::string(items) + "</sst>";
+}
+
+std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_format_ids) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<styleSheet xmlns=\"" + std::string(kMain) + "\">";
+  if (!num_fmts.empty()) xml += "<numFmts>" + std::string(num_fmts) + "</numFmts>";
+  // cellStyleXfs come first in real files and must not be taken for cellXfs.
+  xml += "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>";
+  for (unsigned id : xf_format_ids) xml += "<xf numFmtId=\"" + std::to_string(id) + "\" xfId=\"0\"/>";
+  xml += "</cellXfs></styleSheet>";
+  return xml;
+}
+
+std::vector<std::string> labels(const Table& table) {
+  std::vector<std::string> out;
+  for (const Value& v : table.column_labels()) out.push_back(text_form(v));
+  return out;
+}
+
+std::vector<std::vector<std::string>> rows(const Table& table) {
+  std::vector<std::vector<std::string>> out(table.row_count());
+  for (std::size_t r = 0; r < table.row_count(); ++r)
+    for (std::size_t c = 0; c < table.column_count(); ++c) {
+      const CellView cell = table.cell(c, r);
+      out[r].push_back(cell.is_missing() ? "<NA>" : text_form(cell));
+    }
+  return out;
+}
+
+std::vector<CellKind> kinds(const Table& table, std::size_t row) {
+  std::vector<CellKind> out;
+  for (std::size_t c = 0; c < table.column_count(); ++c) out.push_back(table.cell(c, row).kind());
+  return out;
+}
+
+}  // namespace sorvane::test

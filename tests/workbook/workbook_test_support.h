@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the workbook tests: a scratch folder, zip archives from
+// in-memory members, minimal packages around hand-written sheet XML, and the
+// Table as rows of text forms.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table.h"
+
+namespace sorvane::test {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+std::string read_file(const std::filesystem::path& path);
+
+struct ZipMember {
+  std::string name;
+  std::string data;
+};
+// Deflates each member at `level` (1 fastest, 9 smallest).
+void write_zip(const std::filesystem::path& path, const std::vector<ZipMember>& members, int level = 6);
+
+// One sheet of a hand-made package.
+struct SheetSpec {
+  std::string xml;            // the whole worksheet (or chartsheet) document
+  std::string state;          // "" or "hidden"
+  bool chart_sheet = false;
+};
+
+// A minimal .xlsx package: content types, package relationships, the
+// workbook with its sheets in order, and the optional parts.
+struct PackageSpec {
+  std::vector<SheetSpec> sheets;
+  std::string shared_strings;     // whole sst document; empty: no part
+  std::string styles;             // whole styleSheet document; empty: no part
+  std::string workbook_pr;        // attributes of workbookPr, e.g. date1904="1"
+  bool absolute_targets = false;  // "/xl/worksheets/sheet1.xml" instead of "worksheets/sheet1.xml"
+  std::vector<ZipMember> members() const;
+};
+
+// A worksheet document around the inner XML of sheetData.
+std::string worksheet(std::string_view sheet_data);
+// A package of one worksheet with the given sheetData and optional parts.
+PackageSpec one_sheet(std::string_view sheet_data);
+// A shared strings document from the inner XML of its si items.
+std::string shared_strings(std::string_view items);
+// A styles document whose cellXfs are the given numFmtIds, after the given numFmt elements.
+std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_format_ids);
+
+// Column labels and cells as their text forms; a missing cell is "<NA>".
+std::vector<std::string> labels(const Table& table);
+std::vector<std::vector<std::string>> rows(const Table& table);
+// Cell kinds of one row.
+std::vector<CellKind> kinds(const Table& table, std::size_t row);
+
+}  // namespace sorvane::test

@@ -1,0 +1,146 @@
+// .xlsx packages from hand-written XML: the forms other producers use that
+// libxlsxwriter does not write.
+
+#include <gtest/gtest.h>
+
+#include "table/workbook/workbook_parts.h"
+#include "table/workbook/workbook_reader.h"
+#include "workbook_test_support.h"
+
+namespace sorvane {
+namespace {
+
+using test::kinds;
+using test::labels;
+using test::rows;
+using Rows = std::vector<std::vector<std::string>>;
+using Labels = std::vector<std::string>;
+
+Table read_package(const test::PackageSpec& package) {
+  test::TempDir dir;
+  const auto path = dir / "book.xlsx";
+  test::write_zip(path, package.members());
+  return read_workbook(path);
+}
+
+TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
+  test::PackageSpec p = test::one_sheet(
+      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+      R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
+      R"(<row r="3"><c r="A3" t="s"><v>4</v></c><c r="B3" t="s"><v>2</v></c></row>)");
+  p.shared_strings = test::shared_strings(
+      R"(<si><t>地名</t></si>)"
+      R"(<si><r><rPr><b/></rPr><t>太字</t></r><r><t xml:space="preserve"> と普通</t></r></si>)"
+      R"(<si><t>東京</t><rPh sb="0" eb="2"><t>トウキョウ</t></rPh><phoneticPr fontId="1"/></si>)"
+      R"(<si><t>一行目_x000D_
+二行目 _x005F_x000D_ のまま</t></si>)"
+      R"(<si><t></t></si>)");
+  const Table t = read_package(p);
+  EXPECT_EQ(labels(t), (Labels{"地名", "太字 と普通"}));
+  EXPECT_EQ(rows(t), (Rows{{"東京", "一行目\r\n二行目 _x000D_ のまま"}, {"<NA>", "東京"}}));
+}
+
+TEST(XlsxHandmade, InlineStringsAndCellsWithoutReferences) {
+  // Rows and cells without "r" follow the one before; a reference skips ahead.
+  const Table t = read_package(test::one_sheet(
+      R"(<row><c t="inlineStr"><is><t>a</t></is></c><c t="inlineStr"><is><r><t>b</t></r><r><t>c</t></r></is></c></row>)"
+      R"(<row><c><v>1</v></c><c r="C2"><v>3</v></c><c><v>4</v></c></row>)"
+      R"(<row r="4"><c t="inlineStr"><is><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh></is></c></row>)"
+      R"(<row><c t="inlineStr"><is><t/></is></c><c><v>5</v></c></row>)"));
+  EXPECT_EQ(labels(t), (Labels{"a", "bc", "", ""}));
+  EXPECT_EQ(rows(t), (Rows{{"1", "<NA>", "3", "4"},
+                           {"<NA>", "<NA>", "<NA>", "<NA>"},
+                           {"漢字", "<NA>", "<NA>", "<NA>"},
+                           {"<NA>", "5", "<NA>", "<NA>"}}));
+}
+
+TEST(XlsxHandmade, ValueTypesOfCells) {
+  const Table t = read_package(test::one_sheet(
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>n</t></is></c><c r="B1" t="inlineStr"><is><t>b</t></is></c>)"
+      R"(<c r="C1" t="inlineStr"><is><t>e</t></is></c><c r="D1" t="inlineStr"><is><t>str</t></is></c>)"
+      R"(<c r="E1" t="inlineStr"><is><t>d</t></is></c><c r="F1" t="inlineStr"><is><t>f</t></is></c></row>)"
+      R"(<row r="2"><c r="A2" t="n"><v>-1.5e3</v></c><c r="B2" t="b"><v>1</v></c><c r="C2" t="e"><v>#DIV/0!</v></c>)"
+      R"(<c r="D2" t="str"><f>A2&amp;"x"</f><v>-1500x</v></c><c r="E2" t="d"><v>2024-03-05T13:45:00Z</v></c>)"
+      R"(<c r="F2"><f>SUM(A1:A9)</f></c></row>)"
+      R"(<row r="3"><c r="A3"><v>12345678901234567</v></c><c r="B3" t="b"><v>0</v></c><c r="C3" t="e"><v>#N/A</v></c>)"
+      R"(<c r="E3" t="d"><v>1999-12-31</v></c><c r="F3" s="0"><f>1+1</f><v>2</v></c></row>)"));
+  EXPECT_EQ(rows(t), (Rows{{"-1500", "TRUE", "#DIV/0!", "-1500x", "2024-03-05 13:45:00", "<NA>"},
+                           {"12345678901234568", "FALSE", "#N/A", "<NA>", "1999-12-31", "2"}}));
+  EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Boolean, CellKind::Text,
+                                                 CellKind::Missing, CellKind::Date, CellKind::Floating}));
+}
+
+TEST(XlsxHandmade, DatesByCellStyleInBothDateSystems) {
+  // Styles: 0 general, 1 built-in date 14, 2 custom date-time 164, 3 built-in
+  // time 20, 4 custom number 165 that reuses a date-like id's neighbour.
+  const std::string data =
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)"
+      R"(<row r="2"><c r="A2" s="1"><v>43830</v></c></row>)"
+      R"(<row r="3"><c r="A3" s="2"><v>43830.75</v></c></row>)"
+      R"(<row r="4"><c r="A4" s="3"><v>0.25</v></c></row>)"
+      R"(<row r="5"><c r="A5" s="4"><v>43830</v></c></row>)"
+      R"(<row r="6"><c r="A6" s="0"><v>43830</v></c></row>)"
+      R"(<row r="7"><c r="A7" s="99"><v>43830</v></c></row>)";
+  test::PackageSpec p = test::one_sheet(data);
+  p.styles = test::styles(R"(<numFmt numFmtId="164" formatCode="yyyy/mm/dd\ hh:mm"/>)"
+                          R"(<numFmt numFmtId="165" formatCode="#,##0"/>)",
+                          {0, 14, 164, 20, 165});
+  EXPECT_EQ(rows(read_package(p)),
+            (Rows{{"2019-12-31"}, {"2019-12-31 18:00:00"}, {"06:00:00"}, {"43830"}, {"43830"}, {"43830"}}));
+  p.workbook_pr = R"(date1904="1")";
+  EXPECT_EQ(rows(read_package(p)),
+            (Rows{{"2024-01-01"}, {"2024-01-01 18:00:00"}, {"06:00:00"}, {"43830"}, {"43830"}, {"43830"}}));
+  p.workbook_pr = R"(date1904="true")";
+  EXPECT_EQ(rows(read_package(p))[0][0], "2024-01-01");
+}
+
+TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {
+  test::PackageSpec p;
+  p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>hidden</t></is></c></row>)"), "hidden", false});
+  p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>shown</t></is></c></row>)"), "", false});
+  EXPECT_EQ(labels(read_package(p)), (Labels{"hidden"}));
+}
+
+TEST(XlsxHandmade, AbsoluteRelationshipTargets) {
+  test::PackageSpec p = test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>45292</v></c></row>)");
+  p.shared_strings = test::shared_strings("<si><t>abs</t></si>");
+  p.styles = test::styles("", {0, 14});
+  p.absolute_targets = true;
+  EXPECT_EQ(labels(read_package(p)), (Labels{"abs", "2024-01-01"}));
+}
+
+TEST(XlsxHandmade, PrefixedElementNames) {
+  // Some producers prefix every element with a namespace prefix.
+  test::PackageSpec p;
+  p.sheets.push_back(
+      {R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+       R"(<x:sheetData><x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>p</x:t></x:is></x:c></x:row>)"
+       R"(<x:row r="2"><x:c r="A2"><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>)",
+       "", false});
+  const Table t = read_package(p);
+  EXPECT_EQ(labels(t), (Labels{"p"}));
+  EXPECT_EQ(rows(t), (Rows{{"7"}}));
+}
+
+TEST(XlsxHandmade, EmptySheetAndHeaderOnlySheet) {
+  EXPECT_EQ(read_package(test::one_sheet("")).column_count(), 0u);
+  EXPECT_EQ(read_package(test::one_sheet(R"(<row r="3"><c r="B3" s="0"/></row>)")).column_count(), 0u);
+  const Table t = read_package(test::one_sheet(R"(<row r="2"><c r="B2" t="inlineStr"><is><t>only</t></is></c></row>)"));
+  EXPECT_EQ(labels(t), (Labels{"only"}));
+  EXPECT_EQ(t.row_count(), 0u);
+}
+
+TEST(WorkbookParts, RelationshipTargets) {
+  using workbook::relationships_part;
+  using workbook::resolve_target;
+  EXPECT_EQ(relationships_part(""), "_rels/.rels");
+  EXPECT_EQ(relationships_part("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+  EXPECT_EQ(resolve_target("xl/workbook.xml", "worksheets/sheet1.xml"), "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(resolve_target("xl/workbook.xml", "/xl/worksheets/sheet1.xml"), "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(resolve_target("xl/workbook.xml", "./worksheets/../worksheets/sheet1.xml"), "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(resolve_target("xl/workbook.xml", "../other/sheet.xml"), "other/sheet.xml");
+  EXPECT_EQ(resolve_target("", "xl/workbook.xml"), "xl/workbook.xml");
+}
+
+}  // namespace
+}  // namespace sorvane
