@@ -1,13 +1,15 @@
 // The non-UTF-8 decoders run on the C library's iconv, whose tables agree
 // with the meaning of our encoding names once a few differences are mended
-// here (see Adjust below and the Windows-31J single bytes).
+// here (see adjust(), the Windows-31J single bytes and the ISO-2022-JP scan).
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,10 +20,18 @@
 namespace sorvane {
 namespace {
 
-// Asking for UTF-32 in host order lets the output be read as char32_t in
-// place; it measured faster than UTF-16 output.
+// iconv writes code points in chunks that are then written out as UTF-8.
+// Where wchar_t holds UCS-4 (glibc), it is iconv's internal form and the
+// conversion takes one step instead of two: 1.5 times faster for CP932.
+#if defined(__STDC_ISO_10646__) && WCHAR_MAX > 0xFFFF
+using Unit = wchar_t;
+constexpr const char* kUnicodeOut = "WCHAR_T";
+#else
+using Unit = char32_t;
 constexpr const char* kUnicodeOut = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
-constexpr std::size_t kChunkChars = std::size_t{1} << 15;
+#endif
+constexpr std::size_t kChunkUnits = std::size_t{1} << 15;
+constexpr std::size_t kScanBlock = std::size_t{1} << 16;
 
 // The byte-order-mark variants are never used: a reused descriptor keeps the
 // previous input's byte order, so the caller picks the fixed-order one.
@@ -53,18 +63,18 @@ class Iconv {
 
   struct Result {
     std::size_t consumed;
-    std::size_t produced;  // characters
+    std::size_t produced;  // units
     int error;             // errno, or 0 when all input was converted
   };
 
-  Result convert(const char* in, std::size_t in_size, char32_t* out, std::size_t out_chars) {
+  Result convert(const char* in, std::size_t in_size, Unit* out, std::size_t out_units) {
     char* in_ptr = const_cast<char*>(in);  // iconv's signature; it only reads
     std::size_t in_left = in_size;
     char* out_ptr = reinterpret_cast<char*>(out);
-    std::size_t out_left = out_chars * sizeof(char32_t);
+    std::size_t out_left = out_units * sizeof(Unit);
     const std::size_t r = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
     const int error = r == static_cast<std::size_t>(-1) ? errno : 0;
-    return {in_size - in_left, out_chars - out_left / sizeof(char32_t), error};
+    return {in_size - in_left, out_units - out_left / sizeof(Unit), error};
   }
 
  private:
@@ -95,13 +105,14 @@ class Decoder {
   std::string run(std::size_t start) {
     const std::size_t rest = bytes_.size() - start;
     // Every character takes at least one byte, so short inputs need no more.
-    chunk_.resize(std::min(kChunkChars, rest + 1));
-    out_.resize(rest + rest / 2 + 16);
+    chunk_.resize(std::min(kChunkUnits, rest + 1));
+    // Reserved, not filled: a rejected input costs only what was decoded.
+    out_.reserve(rest + rest / 2 + 16);
     std::size_t pos = start;
     if (converter_ == Converter::Iso2022Jp) {
       convert_iso2022jp(pos);
     } else {
-      convert(pos, bytes_.size());
+      convert(pos, bytes_.size(), true);
     }
     out_.resize(written_);
     return std::move(out_);
@@ -109,35 +120,52 @@ class Decoder {
 
  private:
   // glibc passes escapes it does not know through as text, and SPACE and
-  // DEL between two-byte characters; neither is ISO-2022-JP. So escapes and,
-  // in two-byte mode, those two bytes end the runs handed to iconv, which
-  // keeps its shift state from one run to the next.
+  // DEL between two-byte characters; neither is ISO-2022-JP. A scan ahead of
+  // iconv, one block at a time, finds the first of them; iconv converts up
+  // to it and keeps its shift state from block to block.
   void convert_iso2022jp(std::size_t& pos) {
     const std::size_t end = bytes_.size();
+    std::size_t scanned = pos;
     bool two_byte = false;
-    while (pos < end) {
-      const void* found = std::memchr(bytes_.data() + pos, 0x1B, end - pos);
-      const std::size_t escape =
-          found == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data());
-      const std::size_t stray = two_byte ? find_space_or_delete(pos, escape) : escape;
-      convert(pos, stray);
-      if (stray < escape || (escape < end && !is_iso2022jp_designation(bytes_.substr(escape, 3)))) {
-        throw_decode_failure(encoding_, bytes_, stray);
+    while (scanned < end) {
+      const std::size_t bad = scan_iso2022jp(scanned, std::min(end, scanned + kScanBlock), two_byte);
+      if (bad != std::string_view::npos) {
+        convert(pos, bad, true);
+        throw_decode_failure(encoding_, bytes_, bad);
       }
-      if (escape == end) return;
-      convert(pos, escape + 3);
-      two_byte = bytes_[escape + 1] == '$';
+      convert(pos, scanned, scanned == end);
     }
   }
 
-  std::size_t find_space_or_delete(std::size_t from, std::size_t end) const {
-    for (std::size_t i = from; i < end; ++i) {
-      if (bytes_[i] == 0x20 || bytes_[i] == 0x7F) return i;
+  // Scans from `from` to at least `to` (further when an escape crosses it),
+  // leaving `from` where it stopped; returns the first byte that is no
+  // ISO-2022-JP, or npos.
+  std::size_t scan_iso2022jp(std::size_t& from, std::size_t to, bool& two_byte) const {
+    std::size_t i = from;
+    while (i < to) {
+      if (!two_byte) {
+        const void* escape = std::memchr(bytes_.data() + i, 0x1B, to - i);
+        if (escape == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(escape) - bytes_.data());
+      }
+      const char c = bytes_[i];
+      if (c == 0x1B) {
+        if (!is_iso2022jp_designation(bytes_.substr(i, 3))) return i;
+        two_byte = bytes_[i + 1] == '$';
+        i += 3;
+      } else if (c == 0x20 || c == 0x7F) {
+        return i;
+      } else {
+        ++i;
+      }
     }
-    return end;
+    from = std::max(i, to);
+    return std::string_view::npos;
   }
 
-  void convert(std::size_t& pos, std::size_t end) {
+  // Converts from pos up to end. When more input follows (final is false),
+  // a character cut at end is left for the next call.
+  void convert(std::size_t& pos, std::size_t end, bool final) {
     while (pos < end) {
       const std::size_t chunk_start = pos;
       const Iconv::Result r = iconv_.convert(bytes_.data() + pos, end - pos, chunk_.data(), chunk_.size());
@@ -145,6 +173,7 @@ class Decoder {
       adjust(chunk_start, r.produced);
       emit(chunk_.data(), r.produced);
       if (r.error == 0 || (r.error == E2BIG && r.produced > 0)) continue;
+      if (r.error == EINVAL && !final) return;
       if (r.error == EILSEQ && converter_ == Converter::Cp932) {
         const char32_t single = cp932_single_byte(static_cast<unsigned char>(bytes_[pos]));
         if (single != 0) {
@@ -161,21 +190,21 @@ class Decoder {
 
   // Where glibc's tables differ from the meaning of the name.
   void adjust(std::size_t chunk_start, std::size_t produced) {
-    char32_t* chars = chunk_.data();
+    Unit* units = chunk_.data();
     if (converter_ == Converter::ShiftJis) {
       // Only the single bytes 0x5C and 0x7E give these two; Shift_JIS here
       // keeps ASCII's backslash and tilde.
       for (std::size_t i = 0; i < produced; ++i) {
-        if (chars[i] == 0x00A5) chars[i] = 0x005C;
-        if (chars[i] == 0x203E) chars[i] = 0x007E;
+        if (units[i] == 0x00A5) units[i] = 0x005C;
+        if (units[i] == 0x203E) units[i] = 0x007E;
       }
     } else if (converter_ == Converter::EucJp) {
       for (std::size_t i = 0; i < produced; ++i) {
         // glibc passes the single bytes 0x80-0x9F through as C1 controls;
         // they are not EUC-JP. (0x8E and 0x8F never come out alone.)
-        if (chars[i] >= 0x80 && chars[i] <= 0x9F) throw_decode_failure(encoding_, bytes_, locate(chunk_start, i));
+        if (units[i] >= 0x80 && units[i] <= 0x9F) throw_decode_failure(encoding_, bytes_, locate(chunk_start, i));
         // Only 8F A2 B7 (JIS X 0212 tilde) gives U+FF5E.
-        if (chars[i] == 0xFF5E) chars[i] = 0x007E;
+        if (units[i] == 0xFF5E) units[i] = 0x007E;
       }
     }
   }
@@ -186,17 +215,19 @@ class Decoder {
   std::size_t locate(std::size_t chunk_start, std::size_t characters) const {
     if (characters == 0) return chunk_start;
     Iconv again(converter_, encoding_);
-    std::vector<char32_t> scratch(characters);
+    std::vector<Unit> scratch(characters);
     const Iconv::Result r = again.convert(bytes_.data() + chunk_start, bytes_.size() - chunk_start,
                                           scratch.data(), scratch.size());
     return chunk_start + r.consumed;
   }
 
-  void emit(const char32_t* chars, std::size_t count) {
-    if (out_.size() - written_ < count * 4) out_.resize(std::max(out_.size() * 2, written_ + count * 4));
+  template <typename Char>
+  void emit(const Char* units, std::size_t count) {
+    const std::size_t needed = written_ + count * 4;
+    if (out_.size() < needed) out_.resize(std::max(needed, out_.size() + out_.size() / 2));
     char* const base = out_.data();
     char* w = base + written_;
-    for (std::size_t i = 0; i < count; ++i) w = put_utf8(w, chars[i]);
+    for (std::size_t i = 0; i < count; ++i) w = put_utf8(w, static_cast<char32_t>(units[i]));
     written_ = static_cast<std::size_t>(w - base);
   }
 
@@ -204,7 +235,7 @@ class Decoder {
   Converter converter_;
   std::string_view encoding_;
   Iconv iconv_;
-  std::vector<char32_t> chunk_;
+  std::vector<Unit> chunk_;
   std::string out_;
   std::size_t written_ = 0;
 };

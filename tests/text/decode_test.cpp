@@ -59,6 +59,7 @@ TEST(Decode, ReportsOffsetsFarIntoLongInput) {
       {"euc-jp", "\x8E\xB1\x8F\xB0\xA1", "\x8F\xA2"},
       {"iso-2022-jp", "\x1B$B\x30\x21\x1B(Ba", "\x1B(I"},
       {"iso-2022-jp", "\x1B$B\x30\x21\x30\x21", " "},  // SPACE in two-byte mode
+      {"iso-2022-jp", "\x1B$B\x30\x21\x30\x21", "\x80"},
       {"utf-16le", "\x42\x30", std::string("\x00\xDC", 2)},
       {"utf-16be", "\x30\x42", "\xD8\x00\x00\x41"},
       {"utf-32", std::string("\x42\x30\x00\x00", 4), std::string("\x00\x00\x11\x00", 4)},
@@ -78,6 +79,17 @@ TEST(Decode, LongTextComesOutWhole) {
   const std::string text = repeat("\xE6\x9D\xB1\xE4\xBA\xAC,\xEF\xBD\xB6 1\n", 50000);  // 東京,ｶ 1
   EXPECT_EQ(decode(repeat("\x93\x8C\x8B\x9E,\xB6 1\n", 50000), "cp932"), text);
   EXPECT_EQ(decode(repeat("\xC5\xEC\xB5\xFE,\x8E\xB6 1\n", 50000), "euc-jp"), text);
+}
+
+// ISO-2022-JP is checked ahead of iconv in blocks of 64 KiB: characters
+// and escapes cut by a block edge must come out whole.
+TEST(Decode, Iso2022JpAcrossScanBlocks) {
+  const std::string unit = "\x1B$B" + repeat("\x30\x21", 1000) + "\x1B(Bxy";  // 2008 bytes
+  const std::string text = repeat(repeat("\xE4\xBA\x9C", 1000) + "xy", 40);
+  for (std::size_t shift : {0u, 1u, 1277u, 1278u, 1279u, 1280u, 1281u}) {
+    EXPECT_EQ(decode(std::string(shift, 'a') + repeat(unit, 40), "iso-2022-jp"), std::string(shift, 'a') + text)
+        << shift;
+  }
 }
 
 TEST(Decode, WindowsSingleBytesOfCp932AtChunkEdges) {
