@@ -5,6 +5,10 @@
 #include <latch>
 #include <thread>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "table/csv/csv_scanner.h"
 
 namespace sorvane {
@@ -30,12 +34,31 @@ std::vector<std::size_t> chunk_starts(std::string_view text, std::size_t body, c
   return starts;
 }
 
+std::size_t count_byte(const char* p, std::size_t n, char byte) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Byte-wide counters, summed before any of them can overflow.
+  const __m128i needle = _mm_set1_epi8(byte);
+  while (i + 16 <= n) {
+    __m128i counters = _mm_setzero_si128();
+    for (int step = 0; step < 255 && i + 16 <= n; ++step, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, needle));
+    }
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; i < n; ++i) count += p[i] == byte;
+  return count;
+}
+
 // An upper bound of the records in [begin, end), to size the columns once.
 std::size_t line_breaks(std::string_view text, std::size_t begin, std::size_t end) {
-  const auto first = text.begin() + static_cast<std::ptrdiff_t>(begin);
-  const auto last = text.begin() + static_cast<std::ptrdiff_t>(end);
-  const auto lf = static_cast<std::size_t>(std::count(first, last, '\n'));
-  return (lf ? lf : static_cast<std::size_t>(std::count(first, last, '\r'))) + 1;
+  const std::size_t lf = count_byte(text.data() + begin, end - begin, '\n');
+  return (lf ? lf : count_byte(text.data() + begin, end - begin, '\r')) + 1;
 }
 
 void reserve(csv::Rows& rows, std::size_t records) {

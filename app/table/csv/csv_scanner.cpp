@@ -1,7 +1,12 @@
 #include "table/csv/csv_scanner.h"
 
+#include <bit>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "common/errors.h"
 
@@ -32,6 +37,18 @@ std::size_t Scanner::skip_line_breaks(std::size_t pos) const {
 }
 
 std::size_t Scanner::scan_unquoted(std::size_t pos) const {
+#if defined(__SSE2__) || defined(_M_X64)
+  // Sixteen bytes a step: most fields end within the first.
+  const __m128i sep = _mm_set1_epi8(separator_);
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; pos + 16 <= size_; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + pos));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, sep), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    if (mask) return pos + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
   while (pos < size_ && !ends_field_[static_cast<unsigned char>(text_[pos])]) ++pos;
   return pos;
 }
