@@ -1,10 +1,14 @@
 #include "files/text_file_bytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <system_error>
+#include <thread>
+#include <vector>
+
 
 #include "text/decode.h"
 
@@ -21,6 +25,44 @@ std::system_error errno_error(const fs::path& path) {
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
+
+constexpr std::size_t kParallelMinBytes = std::size_t{8} << 20;
+
+// Cut points for working on the bytes in parallel: 0, one point near each
+// equal share moved on by `align` to where a part may start, and the end.
+template <typename Align>
+std::vector<std::size_t> cut(std::string_view bytes, Align align) {
+  std::vector<std::size_t> cuts{0};
+  const unsigned parts = std::max(1u, std::thread::hardware_concurrency());
+  if (bytes.size() >= kParallelMinBytes) {
+    for (unsigned k = 1; k < parts; ++k) {
+      const std::size_t p = align(bytes.size() / parts * k);
+      if (p > cuts.back() && p < bytes.size()) cuts.push_back(p);
+    }
+  }
+  cuts.push_back(bytes.size());
+  return cuts;
+}
+
+// Runs work(k) for each part between the cuts, the first on this thread.
+// Returns whether any part failed; the caller then works on the whole in one
+// pass, which fails (or not) exactly as a single pass does.
+template <typename Work>
+bool run_parts(const std::vector<std::size_t>& cuts, Work work) {
+  std::atomic<bool> failed{false};
+  auto guarded = [&](std::size_t k) {
+    try {
+      work(k);
+    } catch (...) {
+      failed = true;
+    }
+  };
+  std::vector<std::jthread> threads;
+  for (std::size_t k = 2; k < cuts.size(); ++k) threads.emplace_back(guarded, k - 1);
+  guarded(0);
+  threads.clear();
+  return failed;
+}
 
 }  // namespace
 
@@ -57,17 +99,58 @@ const std::string& TextFileBytes::bytes() {
 }
 
 std::size_t TextFileBytes::validate(const std::string& encoding) {
-  if (validated_as_ != encoding) {
-    text_begin_ = validate_in_place(bytes(), encoding);
-    validated_as_ = encoding;
-  }
+  if (validated_as_ == encoding) return text_begin_;
+  const std::string_view all = bytes();
+  const std::vector<std::size_t> cuts = cut(all, [all](std::size_t p) {
+    // Never inside a character: skip at most three continuation bytes.
+    for (std::size_t end = std::min(all.size(), p + 3); p < end && (all[p] & 0xC0) == 0x80;) ++p;
+    return p;
+  });
+  std::vector<std::size_t> begins(cuts.size() - 1);
+  const bool failed = run_parts(cuts, [&](std::size_t k) {
+    begins[k] = validate_in_place(all.substr(cuts[k], cuts[k + 1] - cuts[k]), k == 0 ? encoding : "utf-8");
+  });
+  // One pass over the whole names the first fault and stops there.
+  text_begin_ = failed ? validate_in_place(all, encoding) : begins[0];
+  validated_as_ = encoding;
   return text_begin_;
 }
 
 std::string TextFileBytes::decode(const std::string& encoding) {
-  std::string text = sorvane::decode(bytes(), encoding);
-  bytes_.reset();
   validated_as_.reset();
+  const std::string_view all = bytes();
+  // A line feed is never part of a multi-byte character in these encodings.
+  const bool splits_at_line_feeds = encoding == "cp932" || encoding == "shift_jis" || encoding == "euc-jp";
+  const std::vector<std::size_t> cuts =
+      splits_at_line_feeds ? cut(all, [all](std::size_t p) {
+        const std::size_t lf = all.find('\n', p);
+        return lf == std::string_view::npos ? all.size() : lf + 1;
+      })
+                           : std::vector<std::size_t>{0, all.size()};
+  if (cuts.size() == 2) {
+    std::string text = sorvane::decode(all, encoding);
+    bytes_.reset();
+    return text;
+  }
+  std::vector<std::string> parts(cuts.size() - 1);
+  const bool failed = run_parts(cuts, [&](std::size_t k) {
+    parts[k] = sorvane::decode(all.substr(cuts[k], cuts[k + 1] - cuts[k]), encoding);
+  });
+  if (failed) {
+    parts.clear();
+    std::string text = sorvane::decode(all, encoding);  // names the first fault as one pass would
+    bytes_.reset();
+    return text;
+  }
+  bytes_.reset();
+  std::size_t size = 0;
+  for (const std::string& part : parts) size += part.size();
+  std::string text;
+  text.reserve(size);
+  for (std::string& part : parts) {
+    text += part;
+    part = std::string();
+  }
   return text;
 }
 

@@ -49,8 +49,17 @@ std::vector<Separator> order_separators(std::string_view sample) {
   return order;
 }
 
+// "{encoding} / sep='{separator}'", a tab written as backslash and t.
 std::string tried_pair(std::string_view encoding, char separator) {
-  return std::string(encoding) + " / sep=" + (separator == '\t' ? std::string("'\\t'") : "'" + std::string(1, separator) + "'");
+  std::string pair(encoding);
+  pair += " / sep='";
+  if (separator == '\t') {
+    pair += "\\t";
+  } else {
+    pair += separator;
+  }
+  pair += '\'';
+  return pair;
 }
 
 std::string failure_message(const std::vector<std::string>& tried, const std::optional<std::string>& last_error) {
