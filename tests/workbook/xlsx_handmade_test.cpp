@@ -16,12 +16,14 @@ using test::rows;
 using Rows = std::vector<std::vector<std::string>>;
 using Labels = std::vector<std::string>;
 
-Table read_package(const test::PackageSpec& package) {
+Table read_package_members(const std::vector<test::ZipMember>& members) {
   test::TempDir dir;
   const auto path = dir / "book.xlsx";
-  test::write_zip(path, package.members());
+  test::write_zip(path, members);
   return read_workbook(path);
 }
+
+Table read_package(const test::PackageSpec& package) { return read_package_members(package.members()); }
 
 TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
   test::PackageSpec p = test::one_sheet(
@@ -107,6 +109,20 @@ TEST(XlsxHandmade, AbsoluteRelationshipTargets) {
   p.styles = test::styles("", {0, 14});
   p.absolute_targets = true;
   EXPECT_EQ(labels(read_package(p)), (Labels{"abs", "2024-01-01"}));
+}
+
+TEST(XlsxHandmade, WorkbookPartNamedByThePackageRelationships) {
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string rels_ns = "http://schemas.openxmlformats.org/package/2006/relationships";
+  const Table t = read_package_members({
+      {"_rels/.rels", "<Relationships xmlns=\"" + rels_ns + "\"><Relationship Id=\"a\" Type=\"" + rel +
+                          "/officeDocument\" Target=\"/book/main.xml\"/></Relationships>"},
+      {"book/main.xml", "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>"},
+      {"book/_rels/main.xml.rels", "<Relationships xmlns=\"" + rels_ns + "\"><Relationship Id=\"s1\" Type=\"" + rel +
+                                       "/worksheet\" Target=\"../sheets/first.xml\"/></Relationships>"},
+      {"sheets/first.xml", test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>moved</t></is></c></row>)")},
+  });
+  EXPECT_EQ(labels(t), (Labels{"moved"}));
 }
 
 TEST(XlsxHandmade, PrefixedElementNames) {

@@ -108,8 +108,8 @@ std::string resolve_target(const std::string& source, const std::string& target)
 
 WorkbookParts find_workbook_parts(ZipArchive& archive) {
   std::string workbook = "xl/workbook.xml";
-  if (const Relationship* r = find_by_type(read_relationships(archive, ""), "/officeDocument"))
-    workbook = resolve_target("", r->target);
+  const std::vector<Relationship> package_rels = read_relationships(archive, "");
+  if (const Relationship* r = find_by_type(package_rels, "/officeDocument")) workbook = resolve_target("", r->target);
   if (!archive.contains(workbook))
     throw RuntimeFailure("ブックの本体（" + workbook + "）がありません。Excelのブックではないか、壊れています");
 
