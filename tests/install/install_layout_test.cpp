@@ -1,3 +1,5 @@
+#include "launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -42,9 +44,18 @@ TEST_F(InstallLayoutTest, LauncherIsAtTheTopOfTheDistribution) {
   EXPECT_TRUE(launcher.isExecutable());
 }
 
-TEST_F(InstallLayoutTest, PicturesAreInTheAssetsFolderAndLoad) {
-  for (const char* name : {"rowfilter_footer2.png", "rowfilter_footer.png"}) {
-    const QString path = in_dist(QStringLiteral("app/assets/") + name);
+TEST_F(InstallLayoutTest, ApplicationIsWhereTheLauncherLooks) {
+  const QFileInfo application(sorvane::launcher::target_path(dist()));
+  EXPECT_TRUE(application.isFile()) << application.filePath().toStdString();
+  EXPECT_TRUE(application.isExecutable());
+}
+
+// The application looks for its pictures under "assets/" in the folder of
+// its own executable.
+TEST_F(InstallLayoutTest, PicturesAreBesideTheApplicationAndLoad) {
+  const QDir application_dir = QFileInfo(sorvane::launcher::target_path(dist())).absoluteDir();
+  for (const char* name : {"assets/rowfilter_footer2.png", "assets/rowfilter_footer.png"}) {
+    const QString path = application_dir.filePath(name);
     const QImage picture(path);
     EXPECT_FALSE(picture.isNull()) << path.toStdString();
     EXPECT_TRUE(picture.hasAlphaChannel()) << path.toStdString();
