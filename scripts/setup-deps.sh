@@ -14,6 +14,9 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js installed from outside Debian brings its own npm and conflicts
+  # with Debian's npm package; its npm does the same job.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
   [ "$status" = "installed" ] || missing+=("$p")
 done
