@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,9 +91,13 @@ inline std::string zip_member(const std::filesystem::path& archive_path, const c
 // The XML element of the worksheet cell `ref` ("B2"), or "" when the sheet
 // has no such cell.
 inline std::string sheet_cell(const std::string& sheet_xml, const std::string& ref) {
-  std::smatch m;
-  const std::regex cell("<c r=\"" + ref + "\"[^>]*(/>|>.*?</c>)");
-  return std::regex_search(sheet_xml, m, cell) ? m.str() : std::string();
+  const std::size_t begin = sheet_xml.find("<c r=\"" + ref + "\"");
+  if (begin == std::string::npos) return {};
+  const std::size_t open_end = sheet_xml.find('>', begin);
+  if (open_end == std::string::npos) return {};
+  if (sheet_xml[open_end - 1] == '/') return sheet_xml.substr(begin, open_end + 1 - begin);
+  const std::size_t close = sheet_xml.find("</c>", open_end);
+  return close == std::string::npos ? std::string() : sheet_xml.substr(begin, close + 4 - begin);
 }
 
 // A table of text cells; std::nullopt marks a missing cell.

@@ -58,20 +58,21 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndKeepsTextsAsRead) {
 
 TEST(CsvWriter, FindsAQuoteTriggerAtAnyPositionOfAnyLength) {
   // The scan reads several bytes at a time; every length and position counts,
-  // and so do bytes next to the triggers in value.
+  // and so do bytes next to the triggers in value. One row a case.
+  TableBuilder b(1);
+  b.set_column_labels({std::string("h")});
+  std::string expected = kBom + "h\r\n";
   for (std::size_t n = 1; n <= 20; ++n)
     for (std::size_t at = 0; at < n; ++at)
       for (char c : {',', '"', '\r', '\n', ' ', '+', '-', '\t', '\x80', '\xAC'}) {
         std::string text(n, 'a');
         text[at] = c;
-        const bool trigger = c == ',' || c == '"' || c == '\r' || c == '\n';
-        const std::string out = csv_of(text_table({"h"}, {{text}}));
-        const std::string field = out.substr(kBom.size() + 3, out.size() - kBom.size() - 5);
-        EXPECT_EQ(field.front() == '"', trigger) << "length " << n << ", byte " << int(c) << " at " << at;
-        if (!trigger) {
-          EXPECT_EQ(field, text);
-        }
+        b.column(0).append_text(text);
+        if (c == '"') expected += "\"" + text.substr(0, at) + "\"\"" + text.substr(at + 1) + "\"\r\n";
+        else if (c == ',' || c == '\r' || c == '\n') expected += "\"" + text + "\"\r\n";
+        else expected += text + "\r\n";
       }
+  EXPECT_TRUE(csv_of(std::move(b).build()) == expected);
 }
 
 TEST(CsvWriter, HeaderMissingCellsAndTypedCells) {
