@@ -36,7 +36,11 @@ std::shared_ptr<const std::vector<ValueGroup>> make_groups(std::size_t rows, std
   return std::make_shared<const std::vector<ValueGroup>>(group_column_values(table, std::string("取引先")));
 }
 
-double heap_in_use() { return static_cast<double>(mallinfo2().uordblks); }
+// Heap in use, large mmap-ed blocks included.
+double heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
 
 // One iteration: fill the lists, lay them out and draw the visible lines.
 void BM_PopulateValueLists(benchmark::State& state) {

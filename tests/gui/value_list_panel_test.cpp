@@ -94,10 +94,16 @@ TEST(ValueDisplayText, FollowsTheDisplayRule) {
 }
 
 TEST(ValueDisplayText, ShowsNonTextValuesInTheirTextForm) {
-  ValueGroup group;
-  group.value = Value(std::int64_t{1});
-  group.indices = RowLabels(std::vector<RowLabel>{0, 4});
-  EXPECT_EQ(value_display_text(group).toStdString(), "1 (2 件)");
+  TableBuilder builder(1);
+  builder.set_column_labels({std::string("n")});
+  builder.column(0).append_integer(1);
+  builder.column(0).append_floating(2.5);
+  builder.column(0).append_floating(1.0);
+  const Table table = std::move(builder).build();
+  const std::vector<ValueGroup> groups = group_column_values(table, std::string("n"));
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(value_display_text(groups[0]).toStdString(), "1 (2 件)");
+  EXPECT_EQ(value_display_text(groups[1]).toStdString(), "2.5 (1 件)");
 }
 
 TEST_F(ValueListPanelTest, SevenGroupsInThreeListsRunRowMajorWithFillerLines) {
