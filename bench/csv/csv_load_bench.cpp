@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "files/loading_internal.h"
+#include "files/data_io.h"
 #include "files/text_file_bytes.h"
 #include "office_csv.h"
 #include "table/csv/csv_reader.h"
@@ -45,19 +45,19 @@ void report(benchmark::State& state, const std::filesystem::path& path) {
   state.SetLabel(path.filename().string());
 }
 
-void BM_LoadTextTable(benchmark::State& state) {
+void BM_LoadDataframe(benchmark::State& state) {
   const auto path = bench_file(state);
   reset_peak_memory();
   for (auto _ : state) {
-    LoadResult result = load_text_table(path);
-    benchmark::DoNotOptimize(result.table.row_count());
+    auto result = load_dataframe(path);
+    benchmark::DoNotOptimize(result.first.row_count());
     state.PauseTiming();
     result = {};
     state.ResumeTiming();
   }
   report(state, path);
 }
-BENCHMARK(BM_LoadTextTable)->Arg(0)->Arg(2)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDataframe)->Arg(0)->Arg(2)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The steps of a UTF-8 load, one by one.
 void BM_ReadFile(benchmark::State& state) {
@@ -70,6 +70,7 @@ BENCHMARK(BM_ReadFile)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->Us
 
 void BM_ValidateUtf8(benchmark::State& state) {
   const auto path = bench_file(state);
+  reset_peak_memory();
   const std::string bytes = read_file_bytes(path);
   for (auto _ : state) benchmark::DoNotOptimize(validate_in_place(bytes, "utf-8-sig"));
   report(state, path);
@@ -78,6 +79,7 @@ BENCHMARK(BM_ValidateUtf8)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)
 
 void BM_ParseCsv(benchmark::State& state) {
   const auto path = bench_file(state);
+  reset_peak_memory();
   const std::string bytes = read_file_bytes(path);
   const auto threads = static_cast<unsigned>(state.range(1));
   for (auto _ : state) {
@@ -93,6 +95,7 @@ BENCHMARK(BM_ParseCsv)->Args({1, 1})->Args({1, 2})->Iterations(3)->Unit(benchmar
 
 void BM_DecodeCp932(benchmark::State& state) {
   const auto path = bench_file(state);
+  reset_peak_memory();
   const std::string bytes = read_file_bytes(path);
   for (auto _ : state) benchmark::DoNotOptimize(decode(bytes, "cp932").size());
   report(state, path);
