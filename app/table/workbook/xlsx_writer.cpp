@@ -85,7 +85,12 @@ class SheetWriter {
  public:
   SheetWriter(lxw_workbook* workbook, const Table& table, const std::filesystem::path& path)
       : table_(table), path_(path), widths_(table.column_count(), 0) {
+    errno = 0;
     sheet_ = workbook_add_worksheet(workbook, nullptr);
+    // In constant-memory mode the sheet's rows go to a temporary file in the
+    // system's temporary folder; failing to create it is the usual cause.
+    if (sheet_ == nullptr && errno != 0)
+      throw RuntimeFailure("作業用の一時ファイルを作れませんでした: " + std::generic_category().message(errno));
     date_format_ = workbook_add_format(workbook);
     date_time_format_ = workbook_add_format(workbook);
     if (sheet_ == nullptr || date_format_ == nullptr || date_time_format_ == nullptr)
