@@ -32,6 +32,7 @@ constexpr const char* kUnicodeOut = std::endian::native == std::endian::little ?
 #endif
 constexpr std::size_t kChunkUnits = std::size_t{1} << 15;
 constexpr std::size_t kScanBlock = std::size_t{1} << 16;
+constexpr std::size_t kFillAhead = std::size_t{1} << 20;
 
 // The byte-order-mark variants are never used: a reused descriptor keeps the
 // previous input's byte order, so the caller picks the fixed-order one.
@@ -224,7 +225,13 @@ class Decoder {
   template <typename Char>
   void emit(const Char* units, std::size_t count) {
     const std::size_t needed = written_ + count * 4;
-    if (out_.size() < needed) out_.resize(std::max(needed, out_.size() + out_.size() / 2));
+    if (out_.size() < needed) {
+      // Filled a little ahead of the writing, within the reserved room while
+      // it lasts, so no memory is touched that the text will not use.
+      std::size_t grown = needed + kFillAhead;
+      if (needed <= out_.capacity()) grown = std::min(grown, out_.capacity());
+      out_.resize(grown);
+    }
     char* const base = out_.data();
     char* w = base + written_;
     for (std::size_t i = 0; i < count; ++i) w = put_utf8(w, static_cast<char32_t>(units[i]));
