@@ -133,8 +133,13 @@ std::size_t find_invalid_utf8(std::string_view bytes) noexcept {
       }
     }
     block = i;
-    const std::size_t end = n - i > kBlock ? i + kBlock : n;
-    for (; i < end; ++i) state = kTable[p[i]] >> (state & kStateMask);
+    if (n - i >= kBlock) {
+      // A fixed count, so the compiler unrolls it: no loop test per byte.
+      for (std::size_t k = 0; k < kBlock; ++k) state = kTable[p[i + k]] >> (state & kStateMask);
+      i += kBlock;
+    } else {
+      for (; i < n; ++i) state = kTable[p[i]] >> (state & kStateMask);
+    }
     if ((state & kStateMask) == kReject * kBits) return locate(p, block, n);
   }
   if ((state & kStateMask) != kAccept) return locate(p, block, n);
