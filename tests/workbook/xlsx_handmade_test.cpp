@@ -138,6 +138,16 @@ TEST(XlsxHandmade, PrefixedElementNames) {
   EXPECT_EQ(rows(t), (Rows{{"7"}}));
 }
 
+TEST(XlsxHandmade, DimensionIsOnlyAHint) {
+  const std::string data = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>h</t></is></c></row>)"
+                           R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="3"><c r="A3"><v>2</v></c></row>)";
+  for (const char* ref : {"A1:XFD1048576", "A1:A2", "A1", "B7:A1", "nonsense"}) {
+    test::PackageSpec p = test::one_sheet(data);
+    p.sheets[0].xml.insert(p.sheets[0].xml.find("<sheetData>"), std::string("<dimension ref=\"") + ref + "\"/>");
+    EXPECT_EQ(rows(read_package(p)), (Rows{{"1"}, {"2"}})) << ref;
+  }
+}
+
 TEST(XlsxHandmade, EmptySheetAndHeaderOnlySheet) {
   EXPECT_EQ(read_package(test::one_sheet("")).column_count(), 0u);
   EXPECT_EQ(read_package(test::one_sheet(R"(<row r="3"><c r="B3" s="0"/></row>)")).column_count(), 0u);

@@ -12,6 +12,8 @@ namespace {
 // kSparseFactor times the cells read when that is more.
 constexpr std::uint64_t kDenseFloor = std::uint64_t{1} << 25;
 constexpr std::uint64_t kSparseFactor = 16;
+// A dimension may lie; reserving stops at this many cells.
+constexpr std::uint64_t kMaxReservedCells = std::uint64_t{1} << 24;
 
 }  // namespace
 
@@ -59,6 +61,10 @@ ColumnBuilder* SheetTableBuilder::place(std::uint32_t row, std::uint32_t column)
   check_size(data_row + 1);
   while (builder_.column_count() <= column) builder_.add_column();
   ColumnBuilder& target = builder_.column(column);
+  if (target.size() == 0 && expected_rows_ > data_row && reserved_cells_ + expected_rows_ <= kMaxReservedCells) {
+    target.reserve(expected_rows_);
+    reserved_cells_ += expected_rows_;
+  }
   while (target.size() < data_row) target.append_missing();
   return &target;
 }

@@ -4,6 +4,7 @@
 // columns are skipped and trailing ones dropped; blank rows between kept.
 // Memory grows with the cells: a cell is appended to its column at once.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,10 @@ class SheetTableBuilder {
   void add_date(std::uint32_t row, std::uint32_t column, Date v);
   void add_date_time(std::uint32_t row, std::uint32_t column, DateTime v);
 
+  // The number of data rows the sheet says it has (its dimension), so that
+  // columns are allocated once. Only a hint: a wrong one costs no cells.
+  void expect_rows(std::uint32_t rows) { expected_rows_ = std::min(rows, kMaxSheetRows); }
+
   Table build() &&;
 
  private:
@@ -55,6 +60,8 @@ class SheetTableBuilder {
   std::uint32_t last_row_ = 0;
   std::uint32_t last_column_ = 0;
   std::uint64_t cells_ = 0;
+  std::uint32_t expected_rows_ = 0;
+  std::uint64_t reserved_cells_ = 0;
 };
 
 }  // namespace sorvane::workbook

@@ -96,6 +96,7 @@ class SheetHandler : public XmlHandler {
   void start(std::string_view name, const char** attributes) override {
     if (!in_sheet_data_) {
       in_sheet_data_ = name == "sheetData";
+      if (name == "dimension") expect_rows(find_attribute(attributes, "ref"));
       return;
     }
     if (name == "c") {
@@ -136,6 +137,17 @@ class SheetHandler : public XmlHandler {
   }
 
  private:
+  // ref="A1:J100001": the first row is the header, the rest data.
+  void expect_rows(const char* ref) {
+    if (!ref) return;
+    const std::string_view range = ref;
+    const auto colon = range.find(':');
+    std::uint32_t first_row = 0, last_row = 0, column = 0;
+    if (colon != std::string_view::npos && parse_reference(range.substr(0, colon), first_row, column) &&
+        parse_reference(range.substr(colon + 1), last_row, column) && last_row > first_row)
+      sheet_.expect_rows(last_row - first_row);
+  }
+
   void start_row(const char** attributes) {
     if (const char* r = find_attribute(attributes, "r")) {
       std::uint32_t number = 0;
@@ -161,7 +173,7 @@ class SheetHandler : public XmlHandler {
       const char* n = *a;
       if (n[0] == 'r' && n[1] == 0) ref = a[1];
       else if (n[0] == 't' && n[1] == 0) type_ = cell_type(a[1]);
-      else if (n[0] == 's' && n[1] == 0) style_ = static_cast<std::uint32_t>(std::strtoul(a[1], nullptr, 10));
+      else if (n[0] == 's' && n[1] == 0) std::from_chars(a[1], a[1] + std::strlen(a[1]), style_);
     }
     if (ref) {
       std::uint32_t row = 0;

@@ -62,6 +62,15 @@ std::string_view local_name(std::string_view name) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+std::string_view local_name(const char* name) {
+  // One pass over a short name, cheaper than strlen and a search for ':'.
+  const char* start = name;
+  const char* p = name;
+  for (; *p; ++p)
+    if (*p == ':') start = p + 1;
+  return {start, static_cast<std::size_t>(p - start)};
+}
+
 const char* find_attribute(const char** attributes, std::string_view name) {
   for (const char** a = attributes; *a; a += 2)
     if (local_name(*a) == name) return a[1];

@@ -23,6 +23,7 @@ class XmlHandler {
 
 // The local name of a possibly prefixed XML name ("x:c" → "c").
 std::string_view local_name(std::string_view name);
+std::string_view local_name(const char* name);
 
 // The value of the attribute with this local name, or null.
 const char* find_attribute(const char** attributes, std::string_view name);
