@@ -4,16 +4,22 @@
 // here: that handler stops and the window goes on running.
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace sorvane {
 
 class RowFilterApplication : public QApplication {
  public:
+  // Also loads Qt's Japanese texts (dialog buttons such as はい / いいえ) from
+  // "translations" beside the executable or Qt's own folder, where present.
   RowFilterApplication(int& argc, char** argv);
 
   // Delivers the event; a std::exception out of its handler is dropped and
   // the event counts as not handled. Other exceptions pass through.
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  QTranslator qt_texts_;
 };
 
 }  // namespace sorvane

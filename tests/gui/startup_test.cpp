@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -140,6 +141,14 @@ TEST(RowFilterApplication, AFailingHandlerEndsButTheProgramKeepsRunning) {
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(QEvent::User + 1)));
   QCoreApplication::sendPostedEvents(&receiver);
   EXPECT_EQ(receiver.handled, 1);
+}
+
+TEST(RowFilterApplication, ShowsQtsOwnDialogTextsInJapanese) {
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm")) {
+    GTEST_SKIP() << "Qt's Japanese texts are not installed";
+  }
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "はい(&Y)");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "いいえ(&N)");
 }
 
 }  // namespace
