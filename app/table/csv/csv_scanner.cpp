@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -13,7 +14,17 @@
 namespace sorvane::csv {
 
 void Rows::append(Rows&& later) {
-  for (std::size_t c = 0; c < builder.column_count(); ++c) builder.column(c).append_cells(std::move(later.builder.column(c)));
+  const std::size_t columns = builder.column_count();
+  auto move_columns = [&](std::size_t first, std::size_t last) {
+    for (std::size_t c = first; c < last; ++c) builder.column(c).append_cells(std::move(later.builder.column(c)));
+  };
+  // Copying large columns is bound by first touches of memory: share it.
+  if (columns > 1 && later.count * columns >= (std::size_t{1} << 20) && std::thread::hardware_concurrency() > 1) {
+    std::jthread other(move_columns, columns / 2, columns);
+    move_columns(0, columns / 2);
+  } else {
+    move_columns(0, columns);
+  }
   fixups.reserve(fixups.size() + later.fixups.size());
   for (Fixup f : later.fixups) {
     f.row += count;
@@ -152,21 +163,22 @@ void Scanner::fail_too_many(std::size_t record, std::size_t expected) const {
 
 std::size_t unescape_field(char* field, std::size_t length) {
   std::size_t out = 0;
-  bool quoted = true;
-  for (std::size_t in = 1; in < length; ++in) {
-    const char c = field[in];
-    if (quoted && c == '"') {
-      if (in + 1 < length && field[in + 1] == '"') {
-        field[out++] = '"';
-        ++in;
-      } else {
-        quoted = false;  // what follows the closing quote stays as written
-      }
+  std::size_t in = 1;  // past the opening quote
+  for (;;) {
+    const auto* quote = static_cast<const char*>(std::memchr(field + in, '"', length - in));
+    const std::size_t run_end = quote ? static_cast<std::size_t>(quote - field) : length;
+    std::memmove(field + out, field + in, run_end - in);
+    out += run_end - in;
+    if (run_end == length) return out;
+    if (run_end + 1 < length && field[run_end + 1] == '"') {
+      field[out++] = '"';
+      in = run_end + 2;
       continue;
     }
-    field[out++] = c;
+    // What follows the closing quote stays as written, quotes included.
+    std::memmove(field + out, field + run_end + 1, length - run_end - 1);
+    return out + length - run_end - 1;
   }
-  return out;
 }
 
 std::size_t line_of(std::string_view text, std::size_t pos) {
