@@ -1,0 +1,107 @@
+#include "cli_app.h"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include "commands.h"
+
+namespace sorvane::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "使い方:\n"
+    "  sorvane-cli inspect FILE\n"
+    "  sorvane-cli groups FILE --column LABEL\n"
+    "  sorvane-cli filter FILE --column LABEL (--keep | --delete) [--value TEXT]... [--missing] [--output PATH]\n"
+    "詳しくは sorvane-cli --help をご覧ください。\n";
+
+struct Arguments {
+  std::string input;
+  std::string column;
+  bool keep = false;
+  bool delete_rows = false;
+  std::vector<std::string> values;
+  bool missing = false;
+  std::string output;
+};
+
+// The parser's own texts (help, errors) stay in CLI11's English; the
+// descriptions are ours.
+void define(CLI::App& app, Arguments& a) {
+  app.description("表ファイルの列の値ごとに行を数え、選んだ値の行を削除するか残して保存します。");
+  app.require_subcommand(1);
+
+  CLI::App* inspect = app.add_subcommand("inspect", "ファイルの種類・文字コード・区切り文字・行数・列名を JSON で表示");
+  inspect->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
+
+  CLI::App* groups = app.add_subcommand("groups", "列の値ごとの行数を JSON で表示");
+  groups->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
+  groups->add_option("--column", a.column, "列名")->required();
+
+  CLI::App* filter = app.add_subcommand("filter", "選んだ値の行を削除する・残して保存");
+  filter->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
+  filter->add_option("--column", a.column, "列名")->required();
+  CLI::Option_group* mode = filter->add_option_group("mode", "--keep または --delete のどちらか一つ");
+  mode->add_flag("--keep", a.keep, "選んだ値の行だけを残す");
+  mode->add_flag("--delete", a.delete_rows, "選んだ値の行を削除する");
+  mode->require_option(1);
+  // One text per --value, so a value is never taken for the file name.
+  filter->add_option("--value", a.values, "対象の値（表示形が一致するセル）。繰り返し指定可")->allow_extra_args(false);
+  filter->add_flag("--missing", a.missing, "空のセルの行も対象にする");
+  filter->add_option("--output", a.output, "保存先（既定: 入力と同じフォルダの {名前}_filtered{拡張子}）");
+}
+
+int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress) {
+  if (app.got_subcommand("inspect")) {
+    inspect_file(a.input, out, progress);
+  } else if (app.got_subcommand("groups")) {
+    print_groups(a.input, a.column, out, progress);
+  } else {
+    FilterRequest request;
+    request.input = a.input;
+    request.column = a.column;
+    request.mode = a.keep ? "keep" : "delete";
+    request.values = a.values;
+    request.missing = a.missing;
+    if (!a.output.empty()) request.output = std::filesystem::path(a.output);
+    const FilterOutcome outcome = filter_file(request, progress);
+    for (const std::string& value : outcome.unmatched_values)
+      err << "注意: 列「" << a.column << "」に値「" << value << "」はありません。\n";
+    out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
+        << " 行を書き出しました：" << outcome.output.string() << '\n';
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool show_progress) {
+  CLI::App app("sorvane-cli", "sorvane-cli");
+  Arguments arguments;
+  define(app, arguments);
+
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    err << "引数が正しくありません: " << e.what() << '\n' << kUsage;
+    return 2;
+  }
+
+  try {
+    Progress progress(show_progress ? &err : nullptr);
+    return run(app, arguments, out, err, progress);
+  } catch (const std::exception& e) {
+    err << e.what() << '\n';
+    return 1;
+  }
+}
+
+}  // namespace sorvane::cli

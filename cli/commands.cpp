@@ -1,0 +1,123 @@
+#include "commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include "common/errors.h"
+#include "logic/row_filter_logic.h"
+
+namespace sorvane::cli {
+namespace {
+
+using ordered_json = nlohmann::ordered_json;
+
+// Compact JSON; text that is not valid UTF-8 (a workbook may hold any
+// bytes) shows U+FFFD rather than failing the whole report.
+std::string dump(const ordered_json& j) {
+  return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+LoadResult load(const std::filesystem::path& input, Progress& progress) {
+  progress.begin("読み込み中");
+  LoadResult loaded = load_table_file(input);
+  progress.finish();
+  return loaded;
+}
+
+// The window refuses a table without rows or columns with this message.
+void require_rows(const Table& table) {
+  if (table.empty()) throw RuntimeFailure("読み込んだファイルは空でした。");
+}
+
+const Value& column_label(const Table& table, std::string_view column) {
+  const auto position = table.find_column_by_text(column);
+  if (!position) throw LookupFailure("列が存在しません: " + std::string(column));
+  return table.column_labels()[*position];
+}
+
+std::vector<ValueGroup> group(const Table& table, std::string_view column, Progress& progress) {
+  const Value& label = column_label(table, column);
+  progress.begin("グループ化中");
+  std::vector<ValueGroup> groups = group_column_values(table, label);
+  progress.finish();
+  return groups;
+}
+
+}  // namespace
+
+void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress) {
+  const LoadResult loaded = load(input, progress);
+  ordered_json columns = ordered_json::array();
+  for (const Value& label : loaded.table.column_labels()) columns.push_back(text_form(label));
+  ordered_json report;
+  report["kind"] = loaded.file_type;
+  report["encoding"] = loaded.encoding ? ordered_json(*loaded.encoding) : ordered_json(nullptr);
+  report["separator"] = loaded.separator ? ordered_json(std::string(1, *loaded.separator)) : ordered_json(nullptr);
+  report["rows"] = loaded.table.row_count();
+  report["columns"] = std::move(columns);
+  out << dump(report) << '\n';
+}
+
+void print_groups(const std::filesystem::path& input, std::string_view column, std::ostream& out,
+                  Progress& progress) {
+  const LoadResult loaded = load(input, progress);
+  require_rows(loaded.table);
+  const std::vector<ValueGroup> groups = group(loaded.table, column, progress);
+  // Written element by element: a column of unique ids has as many groups as
+  // rows, and one JSON document of them all would cost far more memory.
+  out << '[';
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    ordered_json entry;
+    entry["value"] = groups[i].value ? ordered_json(text_form(*groups[i].value)) : ordered_json(nullptr);
+    entry["count"] = groups[i].indices.size();
+    out << (i ? "," : "") << dump(entry);
+  }
+  out << "]\n";
+}
+
+std::filesystem::path default_output_path(const std::filesystem::path& input) {
+  std::string name = make_default_filtered_name(input);
+  if (file_extension(input) == ".xls") name += 'x';
+  return input.parent_path() / name;
+}
+
+FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
+  const LoadResult loaded = load(request.input, progress);
+  const Table& table = loaded.table;
+  require_rows(table);
+  column_label(table, request.column);  // an unknown column fails also when nothing is chosen
+
+  FilterOutcome outcome;
+  outcome.rows_read = table.row_count();
+  outcome.output = request.output ? *request.output : default_output_path(request.input);
+
+  // Without any value the window saves an unchanged copy, whatever the mode.
+  Table result = table;
+  if (!request.values.empty() || request.missing) {
+    const std::vector<ValueGroup> groups = group(table, request.column, progress);
+    std::vector<bool> value_matched(request.values.size(), false);
+    std::vector<long long> chosen;
+    for (std::size_t id = 0; id < groups.size(); ++id) {
+      bool take = false;
+      if (!groups[id].value) {
+        take = request.missing;
+      } else {
+        const std::string text = text_form(*groups[id].value);
+        for (std::size_t v = 0; v < request.values.size(); ++v)
+          if (request.values[v] == text) take = value_matched[v] = true;
+      }
+      if (take) chosen.push_back(static_cast<long long>(id));
+    }
+    for (std::size_t v = 0; v < request.values.size(); ++v)
+      if (!value_matched[v]) outcome.unmatched_values.push_back(request.values[v]);
+    const std::vector<RowLabel> labels = collect_indices_by_global_ids(groups, chosen);
+    result = apply_row_filter(table, labels, request.mode);
+  }
+
+  progress.begin("書き出し中");
+  save_dataframe(result, outcome.output, loaded.file_type, request.input);
+  progress.finish();
+  outcome.rows_written = result.row_count();
+  return outcome;
+}
+
+}  // namespace sorvane::cli
