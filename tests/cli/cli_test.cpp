@@ -1,0 +1,376 @@
+// The contract of sorvane-cli that scripts rely on: JSON shapes, exit codes,
+// the Japanese messages on standard error, the default output name and the
+// refusal to overwrite the input. Runs the command in-process with captured
+// streams; the files are real, in a temporary folder per test.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_app.h"
+#include "files/data_io.h"
+#include "table/table.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// 区分 holds A, B, A, a missing cell and C; rows are numbered by 番号.
+const std::string kOrders =
+    "番号,区分,金額\n"
+    "1,A,100\n"
+    "2,B,200\n"
+    "3,A,300\n"
+    "4,,400\n"
+    "5,C,500\n";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / (std::string("sorvane_cli_") + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome run(std::vector<std::string> args, bool progress = false) {
+    args.insert(args.begin(), "sorvane-cli");
+    std::ostringstream out, err;
+    const int code = sorvane::cli::run_cli(args, out, err, progress);
+    return {code, out.str(), err.str()};
+  }
+
+  fs::path file(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / fs::u8path(name);
+    write_bytes(path, bytes);
+    return path;
+  }
+
+  fs::path copy_fixture(const std::string& name) {
+    const fs::path path = dir_ / name;
+    fs::copy_file(fs::path(SORVANE_TEST_DATA) / name, path);
+    return path;
+  }
+
+  // A workbook whose 値 column holds integer 1, text "1", 2.5, a date and a
+  // missing cell, under a header whose second label is the number 2024.
+  fs::path typed_workbook() {
+    using namespace sorvane;
+    TableBuilder builder(2);
+    builder.set_column_labels({Value(std::string("値")), Value(std::int64_t{2024})});
+    ColumnBuilder& values = builder.column(0);
+    values.append_integer(1);
+    values.append_text("1");
+    values.append_floating(2.5);
+    values.append_date(Date{days_from_civil(2024, 1, 31)});
+    values.append_missing();
+    for (int i = 0; i < 5; ++i) builder.column(1).append_integer(i);
+    const fs::path path = dir_ / "typed.xlsx";
+    save_dataframe(std::move(builder).build(), path, "excel");
+    return path;
+  }
+
+  fs::path dir_;
+};
+
+// The text forms of one column of a written file, read back by the loader.
+std::vector<std::string> column_texts(const fs::path& path, std::size_t column) {
+  const sorvane::Table table = sorvane::load_table_file(path).table;
+  std::vector<std::string> texts;
+  table.for_each_cell(column, [&](sorvane::RowLabel, const sorvane::CellView& c) {
+    texts.push_back(c.is_missing() ? "<missing>" : sorvane::text_form(c));
+  });
+  return texts;
+}
+
+TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    json expected;
+  };
+  const std::vector<Case> cases = {
+      {"orders.csv", kOrders,
+       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ","}, {"rows", 5},
+        {"columns", {"番号", "区分", "金額"}}}},
+      {"semi.txt", "a;b\n1;2\n",
+       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ";"}, {"rows", 1}, {"columns", {"a", "b"}}}},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run({"inspect", file(c.name, c.bytes).string()});
+    EXPECT_EQ(r.code, 0) << c.name;
+    EXPECT_EQ(json::parse(r.out), c.expected) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+  }
+
+  const Outcome cp932 = run({"inspect", copy_fixture("branches_cp932.tsv").string()});
+  ASSERT_EQ(cp932.code, 0) << cp932.err;
+  // The fields in the order scripts see them, on one line.
+  EXPECT_EQ(cp932.out,
+            "{\"kind\":\"csv\",\"encoding\":\"cp932\",\"separator\":\"\\t\",\"rows\":5,"
+            "\"columns\":[\"支店\",\"都道府県\",\"売上\"]}\n");
+}
+
+TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
+  const Outcome xlsx = run({"inspect", typed_workbook().string()});
+  ASSERT_EQ(xlsx.code, 0) << xlsx.err;
+  EXPECT_EQ(json::parse(xlsx.out),
+            json({{"kind", "excel"}, {"encoding", nullptr}, {"separator", nullptr}, {"rows", 5},
+                  {"columns", {"値", "2024"}}}));
+
+  const Outcome xls = run({"inspect", copy_fixture("typed.xls").string()});
+  ASSERT_EQ(xls.code, 0) << xls.err;
+  const json report = json::parse(xls.out);
+  EXPECT_EQ(report["kind"], "excel");
+  EXPECT_TRUE(report["encoding"].is_null());
+  EXPECT_TRUE(report["separator"].is_null());
+  EXPECT_EQ(report["columns"][0], "名前");
+}
+
+TEST_F(CliTest, GroupsInFirstAppearanceOrderWithNullForTheMissingGroup) {
+  const Outcome r = run({"groups", file("orders.csv", kOrders).string(), "--column", "区分"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "[{\"value\":\"A\",\"count\":2},{\"value\":\"B\",\"count\":1},"
+                   "{\"value\":null,\"count\":1},{\"value\":\"C\",\"count\":1}]\n");
+
+  const Outcome cp932 = run({"groups", copy_fixture("branches_cp932.tsv").string(), "--column", "都道府県"});
+  ASSERT_EQ(cp932.code, 0) << cp932.err;
+  EXPECT_EQ(json::parse(cp932.out), json::parse(R"([{"value":"北海道","count":1},{"value":"大阪府","count":2},
+                                                    {"value":"東京都","count":1},{"value":null,"count":1}])"));
+}
+
+TEST_F(CliTest, ColumnsAreFoundByTheTextFormOfTheirLabel) {
+  const fs::path workbook = typed_workbook();
+  const Outcome number_label = run({"groups", workbook.string(), "--column", "2024"});
+  ASSERT_EQ(number_label.code, 0) << number_label.err;
+  EXPECT_EQ(json::parse(number_label.out).size(), 5u);
+
+  // Of two columns with the same label, the first one counts.
+  const Outcome twice = run({"groups", file("twice.csv", "k,k\nx,y\nx,z\n").string(), "--column", "k"});
+  EXPECT_EQ(json::parse(twice.out), json::parse(R"([{"value":"x","count":2}])"));
+
+  const fs::path orders = file("orders.csv", kOrders);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"groups", orders.string(), "--column", "無い列"},
+        {"filter", orders.string(), "--column", "無い列", "--keep", "--value", "A"},
+        {"filter", orders.string(), "--column", "無い列", "--delete"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_EQ(r.err, "列が存在しません: 無い列\n") << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "orders_filtered.csv"));
+}
+
+TEST_F(CliTest, FilterKeepsOrDeletesTheRowsOfTheChosenValues) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string rows;  // expected data lines after the header
+  };
+  const std::vector<Case> cases = {
+      {{"--keep", "--value", "A"}, "1,A,100\r\n3,A,300\r\n"},
+      {{"--delete", "--value", "A"}, "2,B,200\r\n4,,400\r\n5,C,500\r\n"},
+      {{"--keep", "--value", "C", "--value", "A"}, "1,A,100\r\n3,A,300\r\n5,C,500\r\n"},
+      {{"--keep", "--missing"}, "4,,400\r\n"},
+      {{"--delete", "--missing", "--value", "B"}, "1,A,100\r\n3,A,300\r\n5,C,500\r\n"},
+      {{"--delete", "--value", "A", "--value", "B", "--value", "C", "--missing"}, ""},
+      // No value at all: an unchanged copy, whatever the mode.
+      {{"--keep"}, "1,A,100\r\n2,B,200\r\n3,A,300\r\n4,,400\r\n5,C,500\r\n"},
+      {{"--delete"}, "1,A,100\r\n2,B,200\r\n3,A,300\r\n4,,400\r\n5,C,500\r\n"},
+  };
+  const fs::path input = file("orders.csv", kOrders);
+  const fs::path output = dir_ / "out.csv";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"filter", input.string(), "--column", "区分", "--output", output.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome r = run(args);
+    const std::string label = ::testing::PrintToString(c.options);
+    ASSERT_EQ(r.code, 0) << label << r.err;
+    EXPECT_EQ(read_bytes(output), kBom + "番号,区分,金額\r\n" + c.rows) << label;
+    const auto written = static_cast<std::size_t>(std::count(c.rows.begin(), c.rows.end(), '\n'));
+    EXPECT_EQ(r.out, "5 行を読み込み、" + std::to_string(written) + " 行を書き出しました：" + output.string() + "\n")
+        << label;
+  }
+  EXPECT_EQ(read_bytes(input), kOrders);
+}
+
+TEST_F(CliTest, FilterWritesEveryTextTableAsCommaSeparatedUtf8WithByteOrderMark) {
+  const fs::path input = copy_fixture("branches_cp932.tsv");
+  const Outcome r = run({"filter", input.string(), "--column", "都道府県", "--keep", "--value", "大阪府"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(read_bytes(dir_ / "branches_cp932_filtered.tsv"),
+            kBom + "支店,都道府県,売上\r\n梅田,大阪府,300\r\n難波,大阪府,90\r\n");
+}
+
+TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
+  const fs::path workbook = typed_workbook();
+  const Outcome groups = run({"groups", workbook.string(), "--column", "値"});
+  ASSERT_EQ(groups.code, 0) << groups.err;
+  // The integer 1 and the text "1" are two groups with one text form.
+  EXPECT_EQ(json::parse(groups.out), json::parse(R"([{"value":"1","count":1},{"value":"1","count":1},
+      {"value":"2.5","count":1},{"value":"2024-01-31","count":1},{"value":null,"count":1}])"));
+
+  struct Case {
+    std::vector<std::string> values;
+    std::vector<std::string> kept;  // the 2024 column of the kept rows
+  };
+  const std::vector<Case> cases = {
+      {{"1"}, {"0", "1"}},
+      {{"2.5", "2024-01-31"}, {"2", "3"}},
+      {{"2.50"}, {}},  // another spelling of the number is another text
+  };
+  const fs::path output = dir_ / "kept.xlsx";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"filter", workbook.string(), "--column", "値", "--keep", "--output",
+                                     output.string()};
+    for (const std::string& v : c.values) args.insert(args.end(), {"--value", v});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    if (c.kept.empty()) {
+      EXPECT_TRUE(sorvane::load_table_file(output).table.empty());
+    } else {
+      EXPECT_EQ(column_texts(output, 1), c.kept) << c.values[0];
+    }
+  }
+}
+
+TEST_F(CliTest, ValuesThatNameNoGroupAreReportedButDoNotFail) {
+  const fs::path input = file("orders.csv", kOrders);
+  const Outcome r = run({"filter", input.string(), "--column", "区分", "--delete", "--value", "A", "--value", "Z"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "注意: 列「区分」に値「Z」はありません。\n");
+  EXPECT_EQ(r.out, "5 行を読み込み、3 行を書き出しました：" + (dir_ / "orders_filtered.csv").string() + "\n");
+}
+
+TEST_F(CliTest, DefaultOutputIsTheFilteredNameBesideTheInput) {
+  const fs::path input = file("月次.売上.CSV", kOrders);
+  const Outcome r = run({"filter", input.string(), "--column", "区分", "--keep", "--value", "B"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const fs::path expected = dir_ / fs::u8path("月次.売上_filtered.CSV");
+  EXPECT_EQ(r.out, "5 行を読み込み、1 行を書き出しました：" + expected.string() + "\n");
+  EXPECT_EQ(read_bytes(expected), kBom + "番号,区分,金額\r\n2,B,200\r\n");
+
+  // A workbook keeps its kind; a legacy .xls is written as .xlsx, the one
+  // workbook form the writer has for it.
+  const fs::path xlsx = typed_workbook();
+  ASSERT_EQ(run({"filter", xlsx.string(), "--column", "値", "--delete", "--missing"}).code, 0);
+  EXPECT_EQ(sorvane::load_table_file(dir_ / "typed_filtered.xlsx").table.row_count(), 4u);
+
+  const fs::path xls = copy_fixture("typed.xls");
+  const Outcome legacy = run({"filter", xls.string(), "--column", "名前", "--keep", "--value", "りんご"});
+  ASSERT_EQ(legacy.code, 0) << legacy.err;
+  EXPECT_EQ(column_texts(dir_ / "typed_filtered.xlsx", 0), std::vector<std::string>{"りんご"});
+}
+
+TEST_F(CliTest, TheInputIsNeverOverwritten) {
+  const fs::path input = file("orders.csv", kOrders);
+  fs::create_hard_link(input, dir_ / "link.csv");
+  for (const fs::path& target : {input, dir_ / "." / "orders.csv", dir_ / "link.csv"}) {
+    const Outcome r = run({"filter", input.string(), "--column", "区分", "--delete", "--value", "A", "--output",
+                       target.string()});
+    EXPECT_EQ(r.code, 1) << target;
+    EXPECT_EQ(r.err, "保存に失敗しました: 読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。\n")
+        << target;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(read_bytes(input), kOrders);
+}
+
+TEST_F(CliTest, FailuresPrintTheWindowsMessageAndExitOne) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message_start;
+  };
+  const std::string header_only = file("header_only.csv", "a,b\n").string();
+  const std::string no_separator = file("plain.txt", "abc\ndef\n").string();
+  const std::string orders = file("orders.csv", kOrders).string();
+  const std::vector<Case> cases = {
+      {{"groups", header_only, "--column", "a"}, "読み込んだファイルは空でした。\n"},
+      {{"filter", header_only, "--column", "a", "--keep"}, "読み込んだファイルは空でした。\n"},
+      {{"inspect", no_separator}, "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "},
+      {{"inspect", (dir_ / "gone.xlsx").string()}, "Excelファイルの読み込みに失敗しました: "},
+      {{"inspect", (dir_ / "gone.csv").string()}, (dir_ / "gone.csv").string()},
+      {{"filter", orders, "--column", "区分", "--keep", "--output", (dir_ / "no" / "dir.csv").string()},
+       "保存に失敗しました: "},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 1) << c.args[1];
+    EXPECT_EQ(r.err.substr(0, c.message_start.size()), c.message_start) << r.err;
+    EXPECT_EQ(r.out, "") << c.args[1];
+  }
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsageText) {
+  const std::string orders = file("orders.csv", kOrders).string();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"sort", orders},
+      {"inspect"},
+      {"groups", orders},
+      {"filter", orders, "--column", "区分"},
+      {"filter", orders, "--column", "区分", "--keep", "--delete"},
+      {"filter", orders, "--column", "区分", "--keep", "--value"},
+      {"filter", orders, "--column", "区分", "--keep", "--unknown"},
+      {"inspect", orders, orders},
+  };
+  for (const auto& args : cases) {
+    const Outcome r = run(args);
+    const std::string label = ::testing::PrintToString(args);
+    EXPECT_EQ(r.code, 2) << label;
+    EXPECT_EQ(r.err.rfind("引数が正しくありません: ", 0), 0u) << label << r.err;
+    EXPECT_NE(r.err.find("使い方:\n  sorvane-cli inspect FILE\n"), std::string::npos) << label;
+    EXPECT_EQ(r.out, "") << label;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "orders_filtered.csv"));
+
+  const Outcome help = run({"filter", "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--value"), std::string::npos);
+}
+
+TEST_F(CliTest, ProgressOnlyWhenAsked) {
+  const fs::path input = file("orders.csv", kOrders);
+  const std::vector<std::string> args = {"filter", input.string(), "--column", "区分", "--keep", "--value", "A"};
+  const Outcome quiet = run(args, false);
+  EXPECT_EQ(quiet.err, "");
+
+  const Outcome shown = run(args, true);
+  ASSERT_EQ(shown.code, 0);
+  std::size_t at = 0;
+  for (const char* step : {"読み込み中…", "グループ化中…", "書き出し中…"}) {
+    at = shown.err.find(step, at);
+    EXPECT_NE(at, std::string::npos) << step << " in " << shown.err;
+  }
+  EXPECT_EQ(shown.err.back(), '\n');
+  // Results stay on standard output only.
+  EXPECT_EQ(shown.out, quiet.out);
+}
+
+}  // namespace
