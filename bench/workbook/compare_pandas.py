@@ -35,19 +35,21 @@ def ours():
     result = {}
     for b in json.loads(out.stdout)["benchmarks"]:
         if b["aggregate_name"] == "median":
-            result[b["label"]] = b["real_time"] / 1000
+            result[b["label"]] = (b["real_time"] / 1000, b["cpu_time"] / 1000)
     return result
 
 
 def pandas_seconds(path):
+    """Median wall and CPU seconds of pandas.read_excel with openpyxl."""
     import pandas
-    times = []
+    walls, cpus = [], []
     for _ in range(RUNS):
-        start = time.perf_counter()
+        wall, cpu = time.perf_counter(), time.process_time()
         frame = pandas.read_excel(path, engine="openpyxl")
-        times.append(time.perf_counter() - start)
+        walls.append(time.perf_counter() - wall)
+        cpus.append(time.process_time() - cpu)
         assert frame.shape == (100000, 10), frame.shape
-    return statistics.median(times)
+    return statistics.median(walls), statistics.median(cpus)
 
 
 def main():
@@ -63,11 +65,14 @@ def main():
     our_rss = peak_rss_mb([str(BENCH / "bench_workbook_read"), "--benchmark_filter=BM_ReadXlsx/0",
                            "--benchmark_min_time=0.01"])
     their_rss = peak_rss_mb([sys.executable, __file__, str(BUILD), "--pandas-once", shared])
-    print(f"file: {shared} (100,000 rows x 10 columns, shared strings)")
-    print(f"  ours          {our_times['shared strings']:8.3f} s   peak RSS {our_rss:7.1f} MB")
-    print(f"  pandas+openpyxl {theirs:6.3f} s   peak RSS {their_rss:7.1f} MB")
-    print(f"  speed-up      {theirs / our_times['shared strings']:8.1f} x")
-    print(f"  ours, same table with inline strings: {our_times['inline strings']:.3f} s")
+    (our_wall, our_cpu), (inline_wall, _) = our_times["shared strings"], our_times["inline strings"]
+    their_wall, their_cpu = theirs
+    print(f"file: {shared} (100,000 rows x 10 columns, shared strings); median of {RUNS}")
+    print(f"                   wall s    CPU s   peak RSS MB")
+    print(f"  ours            {our_wall:7.3f}  {our_cpu:7.3f}   {our_rss:9.1f}")
+    print(f"  pandas+openpyxl {their_wall:7.3f}  {their_cpu:7.3f}   {their_rss:9.1f}")
+    print(f"  speed-up        {their_wall / our_wall:6.1f}x  {their_cpu / our_cpu:6.1f}x")
+    print(f"  ours, the same table with inline strings (larger sheet XML): {inline_wall:.3f} s wall")
 
 
 if __name__ == "__main__":
