@@ -64,6 +64,20 @@ std::size_t Scanner::scan_unquoted(std::size_t pos) const {
   return pos;
 }
 
+std::size_t Scanner::find_quote(std::size_t pos) const {
+#if defined(__SSE2__) || defined(_M_X64)
+  // Quoted texts are mostly short: a few steps inline before a library call.
+  const __m128i quote = _mm_set1_epi8('"');
+  for (int step = 0; step < 4 && pos + 16 <= size_; ++step, pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + pos));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+    if (mask) return pos + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  const void* hit = std::memchr(text_ + pos, '"', size_ - pos);
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_) : size_;
+}
+
 Scanner::Field Scanner::read_field(std::size_t pos) const {
   if (pos == size_ || text_[pos] != '"') {
     const std::size_t end = scan_unquoted(pos);
@@ -72,12 +86,11 @@ Scanner::Field Scanner::read_field(std::size_t pos) const {
   bool fixup = false;
   std::size_t q = pos + 1;
   for (;;) {
-    const void* hit = std::memchr(text_ + q, '"', size_ - q);
-    if (!hit) {
+    q = find_quote(q);
+    if (q == size_) {
       throw RuntimeFailure(std::to_string(line_of({text_, size_}, pos)) +
                            "行目: 引用符（\"）で始まる項目が閉じられていません");
     }
-    q = static_cast<std::size_t>(static_cast<const char*>(hit) - text_);
     if (q + 1 < size_ && text_[q + 1] == '"') {
       fixup = true;
       q += 2;

@@ -69,6 +69,8 @@ class Scanner {
   };
   Field read_field(std::size_t pos) const;
   std::size_t scan_unquoted(std::size_t pos) const;
+  // The next quote at or after pos, or the end of the text.
+  std::size_t find_quote(std::size_t pos) const;
   [[noreturn]] void fail_too_many(std::size_t record, std::size_t expected) const;
 
   const char* text_;
