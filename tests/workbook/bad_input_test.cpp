@@ -106,6 +106,13 @@ TEST(BadInput, MalformedXml) {
   EXPECT_HAS(package_failure(members), "xl/workbook.xml のXMLが壊れています");
 }
 
+TEST(BadInput, DeepNestingIsRefused) {
+  // Compresses to almost nothing and would make the parser hold every open element.
+  std::string nested;
+  for (int i = 0; i < 100000; ++i) nested += "<a>";
+  EXPECT_HAS(sheet_failure(nested), "xl/worksheets/sheet1.xml: 要素の入れ子が深すぎます（256 段まで）");
+}
+
 TEST(BadInput, DocumentTypesAndEntitiesAreRefused) {
   const std::string laughs =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\">"

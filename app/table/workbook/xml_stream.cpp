@@ -12,6 +12,10 @@ namespace sorvane::workbook {
 namespace {
 
 constexpr int kChunk = 1 << 16;
+// Workbook parts nest about ten elements deep. Expat keeps every open
+// element, so a few hundred kilobytes of "<a><a><a>..." would otherwise
+// inflate into gigabytes of its memory.
+constexpr unsigned kMaxDepth = 256;
 
 // Expat is C: no exception may pass through it. A handler's exception is
 // kept here, the parser stopped, and the exception rethrown afterwards.
@@ -19,6 +23,7 @@ struct Session {
   XML_Parser parser;
   XmlHandler* handler;
   std::exception_ptr failure;
+  unsigned depth = 0;
 };
 
 template <typename F>
@@ -34,11 +39,18 @@ void guarded(void* data, F&& f) {
 }
 
 void on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
-  guarded(data, [&](XmlHandler& h) { h.start(local_name(name), attributes); });
+  guarded(data, [&](XmlHandler& h) {
+    if (++static_cast<Session*>(data)->depth > kMaxDepth)
+      throw RuntimeFailure("要素の入れ子が深すぎます（" + std::to_string(kMaxDepth) + " 段まで）");
+    h.start(local_name(name), attributes);
+  });
 }
 
 void on_end(void* data, const XML_Char* name) {
-  guarded(data, [&](XmlHandler& h) { h.end(local_name(name)); });
+  guarded(data, [&](XmlHandler& h) {
+    --static_cast<Session*>(data)->depth;
+    h.end(local_name(name));
+  });
 }
 
 void on_text(void* data, const XML_Char* text, int length) {
@@ -81,7 +93,7 @@ void parse_xml_member(ZipArchive& archive, const std::string& name, XmlHandler& 
   ZipMember member = archive.open(name);
   std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
   if (!parser) throw std::bad_alloc();
-  Session session{parser.get(), &handler, nullptr};
+  Session session{parser.get(), &handler, nullptr, 0};
   XML_SetUserData(parser.get(), &session);
   XML_SetElementHandler(parser.get(), on_start, on_end);
   XML_SetCharacterDataHandler(parser.get(), on_text);
