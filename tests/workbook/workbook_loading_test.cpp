@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "files/data_io.h"
 #include "files/loading_internal.h"
 #include "workbook_test_support.h"
 
@@ -26,6 +27,35 @@ TEST(WorkbookLoading, ReadsTheFirstWorksheet) {
   const Table t = load_workbook(dir / "DATA.XLSX");
   EXPECT_EQ(test::labels(t), std::vector<std::string>{"列"});
   EXPECT_EQ(t.row_count(), 1u);
+}
+
+TEST(WorkbookLoading, ExtensionOfTheLastComponent) {
+  const struct {
+    const char* path;
+    const char* extension;
+  } cases[] = {
+      {"DATA.XLSX", ".xlsx"},     {"dir/book.Xlsm", ".xlsm"}, {"old.xls", ".xls"},
+      {"data.xlsx.csv", ".csv"},  {".xlsx", ""},              {"name.", ""},
+      {"dir.xlsx/plain", ""},     {"no_extension", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(file_extension(c.path), c.extension) << c.path;
+}
+
+TEST(WorkbookLoading, WorkbooksByExtensionTextTablesOtherwise) {
+  test::TempDir dir;
+  const auto book = test::one_sheet(R"(<row><c t="inlineStr"><is><t>x</t></is></c></row><row><c><v>1</v></c></row>)").members();
+  for (const char* name : {"DATA.XLSX", "macro.xlsm", "legacy_name.xls"}) {
+    test::write_zip(dir / name, book);
+    const auto [table, kind] = load_dataframe(dir / name);
+    EXPECT_EQ(kind, "excel") << name;
+    EXPECT_EQ(test::labels(table), std::vector<std::string>{"x"}) << name;
+  }
+  for (const char* name : {"data.xlsx.csv", ".xlsx"}) {
+    test::write_file(dir / name, "a,b\r\n1,2\r\n");
+    const auto [table, kind] = load_dataframe(dir / name);
+    EXPECT_EQ(kind, "csv") << name;
+    EXPECT_EQ(test::labels(table), (std::vector<std::string>{"a", "b"})) << name;
+  }
 }
 
 TEST(WorkbookLoading, FailuresCarryTheReadersText) {
