@@ -1,7 +1,7 @@
 #include "table/workbook/shared_strings.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 
 #include "table/workbook/xml_stream.h"
 
