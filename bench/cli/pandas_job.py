@@ -1,0 +1,33 @@
+#!/usr/bin/python3
+"""The benchmark job done with pandas, as a data-frame user would write it:
+read, a value -> row-labels dictionary over the column, a mask, write.
+
+    pandas_job.py ENCODING|xlsx INPUT OUTPUT COLUMN VALUE...
+
+Text tables are read as text (dtype=str, empty fields missing), the same
+reading as sorvane-cli's, and written as CSV in utf-8-sig; workbooks are read
+and written with openpyxl."""
+import sys
+
+import numpy
+import pandas
+
+
+def main():
+    kind, source, target, column, *values = sys.argv[1:]
+    if kind == "xlsx":
+        frame = pandas.read_excel(source, engine="openpyxl")
+    else:
+        frame = pandas.read_csv(source, encoding=kind, dtype=str, keep_default_na=False, na_values=[""])
+    groups = frame.groupby(column, sort=False, dropna=False).groups
+    labels = [groups[v] for v in values if v in groups]
+    mask = frame.index.isin(numpy.concatenate(labels) if labels else [])
+    kept = frame[mask]
+    if kind == "xlsx":
+        kept.to_excel(target, index=False, engine="openpyxl")
+    else:
+        kept.to_csv(target, index=False, encoding="utf-8-sig")
+
+
+if __name__ == "__main__":
+    main()
