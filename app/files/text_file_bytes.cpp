@@ -28,15 +28,16 @@ struct FileCloser {
 
 constexpr std::size_t kParallelMinBytes = std::size_t{8} << 20;
 
-// Cut points for working on the bytes in parallel: 0, one point near each
-// equal share moved on by `align` to where a part may start, and the end.
-template <typename Align>
-std::vector<std::size_t> cut(std::string_view bytes, Align align) {
+// Cut points for checking UTF-8 in parallel: 0, a point near each equal
+// share (moved past continuation bytes, so never inside a character), and
+// the end.
+std::vector<std::size_t> utf8_cuts(std::string_view bytes) {
   std::vector<std::size_t> cuts{0};
   const unsigned parts = std::max(1u, std::thread::hardware_concurrency());
   if (bytes.size() >= kParallelMinBytes) {
     for (unsigned k = 1; k < parts; ++k) {
-      const std::size_t p = align(bytes.size() / parts * k);
+      std::size_t p = bytes.size() / parts * k;
+      for (std::size_t end = std::min(bytes.size(), p + 3); p < end && (bytes[p] & 0xC0) == 0x80;) ++p;
       if (p > cuts.back() && p < bytes.size()) cuts.push_back(p);
     }
   }
@@ -101,11 +102,7 @@ const std::string& TextFileBytes::bytes() {
 std::size_t TextFileBytes::validate(const std::string& encoding) {
   if (validated_as_ == encoding) return text_begin_;
   const std::string_view all = bytes();
-  const std::vector<std::size_t> cuts = cut(all, [all](std::size_t p) {
-    // Never inside a character: skip at most three continuation bytes.
-    for (std::size_t end = std::min(all.size(), p + 3); p < end && (all[p] & 0xC0) == 0x80;) ++p;
-    return p;
-  });
+  const std::vector<std::size_t> cuts = utf8_cuts(all);
   std::vector<std::size_t> begins(cuts.size() - 1);
   const bool failed = run_parts(cuts, [&](std::size_t k) {
     begins[k] = validate_in_place(all.substr(cuts[k], cuts[k + 1] - cuts[k]), k == 0 ? encoding : "utf-8");
@@ -117,40 +114,11 @@ std::size_t TextFileBytes::validate(const std::string& encoding) {
 }
 
 std::string TextFileBytes::decode(const std::string& encoding) {
+  // One pass: decoding parts in parallel measured no faster here, as
+  // joining the parts costs another copy of the text.
   validated_as_.reset();
-  const std::string_view all = bytes();
-  // A line feed is never part of a multi-byte character in these encodings.
-  const bool splits_at_line_feeds = encoding == "cp932" || encoding == "shift_jis" || encoding == "euc-jp";
-  const std::vector<std::size_t> cuts =
-      splits_at_line_feeds ? cut(all, [all](std::size_t p) {
-        const std::size_t lf = all.find('\n', p);
-        return lf == std::string_view::npos ? all.size() : lf + 1;
-      })
-                           : std::vector<std::size_t>{0, all.size()};
-  if (cuts.size() == 2) {
-    std::string text = sorvane::decode(all, encoding);
-    bytes_.reset();
-    return text;
-  }
-  std::vector<std::string> parts(cuts.size() - 1);
-  const bool failed = run_parts(cuts, [&](std::size_t k) {
-    parts[k] = sorvane::decode(all.substr(cuts[k], cuts[k + 1] - cuts[k]), encoding);
-  });
-  if (failed) {
-    parts.clear();
-    std::string text = sorvane::decode(all, encoding);  // names the first fault as one pass would
-    bytes_.reset();
-    return text;
-  }
+  std::string text = sorvane::decode(bytes(), encoding);
   bytes_.reset();
-  std::size_t size = 0;
-  for (const std::string& part : parts) size += part.size();
-  std::string text;
-  text.reserve(size);
-  for (std::string& part : parts) {
-    text += part;
-    part = std::string();
-  }
   return text;
 }
 

@@ -20,8 +20,9 @@ class TextFileBytes {
  public:
   explicit TextFileBytes(std::filesystem::path path) : path_(std::move(path)) {}
 
-  // For "utf-8" and "utf-8-sig": checks the bytes (once per encoding) and
-  // returns where the text starts. Throws DecodeFailure.
+  // For "utf-8" and "utf-8-sig": checks the bytes (once per encoding, in
+  // parallel parts when large) and returns where the text starts. Throws
+  // DecodeFailure for the first fault, as one pass over the bytes would.
   std::size_t validate(const std::string& encoding);
   // Any other encoding: the decoded text. The bytes are let go meanwhile and
   // read again if another encoding needs them. Throws DecodeFailure.
