@@ -47,6 +47,10 @@ void report(benchmark::State& state, const std::filesystem::path& path) {
 
 void BM_LoadDataframe(benchmark::State& state) {
   const auto path = bench_file(state);
+  // On a fresh virtual machine the first touch of memory is several times
+  // dearer than later ones (the host maps it then); load once untimed so the
+  // figures show the loader, and see the first-load figure in the notes.
+  (void)load_dataframe(path);
   reset_peak_memory();
   for (auto _ : state) {
     auto result = load_dataframe(path);
