@@ -55,7 +55,8 @@ std::size_t count_byte(const char* p, std::size_t n, char byte) {
   return count;
 }
 
-// An upper bound of the records in [begin, end), to size the columns once.
+// The records in [begin, end) number at most its line feeds (or, with no
+// line feed at all, its carriage returns): sizes each column once.
 std::size_t line_breaks(std::string_view text, std::size_t begin, std::size_t end) {
   const std::size_t lf = count_byte(text.data() + begin, end - begin, '\n');
   return (lf ? lf : count_byte(text.data() + begin, end - begin, '\r')) + 1;
