@@ -371,6 +371,11 @@ TEST_F(CliTest, ProgressOnlyWhenAsked) {
   EXPECT_EQ(shown.err.back(), '\n');
   // Results stay on standard output only.
   EXPECT_EQ(shown.out, quiet.out);
+
+  // A step cut short by a failure ends its line before the message.
+  const Outcome failed = run({"inspect", file("plain.txt", "abc\n").string()}, true);
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_EQ(failed.err.rfind("読み込み中…\nCSV/TXTファイルの読み込みに失敗しました。\n", 0), 0u) << failed.err;
 }
 
 }  // namespace
