@@ -50,7 +50,7 @@ void BM_ReadXlsx(benchmark::State& state) {
   state.counters["table_RSS_MB"] = table_bytes / 1e6;
   state.SetLabel(storage == bench::StringStorage::Shared ? "shared strings" : "inline strings");
 }
-BENCHMARK(BM_ReadXlsx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadXlsx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace sorvane

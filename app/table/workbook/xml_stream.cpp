@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "common/errors.h"
+#include "table/workbook/read_ahead.h"
 
 namespace sorvane::workbook {
 namespace {
 
-constexpr int kChunk = 1 << 16;
 // Workbook parts nest about ten elements deep. Expat keeps every open
 // element, so a few hundred kilobytes of "<a><a><a>..." would otherwise
 // inflate into gigabytes of its memory.
@@ -99,12 +99,11 @@ void parse_xml_member(ZipArchive& archive, const std::string& name, XmlHandler& 
   XML_SetCharacterDataHandler(parser.get(), on_text);
   XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  ReadAhead ahead([&member](char* buffer, std::size_t capacity) { return member.read(buffer, capacity); });
   while (true) {
-    void* buffer = XML_GetBuffer(parser.get(), kChunk);
-    if (!buffer) throw std::bad_alloc();
-    const std::size_t n = member.read(static_cast<char*>(buffer), kChunk);
-    const bool last = n == 0;
-    const XML_Status status = XML_ParseBuffer(parser.get(), static_cast<int>(n), last);
+    const std::string_view chunk = ahead.next();
+    const bool last = chunk.empty();
+    const XML_Status status = XML_Parse(parser.get(), chunk.data(), static_cast<int>(chunk.size()), last);
     if (session.failure) {
       try {
         std::rethrow_exception(session.failure);
