@@ -4,9 +4,10 @@ read, a value -> row-labels dictionary over the column, a mask, write.
 
     pandas_job.py ENCODING|xlsx INPUT OUTPUT COLUMN VALUE...
 
-Text tables are read as text (dtype=str, empty fields missing), the same
-reading as sorvane-cli's, and written as CSV in utf-8-sig; workbooks are read
-and written with openpyxl."""
+Text tables are read with read_csv's defaults, as most scripts do (it is
+faster than dtype=str, which would keep codes such as 051145 as written;
+the defaults turn them into numbers), and written as CSV in utf-8-sig;
+workbooks are read and written with openpyxl."""
 import sys
 
 import numpy
@@ -18,7 +19,7 @@ def main():
     if kind == "xlsx":
         frame = pandas.read_excel(source, engine="openpyxl")
     else:
-        frame = pandas.read_csv(source, encoding=kind, dtype=str, keep_default_na=False, na_values=[""])
+        frame = pandas.read_csv(source, encoding=kind)
     groups = frame.groupby(column, sort=False, dropna=False).groups
     labels = [groups[v] for v in values if v in groups]
     mask = frame.index.isin(numpy.concatenate(labels) if labels else [])
