@@ -57,7 +57,7 @@ bool ScriptedDialogs::ask_yes_no(QWidget*, const QString& title, const QString& 
 }
 
 void ScriptedDialogs::show_completion_dialog(std::unique_ptr<QDialog> dialog) {
-  completion_dialogs.push_back(std::move(dialog));
+  completion_dialogs.emplace_back(dialog.release());
 }
 
 std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<std::string>, int>>& spec) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -37,7 +38,8 @@ class ScriptedDialogs : public DialogProvider {
   std::vector<AskedBox> boxes;
   std::vector<QString> open_titles;
   std::vector<SaveFileRequest> save_requests;
-  std::vector<std::unique_ptr<QDialog>> completion_dialogs;
+  // Owned by their parent window (and gone once closed); never shown here.
+  std::vector<QPointer<QDialog>> completion_dialogs;
   std::optional<std::filesystem::path> next_open_answer;
   std::optional<std::filesystem::path> next_save_answer;
   bool next_question_answer = false;
