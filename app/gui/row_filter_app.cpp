@@ -142,7 +142,6 @@ void RowFilterApp::build_header_illustration(QHBoxLayout* file_row) {
   auto* label = new QLabel;
   label->setObjectName(QStringLiteral("header_image_label"));
   label->setPixmap(*header_image_);
-  label->setAttribute(Qt::WA_TranslucentBackground);
   file_row->addWidget(with_margins(label, {0, 5, ui_.pad_section_x, 5}));
 }
 

@@ -32,11 +32,11 @@ class RowFilterApp : public QMainWindow {
 
  public:
   // Sets the application's look, then builds the empty window. Every modal
-  // dialog goes through `dialogs`. Throws InvalidArgument for a UIConfig
-  // that cannot be shown (fewer than one value list, bad geometry, unknown
-  // appearance or theme).
-  explicit RowFilterApp(UIConfig ui = {},
-                        std::shared_ptr<DialogProvider> dialogs = std::make_shared<QtDialogProvider>(),
+  // dialog goes through `dialogs`; without one, the real Qt dialogs
+  // (QtDialogProvider). Throws InvalidArgument for a UIConfig that cannot be
+  // shown (fewer than one value list, bad geometry, unknown appearance or
+  // theme).
+  explicit RowFilterApp(UIConfig ui = {}, std::shared_ptr<DialogProvider> dialogs = nullptr,
                         QWidget* parent = nullptr);
   ~RowFilterApp() override;
 

@@ -4,10 +4,15 @@
 // "/"-separated, and resolved with resource_path.
 
 #include <string>
+#include <utility>
 
 namespace sorvane {
 
 struct FontSpec {
+  // A constructor, not an aggregate: GCC 12 at -O3 warns falsely
+  // (-Wmaybe-uninitialized) about a temporary UIConfig holding an aggregate
+  // with a string.
+  FontSpec(std::string family_name, int point_size) : family(std::move(family_name)), size(point_size) {}
   std::string family;
   int size = 0;  // points
 };

@@ -10,6 +10,6 @@
 int main(int argc, char** argv) {
   sorvane::RowFilterApplication app(argc, argv);
   sorvane::QtDialogProvider dialogs;
-  return sorvane::run_row_filter_app([] { return std::make_unique<sorvane::RowFilterApp>(); },
-                                     sorvane::app_base_dir(), dialogs);
+  const auto make_window = [] { return std::make_unique<sorvane::RowFilterApp>(); };
+  return sorvane::run_row_filter_app(make_window, sorvane::app_base_dir(), dialogs);
 }
