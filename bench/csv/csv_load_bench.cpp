@@ -61,7 +61,14 @@ void BM_LoadDataframe(benchmark::State& state) {
   }
   report(state, path);
 }
-BENCHMARK(BM_LoadDataframe)->Arg(0)->Arg(2)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadDataframe)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // CPU of every thread: what a busy second core costs
+    ->UseRealTime();
 
 // The steps of a UTF-8 load, one by one.
 void BM_ReadFile(benchmark::State& state) {
@@ -95,7 +102,7 @@ void BM_ParseCsv(benchmark::State& state) {
   }
   report(state, path);
 }
-BENCHMARK(BM_ParseCsv)->Args({1, 1})->Args({1, 2})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseCsv)->Args({1, 1})->Args({1, 2})->Iterations(3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DecodeCp932(benchmark::State& state) {
   const auto path = bench_file(state);
