@@ -67,7 +67,7 @@ BENCHMARK(BM_LoadDataframe)
     ->Arg(1)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()  // CPU of every thread: what a busy second core costs
+    ->MeasureProcessCPUTime()  // the CPU column adds up every thread
     ->UseRealTime();
 
 // The steps of a UTF-8 load, one by one.
