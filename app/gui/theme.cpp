@@ -94,7 +94,6 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
   css.replace(QStringLiteral("@field"), name(s.field));
   css.replace(QStringLiteral("@text"), name(s.text));
   css.replace(QStringLiteral("@border"), name(s.field_border));
-  css.replace(QStringLiteral("@window"), name(s.window));
   css.replace(QStringLiteral("@handle_hover"), name(s.scroll_handle_hover));
   css.replace(QStringLiteral("@handle"), name(s.scroll_handle));
   return css;
