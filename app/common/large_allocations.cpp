@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kLargeBlock = std::size_t{8} << 20;
+constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 
 void* allocate(std::size_t size) {
   if (size == 0) size = 1;
