@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,6 +116,7 @@ void RowFilterApp::build_file_section(QVBoxLayout* main_layout) {
   auto* file_button = new QPushButton(QStringLiteral("CSV / Excel を選択"));
   file_button->setObjectName(QStringLiteral("file_button"));
   file_button->setFont(base_font_);
+  connect(file_button, &QPushButton::clicked, this, &RowFilterApp::on_select_file);
   row->addWidget(with_margins(file_button, {ui_.pad_section_x, ui_.pad_section_y, 10, ui_.pad_section_y}));
 
   file_label_ = new QLabel(QStringLiteral("ファイルが未選択です"));
@@ -177,6 +179,11 @@ void RowFilterApp::build_column_selector(QVBoxLayout* settings) {
   column_combo_->setFont(base_font_);
   column_combo_->setMinimumHeight(QFontMetrics(base_font_).height() + 12);  // as tall as the buttons
   column_combo_->setEnabled(false);
+  // Only an entry chosen from the list regroups; typed text does nothing.
+  // Qt would also activate the entry that typed text matches when editing
+  // finishes (Return, focus out), so that connection goes.
+  QObject::disconnect(column_combo_->lineEdit(), SIGNAL(editingFinished()), column_combo_, nullptr);
+  connect(column_combo_, &QComboBox::textActivated, this, &RowFilterApp::on_column_changed);
   row->addSpacing(10);
   row->addWidget(column_combo_);
   row->addStretch(1);
@@ -233,6 +240,7 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   run_button_->setObjectName(QStringLiteral("run_button"));
   run_button_->setFont(base_font_);
   run_button_->setEnabled(false);
+  connect(run_button_, &QPushButton::clicked, this, &RowFilterApp::on_run);
   row->addWidget(with_margins(run_button_, {ui_.pad_section_x, ui_.pad_section_y, ui_.pad_section_x, ui_.pad_section_y}));
 
   main_layout->addWidget(row_widget);

@@ -48,6 +48,25 @@ class RowFilterApp : public QMainWindow {
   const std::optional<QPixmap>& header_image() const { return header_image_; }
   ValueListPanel& value_panel() const { return *value_panel_; }
 
+  // The loaded table, where it came from and how it was read; all three set
+  // together by a successful load, absent before the first one.
+  const std::optional<Table>& df() const { return df_; }
+  const std::optional<std::filesystem::path>& file_path() const { return file_path_; }
+  const std::optional<FileKind>& file_type() const { return file_type_; }
+  // Groups of the chosen column, in global-id order.
+  const std::vector<ValueGroup>& value_groups() const { return *value_groups_; }
+
+  // The file button: asks for a file and loads it. A cancelled, failed or
+  // empty load leaves the window as it was.
+  void on_select_file();
+  // The column combo box: groups the first column whose label's text form is
+  // `column_name` and shows its groups, clearing every selection. Nothing
+  // happens without a table or such a column.
+  void on_column_changed(const QString& column_name);
+  // The run button: deletes or keeps the rows of the selected values, as the
+  // mode stands now, and saves the result as a new file.
+  void on_run();
+
  private:
   void init_fonts();
   void init_state();
@@ -58,6 +77,11 @@ class RowFilterApp : public QMainWindow {
   void build_column_selector(QVBoxLayout* settings);
   void build_mode_selector(QVBoxLayout* settings);
   void build_bottom_section(QVBoxLayout* main_layout);
+
+  // Takes over a loaded, non-empty table and shows its first column.
+  void set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type);
+  // Asks where to save, writes and confirms with the completion dialog.
+  void save_filtered_dataframe(const Table& filtered_df);
 
   // Stores the groups and shows them; every selection is cleared.
   void populate_value_listboxes(std::vector<ValueGroup> groups);
@@ -73,7 +97,7 @@ class RowFilterApp : public QMainWindow {
 
   std::optional<Table> df_;
   std::optional<std::filesystem::path> file_path_;
-  std::optional<std::string> file_type_;
+  std::optional<FileKind> file_type_;
   std::shared_ptr<const std::vector<ValueGroup>> value_groups_;
   int num_value_columns_ = 0;
   std::optional<QPixmap> header_image_;

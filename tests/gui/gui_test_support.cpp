@@ -33,8 +33,9 @@ class ApplicationEnvironment : public ::testing::Environment {
 }  // namespace
 
 std::optional<std::filesystem::path> ScriptedDialogs::get_open_file_name(QWidget*, const QString& title,
-                                                                         const std::vector<FileFilter>&) {
+                                                                         const std::vector<FileFilter>& filters) {
   open_titles.push_back(title);
+  open_filters.push_back(filters);
   return next_open_answer;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@
 
 #include "gui/dialog_provider.h"
 #include "logic/row_filter_logic.h"
+
+// Readable QStrings in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace sorvane::testing {
 
@@ -37,6 +43,7 @@ class ScriptedDialogs : public DialogProvider {
 
   std::vector<AskedBox> boxes;
   std::vector<QString> open_titles;
+  std::vector<std::vector<FileFilter>> open_filters;
   std::vector<SaveFileRequest> save_requests;
   // Owned by their parent window (and gone once closed); never shown here.
   std::vector<QPointer<QDialog>> completion_dialogs;
