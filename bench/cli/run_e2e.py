@@ -2,7 +2,9 @@
 """Runs one filtering job (load, group the prefecture column, keep three
 prefectures, write) with sorvane-cli, pandas, DuckDB and cp, side by side,
 and prints a Markdown table of medians: seconds, MB/s, peak memory and the
-ratio of each tool's time to sorvane-cli's. Started by scripts/bench-e2e.sh.
+ratio of each tool's time to sorvane-cli's, with the fastest and slowest run
+(memory-hungry tools vary much from run to run on a virtual machine).
+Started by scripts/bench-e2e.sh.
 
     run_e2e.py --cli PATH --data DIR --work DIR [--runs N] [--jobs NAME...]
 
@@ -89,7 +91,8 @@ def run_job(name, source, suffix, tools, args):
     for tool in tools:
         seconds = statistics.median(results[tool]["seconds"])
         peak = max(results[tool]["peak"])
-        lines.append((name, tool, seconds, size_mb / seconds, peak, seconds / base))
+        spread = (min(results[tool]["seconds"]), max(results[tool]["seconds"]))
+        lines.append((name, tool, seconds, size_mb / seconds, peak, seconds / base, spread))
     return size_mb, expected, lines
 
 
@@ -108,16 +111,16 @@ def main():
     print(f"load average before: {' '.join(f'{x:.2f}' for x in os.getloadavg())}; "
           f"{os.cpu_count()} cores; {args.runs} runs each; medians, warm cache", flush=True)
     print()
-    print("| job | tool | seconds | MB/s | peak memory (MB) | time ÷ sorvane-cli |")
-    print("|---|---|---:|---:|---:|---:|")
+    print("| job | tool | seconds | MB/s | peak memory (MB) | time ÷ sorvane-cli | fastest–slowest run (s) |")
+    print("|---|---|---:|---:|---:|---:|---:|")
     summary = {}
     for name, source, suffix, tools in jobs(args.data):
         if args.jobs and name not in args.jobs:
             continue
         size_mb, kept, lines = run_job(name, source, suffix, tools, args)
-        for job, tool, seconds, rate, peak, ratio in lines:
-            print(f"| {job} | {tool} | {seconds:.2f} | {rate:.{0 if rate >= 10 else 1}f} | {peak:.0f} | {ratio:.2f} |",
-                  flush=True)
+        for job, tool, seconds, rate, peak, ratio, (fastest, slowest) in lines:
+            print(f"| {job} | {tool} | {seconds:.2f} | {rate:.{0 if rate >= 10 else 1}f} | {peak:.0f} | {ratio:.2f} "
+                  f"| {fastest:.2f}–{slowest:.2f} |", flush=True)
             summary[(job, tool)] = (seconds, peak, size_mb)
     print()
     print(f"load average after: {' '.join(f'{x:.2f}' for x in os.getloadavg())}")
