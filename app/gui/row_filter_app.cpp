@@ -29,11 +29,11 @@ const char* const kModeProperty = "mode_value";
 
 // Families tried after the configured one, so Japanese text has a Japanese
 // face where the configured font is not installed.
-QFont list_font(const FontSpec& spec) {
+QFont list_font(const FontSpec& font_spec) {
   QFont font;
-  font.setFamilies({to_qstring(spec.family), QStringLiteral("Yu Gothic UI"), QStringLiteral("Noto Sans CJK JP"),
+  font.setFamilies({to_qstring(font_spec.family), QStringLiteral("Yu Gothic UI"), QStringLiteral("Noto Sans CJK JP"),
                     QStringLiteral("Noto Sans JP"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAGothic")});
-  font.setPointSize(spec.size);
+  font.setPointSize(font_spec.size);
   return font;
 }
 

@@ -61,10 +61,10 @@ void ScriptedDialogs::show_completion_dialog(std::unique_ptr<QDialog> dialog) {
   completion_dialogs.emplace_back(dialog.release());
 }
 
-std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<std::string>, int>>& spec) {
+std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<std::string>, int>>& cases) {
   std::vector<ValueGroup> groups;
   RowLabel next = 0;
-  for (const auto& [value, rows] : spec) {
+  for (const auto& [value, rows] : cases) {
     std::vector<RowLabel> labels;
     for (int i = 0; i < rows; ++i) labels.push_back(next++);
     ValueGroup group;
@@ -76,9 +76,9 @@ std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<st
 }
 
 std::vector<ValueGroup> numbered_groups(int n) {
-  std::vector<std::pair<std::optional<std::string>, int>> spec;
-  for (int i = 0; i < n; ++i) spec.emplace_back("v" + std::to_string(i), 1);
-  return make_groups(spec);
+  std::vector<std::pair<std::optional<std::string>, int>> cases;
+  for (int i = 0; i < n; ++i) cases.emplace_back("v" + std::to_string(i), 1);
+  return make_groups(cases);
 }
 
 ResourceFolder::ResourceFolder() : dir_(QCoreApplication::applicationDirPath() + QStringLiteral("/assets-XXXXXX")) {}

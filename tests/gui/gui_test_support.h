@@ -54,7 +54,7 @@ class ScriptedDialogs : public DialogProvider {
 
 // Groups with the given values (nullopt: the missing group) and row counts;
 // row labels run on from 0 across the groups.
-std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<std::string>, int>>& spec);
+std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<std::string>, int>>& cases);
 // n groups valued "v0", "v1", ... with one row each.
 std::vector<ValueGroup> numbered_groups(int n);
 
