@@ -15,6 +15,7 @@
 #endif
 
 #include "common/errors.h"
+#include "common/utf8_path.h"
 #include "files/encoding_internal.h"
 #include "text/decode.h"
 
@@ -24,11 +25,6 @@ namespace encoding_internal {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 struct CloseFile {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -41,7 +37,7 @@ File open_for_reading(const fs::path& path) {
 #else
   File file(std::fopen(path.c_str(), "rb"));
 #endif
-  if (!file) throw std::system_error(errno, std::generic_category(), utf8(path));
+  if (!file) throw std::system_error(errno, std::generic_category(), utf8_path(path));
   return file;
 }
 
@@ -59,7 +55,7 @@ void read_into(std::string& out, std::FILE* file, std::size_t count, const fs::p
   const std::size_t old = out.size();
   out.resize(old + count);
   const std::size_t got = std::fread(out.data() + old, 1, count, file);
-  if (got < count && std::ferror(file)) throw std::system_error(errno, std::generic_category(), utf8(path));
+  if (got < count && std::ferror(file)) throw std::system_error(errno, std::generic_category(), utf8_path(path));
   out.resize(old + got);
 }
 
@@ -68,14 +64,14 @@ void read_into(std::string& out, std::FILE* file, std::size_t count, const fs::p
 std::string read_sample(const fs::path& path, std::size_t head_size, std::size_t tail_size) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) throw std::system_error(ec, utf8(path));
+  if (ec) throw std::system_error(ec, utf8_path(path));
   File file = open_for_reading(path);
   std::string raw;
   read_into(raw, file.get(), static_cast<std::size_t>(std::min<std::uintmax_t>(head_size, size)), path);
   if (size <= head_size || tail_size == 0) return raw;
   raw += '\n';
   const std::uintmax_t tail_start = size > tail_size ? size - tail_size : 0;
-  if (seek(file.get(), tail_start) != 0) throw std::system_error(errno, std::generic_category(), utf8(path));
+  if (seek(file.get(), tail_start) != 0) throw std::system_error(errno, std::generic_category(), utf8_path(path));
   read_into(raw, file.get(), tail_size, path);
   return raw;
 }

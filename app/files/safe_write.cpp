@@ -1,5 +1,7 @@
 #include "files/safe_write.h"
 
+#include "common/utf8_path.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -18,13 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 std::system_error errno_error(const fs::path& path) {
-  return std::system_error(errno, std::generic_category(), utf8(path));
+  return std::system_error(errno, std::generic_category(), utf8_path(path));
 }
 
 // A symbolic link is written through, as opening it for writing would: the
@@ -91,7 +88,7 @@ void FileOps::sync(const fs::path& path) {
   const int synced = sync_file(fd);
   const int sync_error = errno;
   close_file(fd);
-  if (synced != 0) throw std::system_error(sync_error, std::generic_category(), utf8(path));
+  if (synced != 0) throw std::system_error(sync_error, std::generic_category(), utf8_path(path));
 }
 
 void FileOps::replace(const fs::path& from, const fs::path& to) {
@@ -157,7 +154,7 @@ void write_file_safely(const fs::path& requested, FileOps& ops, const std::funct
       throw;
     }
   } catch (const std::system_error& e) {
-    throw std::system_error(e.code(), utf8(requested));
+    throw std::system_error(e.code(), utf8_path(requested));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 
+#include "common/utf8_path.h"
 #include "text/decode.h"
 
 namespace sorvane {
@@ -18,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::system_error errno_error(const fs::path& path) {
-  const std::u8string name = path.u8string();
-  return std::system_error(errno, std::generic_category(), std::string(name.begin(), name.end()));
+  return std::system_error(errno, std::generic_category(), utf8_path(path));
 }
 
 struct FileCloser {

@@ -11,7 +11,7 @@ namespace {
 
 using test::labels;
 using test::rows;
-using Rows = std::vector<std::vector<std::string>>;
+using test::Rows;
 
 TEST(CellReference, LettersAndRowNumber) {
   EXPECT_EQ(cell_reference(0, 0), "A1");

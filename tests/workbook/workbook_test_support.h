@@ -63,8 +63,10 @@ std::string shared_strings(std::string_view items);
 std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_format_ids);
 
 // Column labels and cells as their text forms; a missing cell is "<NA>".
-std::vector<std::string> labels(const Table& table);
-std::vector<std::vector<std::string>> rows(const Table& table);
+using Labels = std::vector<std::string>;
+using Rows = std::vector<std::vector<std::string>>;
+Labels labels(const Table& table);
+Rows rows(const Table& table);
 // Cell kinds of one row.
 std::vector<CellKind> kinds(const Table& table, std::size_t row);
 

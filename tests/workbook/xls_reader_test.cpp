@@ -11,8 +11,8 @@ namespace {
 using test::kinds;
 using test::labels;
 using test::rows;
-using Rows = std::vector<std::vector<std::string>>;
-using Labels = std::vector<std::string>;
+using test::Rows;
+using test::Labels;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(SORVANE_TEST_DATA) / name; }
 

@@ -13,8 +13,8 @@ namespace {
 using test::kinds;
 using test::labels;
 using test::rows;
-using Rows = std::vector<std::vector<std::string>>;
-using Labels = std::vector<std::string>;
+using test::Rows;
+using test::Labels;
 
 Table read_package_members(const std::vector<test::ZipMember>& members) {
   test::TempDir dir;

@@ -12,7 +12,7 @@ namespace {
 using test::kinds;
 using test::labels;
 using test::rows;
-using Rows = std::vector<std::vector<std::string>>;
+using test::Rows;
 
 // Owns a libxlsxwriter workbook until it is closed into its file.
 class Writer {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/utf8_path.h"
 #include "table/workbook/readers.h"
 
 namespace sorvane {
@@ -18,18 +19,13 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string path_text(const std::filesystem::path& path) {
-  const std::u8string u = path.u8string();
-  return std::string(u.begin(), u.end());
-}
-
 FilePtr open_file(const std::filesystem::path& path) {
 #ifdef _WIN32
   std::FILE* f = _wfopen(path.c_str(), L"rb");
 #else
   std::FILE* f = std::fopen(path.c_str(), "rb");
 #endif
-  if (!f) throw std::system_error(errno, std::generic_category(), path_text(path));
+  if (!f) throw std::system_error(errno, std::generic_category(), utf8_path(path));
   return FilePtr(f);
 }
 
@@ -48,7 +44,7 @@ Table read_workbook(const std::filesystem::path& path) {
   FilePtr file = open_file(path);
   unsigned char magic[8] = {};
   const std::size_t n = std::fread(magic, 1, sizeof magic, file.get());
-  if (n < sizeof magic && std::ferror(file.get())) throw std::system_error(errno, std::generic_category(), path_text(path));
+  if (n < sizeof magic && std::ferror(file.get())) throw std::system_error(errno, std::generic_category(), utf8_path(path));
   if (n >= 4 && (std::memcmp(magic, kZipMagic, 4) == 0 || std::memcmp(magic, kEmptyZipMagic, 4) == 0)) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/utf8_path.h"
 
 namespace sorvane {
 namespace {
@@ -30,12 +31,6 @@ const std::int32_t kLastExcelDay = days_from_civil(9999, 12, 31);
 // Column widths (in characters) at which the date formats show in full.
 constexpr double kDateWidth = 11;
 constexpr double kDateTimeWidth = 19;
-
-// Both libraries take UTF-8 file names, on Windows too.
-std::string utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 std::string with_thousands(std::size_t n) {
   std::string digits = std::to_string(n);
@@ -58,7 +53,7 @@ std::optional<double> excel_serial(std::int64_t days) {
 [[noreturn]] void throw_library_error(lxw_error error, const std::filesystem::path& path) {
   const int os_error = errno;
   if ((error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE) && os_error != 0)
-    throw std::system_error(os_error, std::generic_category(), utf8(path));
+    throw std::system_error(os_error, std::generic_category(), utf8_path(path));
   throw RuntimeFailure("ワークブックを書き出せませんでした（" + std::string(lxw_strerror(error)) + "）");
 }
 
@@ -182,7 +177,7 @@ constexpr std::string_view kMacroWorkbookType = "application/vnd.ms-excel.sheet.
 // type of the workbook part is changed in the finished file.
 void mark_macro_enabled(const std::filesystem::path& path) {
   int open_error = 0;
-  zip_t* archive = zip_open(utf8(path).c_str(), 0, &open_error);
+  zip_t* archive = zip_open(utf8_path(path).c_str(), 0, &open_error);
   if (archive == nullptr) {
     zip_error_t error;
     zip_error_init_with_code(&error, open_error);
@@ -229,7 +224,7 @@ void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookF
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.use_zip64 = may_pass_zip_limit(table) ? LXW_TRUE : LXW_FALSE;
-  std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(utf8(path).c_str(), &options));
+  std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(utf8_path(path).c_str(), &options));
   if (!workbook) throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
 
   SheetWriter(workbook.get(), table, path).write_all();
