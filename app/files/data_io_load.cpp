@@ -15,14 +15,14 @@ std::string file_extension(const std::filesystem::path& path) {
   return ext;
 }
 
-LoadResult load_table_file(const std::filesystem::path& path) {
+LoadResult load_table_file(const std::filesystem::path& path, JobProgress* progress) {
   const std::string ext = file_extension(path);
-  if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm") return {load_workbook(path), "excel", {}, {}};
-  return load_text_table(path);
+  if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm") return {load_workbook(path, progress), "excel", {}, {}};
+  return load_text_table(path, progress);
 }
 
-std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path) {
-  LoadResult r = load_table_file(path);
+std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path, JobProgress* progress) {
+  LoadResult r = load_table_file(path, progress);
   return {std::move(r.table), std::move(r.file_type)};
 }
 

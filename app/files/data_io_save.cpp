@@ -45,13 +45,13 @@ void refuse_input_file(const std::filesystem::path& path, const std::optional<st
     throw RuntimeFailure("読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。");
 }
 
-void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops) {
+void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
   write_file_safely(path, ops, [&](TempFile& temp) {
-    write_csv(df, [&](std::string_view chunk) { temp.write(chunk); });
+    write_csv(df, [&](std::string_view chunk) { temp.write(chunk); }, progress);
   });
 }
 
-void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops) {
+void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
   const std::string ext = file_extension(path);
   if (ext == ".xls")
     throw RuntimeFailure(
@@ -60,7 +60,7 @@ void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& 
   const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
   write_file_safely(path, ops, [&](TempFile& temp) {
     temp.close();  // the library opens the file by its name
-    write_xlsx(df, temp.path(), format);
+    write_xlsx(df, temp.path(), format, progress);
   });
 }
 
@@ -86,12 +86,14 @@ std::string make_default_filtered_name(const std::filesystem::path& input_path, 
 }
 
 void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
-                    const std::optional<std::filesystem::path>& input_path) {
+                    const std::optional<std::filesystem::path>& input_path, JobProgress* progress) {
   FileOps ops;
   try {
     refuse_input_file(path, input_path);
-    if (file_type == "csv") save_csv(df, path, ops);
-    else save_workbook(df, path, ops);
+    // A cancel (JobCancelled) is no failure and passes unwrapped; the safe
+    // write has removed its temporary file on the way.
+    if (file_type == "csv") save_csv(df, path, ops, progress);
+    else save_workbook(df, path, ops, progress);
   } catch (const std::exception& e) {
     throw RuntimeFailure(std::string("保存に失敗しました: ") + e.what());
   }

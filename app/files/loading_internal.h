@@ -8,9 +8,9 @@
 namespace sorvane {
 
 // Text table: separator scoring and encoding/separator trials.
-LoadResult load_text_table(const std::filesystem::path& path);
+LoadResult load_text_table(const std::filesystem::path& path, JobProgress* progress = nullptr);
 
 // Workbook: first worksheet, failures as the Japanese workbook messages.
-Table load_workbook(const std::filesystem::path& path);
+Table load_workbook(const std::filesystem::path& path, JobProgress* progress = nullptr);
 
 }  // namespace sorvane

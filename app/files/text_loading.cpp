@@ -3,12 +3,14 @@
 // each candidate encoding decodes the file once, after which its separators
 // parse that same text until a parse is accepted.
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 #include "files/encoding_utils.h"
 #include "files/loading_internal.h"
 #include "files/text_file_bytes.h"
@@ -78,11 +80,16 @@ std::string failure_message(const std::vector<std::string>& tried, const std::op
 
 }  // namespace
 
-LoadResult load_text_table(const fs::path& path) {
+LoadResult load_text_table(const fs::path& path, JobProgress* progress) {
   const std::vector<Separator> separators = order_separators(read_small_sample(path));
   const std::vector<std::string> candidates = get_encoding_candidates(path);
 
-  TextFileBytes bytes(path);
+  // The bar runs once over the bytes as they are read, once as they are parsed.
+  std::error_code size_error;
+  const std::uint64_t file_size = fs::file_size(path, size_error);
+  if (progress) progress->set_total(size_error ? 0 : 2 * file_size);
+
+  TextFileBytes bytes(path, progress);
   std::optional<std::string> last_error;
   std::vector<std::string> tried;
   for (const std::string& encoding : candidates) {
@@ -97,7 +104,9 @@ LoadResult load_text_table(const fs::path& path) {
         } else if (!decoded) {
           decoded = bytes.decode(encoding);
         }
-        CsvParse parse = parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch}, begin);
+        if (progress) progress->set_done(file_size);
+        CsvParse parse =
+            parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch, .progress = progress}, begin);
         if (parse.column_count() == 1 && sep.score == 0) continue;
         Table table = std::move(parse).into_table(in_place ? bytes.take() : std::move(*decoded));
         return {std::move(table), "csv", encoding, sep.ch};

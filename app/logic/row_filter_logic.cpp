@@ -5,9 +5,12 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 
 namespace sorvane {
 namespace {
+
+constexpr std::size_t kRowsPerProgress = 1 << 16;
 
 // What a cell is compared by when grouping. Numbers of every kind that are
 // whole and fit 64 bits become Integer keys, so 1, 1.0 and TRUE are equal
@@ -113,7 +116,7 @@ class GroupIndex {
 
 }  // namespace
 
-std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name) {
+std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name, JobProgress* progress) {
   const auto column = df.find_column(column_name);
   if (!column) throw LookupFailure("列が存在しません: " + text_form(column_name));
 
@@ -125,7 +128,12 @@ std::vector<ValueGroup> group_column_values(const Table& df, const Value& column
   std::vector<CellView> first_cells;
   GroupIndex index;
   std::size_t position = 0;
+  if (progress) progress->set_total(rows);
   df.for_each_cell(*column, [&](RowLabel, const CellView& cell) {
+    if (progress && position % kRowsPerProgress == 0) {
+      progress->throw_if_cancelled();
+      progress->set_done(position);
+    }
     bool added = false;
     const std::uint32_t g = index.find_or_add(make_group_key(cell), added);
     if (added) {

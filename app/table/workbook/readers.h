@@ -8,10 +8,16 @@
 
 #include "table/table.h"
 
+namespace sorvane {
+class JobProgress;
+}
+
 namespace sorvane::workbook {
 
 // .xlsx/.xlsm: takes ownership of `file`, an open file of `file_size` bytes.
-Table read_xlsx(std::FILE* file, std::uint64_t file_size);
+// With a progress, counts the sheet's rows and stops with JobCancelled soon
+// after it asks to.
+Table read_xlsx(std::FILE* file, std::uint64_t file_size, JobProgress* progress = nullptr);
 
 // .xls through FreeXL; WorkbookReaderMissing in a build without it.
 Table read_xls(const std::filesystem::path& path);

@@ -24,6 +24,8 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // This build has no reader for the workbook's format.
 class WorkbookReaderMissing : public RuntimeFailure {
  public:
@@ -37,6 +39,8 @@ class WorkbookReaderMissing : public RuntimeFailure {
   std::string install_command_;
 };
 
-Table read_workbook(const std::filesystem::path& path);
+// With a progress, the rows read are counted where the format allows, and a
+// cancel ends the read with JobCancelled.
+Table read_workbook(const std::filesystem::path& path, JobProgress* progress = nullptr);
 
 }  // namespace sorvane

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 #include "table/workbook/number_formats.h"
 #include "table/workbook/readers.h"
 #include "table/workbook/shared_strings.h"
@@ -90,8 +91,8 @@ bool parse_iso_date(std::string_view s, SheetTableBuilder& sheet, std::uint32_t 
 class SheetHandler : public XmlHandler {
  public:
   SheetHandler(SheetTableBuilder& sheet, const std::vector<SharedStrings::Span>& strings,
-               const std::vector<FormatKind>& styles, bool date1904)
-      : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904) {}
+               const std::vector<FormatKind>& styles, bool date1904, JobProgress* progress)
+      : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904), progress_(progress) {}
 
   void start(std::string_view name, const char** attributes) override {
     if (!in_sheet_data_) {
@@ -144,8 +145,10 @@ class SheetHandler : public XmlHandler {
     const auto colon = range.find(':');
     std::uint32_t first_row = 0, last_row = 0, column = 0;
     if (colon != std::string_view::npos && parse_reference(range.substr(0, colon), first_row, column) &&
-        parse_reference(range.substr(colon + 1), last_row, column) && last_row > first_row)
+        parse_reference(range.substr(colon + 1), last_row, column) && last_row > first_row) {
       sheet_.expect_rows(last_row - first_row);
+      if (progress_) progress_->set_total(last_row - first_row);
+    }
   }
 
   void start_row(const char** attributes) {
@@ -159,6 +162,11 @@ class SheetHandler : public XmlHandler {
     }
     next_row_ = row_ + 1;
     next_column_ = 0;
+    if (progress_ && ++rows_seen_ % 1024 == 0) {
+      progress_->throw_if_cancelled();
+      progress_->set_done(row_);
+      progress_->set_count(row_);
+    }
   }
 
   void start_cell(const char** attributes) {
@@ -240,7 +248,9 @@ class SheetHandler : public XmlHandler {
   const std::vector<SharedStrings::Span>& strings_;
   const std::vector<FormatKind>& styles_;
   const bool date1904_;
+  JobProgress* const progress_;
 
+  std::uint64_t rows_seen_ = 0;
   bool in_sheet_data_ = false;
   bool in_cell_ = false;
   bool in_inline_ = false;
@@ -258,7 +268,7 @@ class SheetHandler : public XmlHandler {
 
 }  // namespace
 
-Table read_xlsx(std::FILE* file, std::uint64_t file_size) {
+Table read_xlsx(std::FILE* file, std::uint64_t file_size, JobProgress* progress) {
   ZipArchive archive(file, file_size);
   const WorkbookParts parts = find_workbook_parts(archive);
   SharedStrings strings;
@@ -268,7 +278,7 @@ Table read_xlsx(std::FILE* file, std::uint64_t file_size) {
 
   const std::vector<SharedStrings::Span> spans = std::move(strings.spans);
   SheetTableBuilder sheet(std::move(strings.text));
-  SheetHandler handler(sheet, spans, styles, parts.date1904);
+  SheetHandler handler(sheet, spans, styles, parts.date1904, progress);
   parse_xml_member(archive, parts.sheet, handler);
   return std::move(sheet).build();
 }

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 #include "common/utf8_path.h"
 
 namespace sorvane {
 namespace {
 
 constexpr std::size_t kMaxRows = 1'048'576;  // header row included
+constexpr std::size_t kRowsPerProgress = 4096;
 constexpr std::size_t kMaxColumns = 16'384;
 constexpr std::size_t kMaxCellChars = 32'767;
 
@@ -94,12 +96,22 @@ class SheetWriter {
     format_set_num_format(date_time_format_, "yyyy-mm-dd hh:mm:ss");
   }
 
-  void write_all() {
+  void write_all(JobProgress* progress) {
     const auto& labels = table_.column_labels();
     for (std::size_t c = 0; c < labels.size(); ++c) write_cell(0, c, to_view(labels[c]));
     const std::size_t rows = table_.row_count();
-    for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (progress && r % kRowsPerProgress == 0) {
+        progress->throw_if_cancelled();
+        progress->set_count(r);
+        progress->set_done(r);
+      }
       for (std::size_t c = 0; c < labels.size(); ++c) write_cell(r + 1, c, table_.cell(c, r));
+    }
+    if (progress) {
+      progress->set_count(rows);
+      progress->set_done(rows);
+    }
   }
 
  private:
@@ -213,7 +225,7 @@ void mark_macro_enabled(const std::filesystem::path& path) {
 
 }  // namespace
 
-void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format) {
+void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format, JobProgress* progress) {
   if (table.row_count() + 1 > kMaxRows)
     throw RuntimeFailure("行数がExcelのワークシートの上限を超えています（見出しの行を含めて " + with_thousands(kMaxRows) +
                          " 行まで、この表は " + with_thousands(table.row_count() + 1) + " 行）");
@@ -227,7 +239,8 @@ void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookF
   std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(utf8_path(path).c_str(), &options));
   if (!workbook) throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
 
-  SheetWriter(workbook.get(), table, path).write_all();
+  if (progress) progress->set_total(table.row_count());
+  SheetWriter(workbook.get(), table, path).write_all(progress);
   errno = 0;
   const lxw_error closed = workbook_close(workbook.release());  // frees the workbook in every case
   if (closed != LXW_NO_ERROR) throw_library_error(closed, path);

@@ -15,11 +15,16 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 enum class WorkbookFormat {
   Xlsx,  // plain workbook
   Xlsm,  // macro-enabled workbook (without macros): what Excel expects of an .xlsm name
 };
 
-void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format);
+// With a progress, counts the rows written and stops with JobCancelled once
+// it asks to (the partial file is then left for the caller to remove).
+void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format,
+                JobProgress* progress = nullptr);
 
 }  // namespace sorvane
