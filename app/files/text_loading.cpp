@@ -109,6 +109,9 @@ LoadResult load_text_table(const fs::path& path, JobProgress* progress) {
             parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch, .progress = progress}, begin);
         if (parse.column_count() == 1 && sep.score == 0) continue;
         Table table = std::move(parse).into_table(in_place ? bytes.take() : std::move(*decoded));
+        // The parse counts text bytes, which differ from the file's (header,
+        // decoding): the bar is full once the table stands.
+        if (progress) progress->set_done(progress->total());
         return {std::move(table), "csv", encoding, sep.ch};
       } catch (const DecodeFailure& e) {
         last_error = e.what();
