@@ -112,7 +112,7 @@ LoadResult load_text_table(const fs::path& path, JobProgress* progress) {
         // The parse counts text bytes, which differ from the file's (header,
         // decoding): the bar is full once the table stands.
         if (progress) progress->set_done(progress->total());
-        return {std::move(table), "csv", encoding, sep.ch};
+        return {std::move(table), "csv", encoding, sep.ch, {}};
       } catch (const DecodeFailure& e) {
         last_error = e.what();
         break;
