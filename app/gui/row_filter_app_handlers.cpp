@@ -109,7 +109,11 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
         },
         [&](const JobProgress& progress) {
           if (grouping) return QStringLiteral("集計中…");
-          if (workbook) return QStringLiteral("読み込み中…\n%1 行").arg(static_cast<qulonglong>(progress.count()));
+          if (workbook) {
+            // Rows as the sheet is read (the .xls reader reads it in one call).
+            if (progress.count() == 0) return QStringLiteral("読み込み中…");
+            return QStringLiteral("読み込み中…\n%1 行").arg(static_cast<qulonglong>(progress.count()));
+          }
           return QStringLiteral("読み込み中…\n%1 / %2 MB")
               .arg(megabytes(std::min(progress.count(), file_size)), megabytes(file_size));
         });
