@@ -81,20 +81,20 @@ std::string read_file_bytes(const fs::path& path, std::size_t limit, JobProgress
   // grew (through a small buffer, so a large text is never reallocated).
   std::string out(ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)), '\0');
   const std::size_t want = out.size();
-  std::size_t got = 0;
+  std::size_t filled = 0;
   if (progress) {
     // In blocks, so the user sees the bytes come in and can stop.
     constexpr std::size_t kBlock = std::size_t{16} << 20;
-    for (std::size_t n = 1; n > 0 && got < want; got += n) {
+    for (std::size_t n = 1; n > 0 && filled < want; filled += n) {
       progress->throw_if_cancelled();
-      n = std::fread(out.data() + got, 1, std::min(kBlock, want - got), file.get());
+      n = std::fread(out.data() + filled, 1, std::min(kBlock, want - filled), file.get());
       progress->add_count(n);
       progress->add_done(n);
     }
   } else {
-    got = std::fread(out.data(), 1, want, file.get());
+    filled = std::fread(out.data(), 1, want, file.get());
   }
-  out.resize(got);
+  out.resize(filled);
   if (out.size() == want) {
     char block[1 << 16];
     while (out.size() < limit) {
