@@ -1,4 +1,4 @@
-// .xls files written by xlwt (see data/README.md), read through FreeXL.
+// .xls files written by xlwt (see data/README.md).
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,16 @@ using test::Labels;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(SORVANE_TEST_DATA) / name; }
 
-#ifdef SORVANE_HAVE_FREEXL
-
 TEST(XlsReader, TypedCellsOfTheFirstSheet) {
   const Table t = read_workbook(fixture("typed.xls"));
   EXPECT_EQ(labels(t), (Labels{"名前", "整数", "小数", "日付", "日時", "時刻", "真偽"}));
-  // FreeXL reports booleans as the integers 1 and 0.
-  EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "1"},
+  EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE"},
                            {"<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>"},
-                           {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "0"},
+                           {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "FALSE"},
                            {"<NA>", "123456789", "0.1", "<NA>", "<NA>", "<NA>", "<NA>"}}));
-  EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Integer, CellKind::Floating, CellKind::Date,
-                                                 CellKind::DateTime, CellKind::Text, CellKind::Integer}));
+  // Numbers are Floating whether the file keeps them as RK integers or not, as in .xlsx.
+  EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Floating, CellKind::Date,
+                                                 CellKind::DateTime, CellKind::Text, CellKind::Boolean}));
 }
 
 TEST(XlsReader, TableStartingAtC4) {
@@ -49,19 +47,6 @@ TEST(XlsReader, DamagedCompoundFile) {
   }
 }
 
-#else
-
-TEST(XlsReader, BuildWithoutFreeXlSaysWhatIsMissing) {
-  try {
-    read_workbook(fixture("typed.xls"));
-    FAIL() << "no failure";
-  } catch (const WorkbookReaderMissing& e) {
-    EXPECT_EQ(e.component(), "FreeXL");
-    EXPECT_EQ(e.install_command(), "sudo apt-get install libfreexl-dev");
-  }
-}
-
-#endif
 
 }  // namespace
 }  // namespace sorvane
