@@ -76,7 +76,7 @@ bool ContinuedReader::next_part() {
 }
 
 std::uint8_t ContinuedReader::take() {
-  if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(what_ + " が途中で切れています");
+  if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(what_ + "が途中で切れています");
   return static_cast<std::uint8_t>(parts_[part_][at_++]);
 }
 
@@ -94,7 +94,7 @@ std::uint32_t ContinuedReader::u32() {
 
 void ContinuedReader::skip(std::uint64_t count) {
   while (count > 0) {
-    if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(what_ + " が途中で切れています");
+    if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(what_ + "が途中で切れています");
     const std::uint64_t here = std::min<std::uint64_t>(count, parts_[part_].size() - at_);
     at_ += here;
     count -= here;
@@ -118,14 +118,14 @@ void ContinuedReader::characters(std::uint32_t count, bool high_bytes, std::stri
     if (at_ >= parts_[part_].size()) {
       // The characters go on in the next CONTINUE, which says afresh
       // whether they are compressed.
-      if (!next_part()) throw RuntimeFailure(what_ + " が途中で切れています");
+      if (!next_part()) throw RuntimeFailure(what_ + "が途中で切れています");
       high_bytes = (take() & 1) != 0;
       continue;
     }
     const std::string_view part = parts_[part_];
     const auto* p = reinterpret_cast<const unsigned char*>(part.data());
     if (high_bytes) {
-      if (part.size() - at_ < 2) throw RuntimeFailure(what_ + " の文字が途中で切れています");
+      if (part.size() - at_ < 2) throw RuntimeFailure(what_ + "の文字が途中で切れています");
       put(static_cast<char16_t>(p[at_] | p[at_ + 1] << 8));
       at_ += 2;
     } else {

@@ -83,11 +83,11 @@ void CompoundFile::read_fat() {
   // the DIFAT chain, each of whose sectors ends with the next one's number.
   std::vector<std::uint32_t> fat_sector_numbers(header_difat_.begin(),
                                                 header_difat_.begin() + std::min<std::size_t>(fat_sectors_, kHeaderDifatEntries));
+  // The whole DIFAT chain is walked, even past the sectors the FAT needs:
+  // a chain that loops or leaves the file is damage, not slack.
   std::vector<bool> visited(sector_count_);
-  std::uint32_t next = first_difat_sector_;
   const std::size_t per_sector = sector_size_ / 4 - 1;
-  while (fat_sector_numbers.size() < fat_sectors_) {
-    if (next == kEndOfChain || next == kFreeSector) fail("DIFAT が途中で切れています（FAT のセクタが足りません）");
+  for (std::uint32_t next = first_difat_sector_; next != kEndOfChain && next != kFreeSector;) {
     const std::string_view s = sector(next);
     if (visited[next]) fail("DIFAT のセクタの連鎖が循環しています（セクタ " + number(next) + "）");
     visited[next] = true;
@@ -96,6 +96,7 @@ void CompoundFile::read_fat() {
       fat_sector_numbers.push_back(le32(s, 4 * i));
     next = le32(s, 4 * per_sector);
   }
+  if (fat_sector_numbers.size() < fat_sectors_) fail("DIFAT が途中で切れています（FAT のセクタが足りません）");
   fat_.reserve(std::size_t{fat_sectors_} * (sector_size_ / 4));
   for (std::uint32_t n : fat_sector_numbers) {
     const std::string_view s = sector(n);
@@ -195,9 +196,8 @@ std::optional<CompoundFile::Entry> CompoundFile::find_stream(std::u16string_view
 }
 
 std::string CompoundFile::read_stream(const Entry& entry) const {
-  std::string what = "ストリーム「";
-  for (char16_t c : entry.name) what.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  what += "」";
+  std::string what = "ストリーム ";
+  for (char16_t c : entry.name) what.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
   if (entry.size >= mini_cutoff_) return read_chain(entry.start, entry.size, what.c_str());
 
   // A small stream lives in the mini stream (the root entry's own stream),
