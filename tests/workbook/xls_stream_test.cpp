@@ -111,6 +111,18 @@ TEST(XlsStream, FaultsNameTheirPlace) {
   }
 }
 
+// Sheets that point at one long dialog sheet would have it read once each:
+// reading stops once twice the stream has been read.
+TEST(XlsStream, OverlappingSheetsStayLinear) {
+  std::string dialog = bof(0x0010);
+  for (int i = 0; i < 1000; ++i) dialog += label(0, 0, "x");
+  dialog += record(0x0081, le(0x0010, 2)) + kEof;
+  std::string globals = bof(0x0005);
+  const std::size_t offset = globals.size() + 3 * (4 + 9) + kEof.size();
+  for (int i = 0; i < 3; ++i) globals += record(0x0085, le(offset, 4) + std::string("\0\0\1\0S", 5));
+  EXPECT_NE(failure(globals + kEof + dialog).find("シートの位置が不正です"), std::string::npos);
+}
+
 TEST(XlsStream, Biff5CodePages) {
   const auto biff5 = [](std::uint16_t code_page, const std::string& bytes) {
     const std::string sheet = record(0x0204, cell(0, 0) + le(bytes.size(), 2) + bytes);

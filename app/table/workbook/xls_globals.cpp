@@ -1,6 +1,7 @@
 // The workbook globals substream: the first BOF…EOF of the stream.
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 #include "common/errors.h"

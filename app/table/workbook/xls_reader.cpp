@@ -29,10 +29,13 @@ Table read_xls(std::string file) {
 
 Table read_xls_stream(std::string_view stream) {
   XlsGlobals globals = read_globals(stream);
-  // The first worksheet in workbook order; chart, macro and dialog sheets hold no table.
+  // The first worksheet in workbook order; chart, macro and dialog sheets
+  // hold no table. The sheets of a sound file do not overlap, so reading
+  // twice the stream is more than any of them needs.
+  std::uint64_t budget = 2 * std::uint64_t{stream.size()};
   for (const XlsGlobals::Sheet& sheet : globals.sheets) {
     if (sheet.type != 0) continue;
-    if (std::optional<Table> table = read_worksheet(stream, sheet.offset, globals)) return std::move(*table);
+    if (std::optional<Table> table = read_worksheet(stream, sheet.offset, globals, budget)) return std::move(*table);
   }
   throw RuntimeFailure("ブックにワークシートがありません");
 }

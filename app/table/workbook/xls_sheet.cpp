@@ -59,10 +59,13 @@ class SheetReader {
   SheetReader(std::string_view stream, XlsGlobals& globals) : stream_(stream), globals_(globals) {}
 
   // False when the sheet is a dialog sheet.
-  bool read(biff::RecordStream& records) {
+  bool read(biff::RecordStream& records, std::uint64_t& budget) {
     unsigned depth = 1;  // charts embedded in the sheet are substreams of their own
     Record r;
     while (depth > 0 && records.next(r)) {
+      if (budget < 4 + r.body.size())
+        throw RuntimeFailure("シートの位置が不正です（" + biff::describe(r) + " を何度も読むことになります）");
+      budget -= 4 + r.body.size();
       if (r.type == biff::kBof) ++depth;
       else if (r.type == biff::kEof) --depth;
       else if (depth == 1 && !cell_record(records, r)) return false;
@@ -246,16 +249,19 @@ class SheetReader {
 
 }  // namespace
 
-std::optional<Table> read_worksheet(std::string_view stream, std::size_t offset, XlsGlobals& globals) {
+std::optional<Table> read_worksheet(std::string_view stream, std::size_t offset, XlsGlobals& globals,
+                                    std::uint64_t& budget) {
   biff::RecordStream records(stream, offset);
   Record bof;
   if (offset >= stream.size() || !records.next(bof) || bof.type != biff::kBof)
     throw RuntimeFailure("シートの位置（" + std::to_string(offset) + "）にシートの始まり（BOF）がありません");
   biff::require_size(bof, 4);
   if (le16(bof.body, 2) != biff::kWorksheetSubstream) return std::nullopt;
+  const std::size_t text_before = globals.text.size();
   SheetReader reader(stream, globals);
-  if (!reader.read(records)) return std::nullopt;
-  return std::move(reader).build();
+  if (reader.read(records, budget)) return std::move(reader).build();
+  globals.text.resize(text_before);  // the texts of a dialog sheet
+  return std::nullopt;
 }
 
 }  // namespace sorvane::workbook

@@ -41,7 +41,9 @@ XlsGlobals read_globals(std::string_view stream);
 
 // Reads the sheet whose BOF is at `offset`; nullopt when it turns out not to
 // be a worksheet (a chart, macro or dialog sheet). Moves globals.text into
-// the Table.
-std::optional<Table> read_worksheet(std::string_view stream, std::size_t offset, XlsGlobals& globals);
+// the Table. Each record read takes its size from `budget`: sheets of a
+// damaged file may overlap, and reading them all must stay linear.
+std::optional<Table> read_worksheet(std::string_view stream, std::size_t offset, XlsGlobals& globals,
+                                    std::uint64_t& budget);
 
 }  // namespace sorvane::workbook
