@@ -23,6 +23,7 @@ std::filesystem::path fixture(const char* name) { return std::filesystem::path(S
 
 TEST(XlsReader, TypedCellsOfTheFirstSheet) {
   const Table t = read_workbook(fixture("typed.xls"));
+  EXPECT_EQ(t.sheet_name(), "データ");
   EXPECT_EQ(labels(t), (Labels{"名前", "整数", "小数", "日付", "日時", "時刻", "真偽"}));
   EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE"},
                            {"<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>"},
@@ -63,6 +64,7 @@ TEST(XlsReader, HandMadeBiff8Records) {
 
 TEST(XlsReader, Biff5InCodePage932) {
   const Table t = read_workbook(fixture("biff5_cp932.xls"));
+  EXPECT_EQ(t.sheet_name(), "データ");  // a BIFF5 sheet name in code page 932
   EXPECT_EQ(labels(t), (Labels{"名前", "日付", "式"}));
   EXPECT_EQ(rows(t), (Rows{{"東京", "2024-03-05", "全角ｶﾅ"}, {"大阪", "06:00:00", "TRUE"}}));
 }

@@ -11,6 +11,7 @@
 // Floating, numbers in a date format Date or DateTime, times of day and
 // durations the text "HH:MM:SS", booleans Boolean, error values their text
 // ("#N/A"), empty texts missing; a formula gives its last calculated result.
+// The Table keeps the sheet's name (Table::sheet_name).
 //
 // Failures: WorkbookReaderMissing when this build cannot read the format;
 // std::system_error when the file cannot be opened or read; RuntimeFailure

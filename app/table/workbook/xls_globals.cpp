@@ -69,6 +69,23 @@ void read_format(const Record& r, const XlsGlobals& globals, std::unordered_map<
   formats[le16(r.body, 0)] = format_code_kind(code);
 }
 
+// A sheet's name is only shown, so one that cannot be read is left empty
+// rather than failing the workbook.
+std::string sheet_name(std::string_view stored, const XlsGlobals& globals) {
+  std::string name;
+  try {
+    if (globals.biff8) {
+      ContinuedReader in({stored}, "シート名");
+      in.unicode_string(1, false, name);
+    } else if (!stored.empty() && stored.size() > static_cast<std::uint8_t>(stored[0])) {
+      globals.code_page.append(stored.substr(1, static_cast<std::uint8_t>(stored[0])), name);
+    }
+  } catch (const RuntimeFailure&) {
+    name.clear();
+  }
+  return name;
+}
+
 }  // namespace
 
 XlsGlobals read_globals(std::string_view stream) {
@@ -77,6 +94,7 @@ XlsGlobals read_globals(std::string_view stream) {
   read_bof(records, globals);
   std::unordered_map<unsigned, FormatKind> formats;  // custom formats by id
   std::vector<std::uint16_t> xf_formats;             // format id of each XF
+  std::vector<std::string_view> sheet_names;         // as stored, decoded once the code page is known
   Record r;
   while (records.next(r) && r.type != biff::kEof) {
     switch (r.type) {
@@ -96,7 +114,8 @@ XlsGlobals read_globals(std::string_view stream) {
         break;
       case biff::kBoundSheet:
         biff::require_size(r, 6);
-        globals.sheets.push_back({le32(r.body, 0), static_cast<std::uint8_t>(r.body[5])});
+        globals.sheets.push_back({le32(r.body, 0), static_cast<std::uint8_t>(r.body[5]), {}});
+        sheet_names.push_back(r.body.substr(6));
         break;
       case biff::kSst:
         if (globals.biff8) read_shared_strings(records, r, globals);
@@ -104,6 +123,7 @@ XlsGlobals read_globals(std::string_view stream) {
       default: break;
     }
   }
+  for (std::size_t i = 0; i < sheet_names.size(); ++i) globals.sheets[i].name = sheet_name(sheet_names[i], globals);
   // A definition overrides the built-in meaning of its id, wherever it stands.
   globals.xf_kinds.reserve(xf_formats.size());
   for (std::uint16_t id : xf_formats) {

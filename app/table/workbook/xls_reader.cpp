@@ -35,7 +35,7 @@ Table read_xls_stream(std::string_view stream) {
   std::uint64_t budget = 2 * std::uint64_t{stream.size()};
   for (const XlsGlobals::Sheet& sheet : globals.sheets) {
     if (sheet.type != 0) continue;
-    if (std::optional<Table> table = read_worksheet(stream, sheet.offset, globals, budget)) return std::move(*table);
+    if (std::optional<Table> table = read_worksheet(stream, sheet, globals, budget)) return std::move(*table);
   }
   throw RuntimeFailure("ブックにワークシートがありません");
 }

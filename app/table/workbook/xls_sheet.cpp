@@ -73,7 +73,7 @@ class SheetReader {
     return true;
   }
 
-  Table build() && {
+  Table build(const std::string& name) && {
     if (!sorted_) {
       std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.key() < b.key(); });
       // A cell written twice keeps its last value.
@@ -84,6 +84,7 @@ class SheetReader {
       cells_ = std::move(unique);
     }
     SheetTableBuilder sheet(std::move(globals_.text));
+    sheet.set_sheet_name(name);
     if (!cells_.empty()) sheet.expect_rows(cells_.back().row - cells_.front().row);
     for (const Cell& c : cells_) {
       switch (c.type) {
@@ -249,8 +250,9 @@ class SheetReader {
 
 }  // namespace
 
-std::optional<Table> read_worksheet(std::string_view stream, std::size_t offset, XlsGlobals& globals,
+std::optional<Table> read_worksheet(std::string_view stream, const XlsGlobals::Sheet& sheet, XlsGlobals& globals,
                                     std::uint64_t& budget) {
+  const std::size_t offset = sheet.offset;
   biff::RecordStream records(stream, offset);
   Record bof;
   if (offset >= stream.size() || !records.next(bof) || bof.type != biff::kBof)
@@ -259,7 +261,7 @@ std::optional<Table> read_worksheet(std::string_view stream, std::size_t offset,
   if (le16(bof.body, 2) != biff::kWorksheetSubstream) return std::nullopt;
   const std::size_t text_before = globals.text.size();
   SheetReader reader(stream, globals);
-  if (reader.read(records, budget)) return std::move(reader).build();
+  if (reader.read(records, budget)) return std::move(reader).build(sheet.name);
   globals.text.resize(text_before);  // the texts of a dialog sheet
   return std::nullopt;
 }

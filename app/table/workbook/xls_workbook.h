@@ -31,6 +31,7 @@ struct XlsGlobals {
   struct Sheet {
     std::uint32_t offset;  // of its BOF record in the stream
     std::uint8_t type;     // 0 worksheet (or dialog sheet), 1 macro sheet, 2 chart, 6 module
+    std::string name;      // empty when unreadable
   };
   std::vector<Sheet> sheets;  // in workbook order
 };
@@ -39,11 +40,11 @@ struct XlsGlobals {
 // the encrypted-workbook message for a FILEPASS record.
 XlsGlobals read_globals(std::string_view stream);
 
-// Reads the sheet whose BOF is at `offset`; nullopt when it turns out not to
-// be a worksheet (a chart, macro or dialog sheet). Moves globals.text into
-// the Table. Each record read takes its size from `budget`: sheets of a
-// damaged file may overlap, and reading them all must stay linear.
-std::optional<Table> read_worksheet(std::string_view stream, std::size_t offset, XlsGlobals& globals,
+// Reads `sheet`; nullopt when it turns out not to be a worksheet (a chart,
+// macro or dialog sheet). Moves globals.text into the Table. Each record
+// read takes its size from `budget`: sheets of a damaged file may overlap,
+// and reading them all must stay linear.
+std::optional<Table> read_worksheet(std::string_view stream, const XlsGlobals::Sheet& sheet, XlsGlobals& globals,
                                     std::uint64_t& budget);
 
 }  // namespace sorvane::workbook
