@@ -17,6 +17,11 @@ target=$1
 seconds=$2
 shift 2
 
+if ! command -v clang++ >/dev/null; then
+  echo "fuzzing needs clang with libFuzzer: sudo apt-get install clang" >&2
+  exit 1
+fi
+
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SORVANE_FUZZ_BUILD:-$root/build-fuzz}
 if [ ! -f "$build/CMakeCache.txt" ]; then
