@@ -62,6 +62,11 @@ TEST(XlsReader, HandMadeBiff8Records) {
   EXPECT_EQ(kinds(t, 2)[1], CellKind::Text);  // an error value is its text, as in .xlsx
 }
 
+TEST(XlsReader, CompoundFileVersion4) {
+  // 4096-byte sectors; the stream still lives in the mini stream.
+  EXPECT_EQ(rows(read_workbook(fixture("records_v4.xls"))), rows(read_workbook(fixture("records.xls"))));
+}
+
 TEST(XlsReader, Biff5InCodePage932) {
   const Table t = read_workbook(fixture("biff5_cp932.xls"));
   EXPECT_EQ(t.sheet_name(), "データ");  // a BIFF5 sheet name in code page 932

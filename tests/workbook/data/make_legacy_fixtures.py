@@ -69,10 +69,12 @@ def rk_int(v, times100=False):
 
 # --- A compound file --------------------------------------------------------
 
-def compound_file(name, stream):
-    """A version 3 compound file holding one stream; a stream below 4096
-    bytes goes into the mini stream, as the format wants."""
-    ss, end, free = 512, 0xFFFFFFFE, 0xFFFFFFFF
+def compound_file(name, stream, version=3):
+    """A compound file holding one stream, with 512-byte sectors (version 3)
+    or 4096-byte ones (version 4); a stream below 4096 bytes goes into the
+    mini stream, as the format wants."""
+    ss, end, free = (512 if version == 3 else 4096), 0xFFFFFFFE, 0xFFFFFFFF
+    per_fat = ss // 4
     mini = len(stream) < 4096
     pad = lambda b, n: b + b"\0" * (-len(b) % n)
     payload = pad(stream, 64 if mini else ss)
@@ -83,7 +85,7 @@ def compound_file(name, stream):
         payload = pad(payload, ss)
     dir_sectors, minifat_sectors, data_sectors = 1, len(mini_fat) // ss, len(payload) // ss
     fat_sectors = 1
-    while fat_sectors * 128 < fat_sectors + dir_sectors + minifat_sectors + data_sectors:
+    while fat_sectors * per_fat < fat_sectors + dir_sectors + minifat_sectors + data_sectors:
         fat_sectors += 1
     fat = [0xFFFFFFFD] * fat_sectors
     def chain(count):
@@ -93,7 +95,7 @@ def compound_file(name, stream):
     dir_start = chain(dir_sectors)
     minifat_start = chain(minifat_sectors) if minifat_sectors else end
     data_start = chain(data_sectors)
-    fat += [free] * (fat_sectors * 128 - len(fat))
+    fat += [free] * (fat_sectors * per_fat - len(fat))
 
     def entry(ename, etype, child, start, size):
         raw = ename.encode("utf-16-le") + b"\0\0"
@@ -105,12 +107,14 @@ def compound_file(name, stream):
     else:
         root = entry("Root Entry", 5, 1, end, 0)
         streament = entry(name, 2, free, data_start, len(stream))
-    directory = pad(root + streament, ss)
+    unused = b"\0" * 66 + struct.pack("<BB3I", 0, 0, free, free, free) + b"\0" * 48
+    directory = root + streament + unused * (ss // 128 - 2)
     header = (bytes.fromhex("D0CF11E0A1B11AE1") + b"\0" * 16 +
-              struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6) + b"\0" * 6 +
-              struct.pack("<9I", 0, fat_sectors, dir_start, 0, 4096, minifat_start, minifat_sectors, end, 0) +
+              struct.pack("<HHHHH", 0x3E, version, 0xFFFE, 9 if version == 3 else 12, 6) + b"\0" * 6 +
+              struct.pack("<9I", 0 if version == 3 else dir_sectors, fat_sectors, dir_start, 0, 4096, minifat_start,
+                          minifat_sectors, end, 0) +
               b"".join(struct.pack("<I", i if i < fat_sectors else free) for i in range(109)))
-    return header + b"".join(struct.pack("<I", v) for v in fat) + directory + mini_fat + payload
+    return pad(header, ss) + b"".join(struct.pack("<I", v) for v in fat) + directory + mini_fat + payload
 
 
 # --- Hand-made workbooks ----------------------------------------------------
@@ -119,7 +123,7 @@ def xf8(fmt):
     return rec(0x00E0, struct.pack("<HH", 0, fmt) + b"\0" * 16)
 
 
-def biff8_records():
+def biff8_records(version=3):
     """BIFF8 records the other fixtures lack. The first sheet in workbook
     order is a chart sheet, the second a macro sheet, the third the
     worksheet read."""
@@ -184,7 +188,7 @@ def biff8_records():
         (0x00FD, cell(4, 0, 16) + struct.pack("<I", 1)),  # A5 again: the last value counts
         (0x000A, b""),
     ]
-    return compound_file("Workbook", join(globals_ + chart + macro + sheet))
+    return compound_file("Workbook", join(globals_ + chart + macro + sheet), version)
 
 
 def biff5_workbook(label_length=None):
@@ -310,6 +314,7 @@ def _workbook_stream(data):
 
 
 open("records.xls", "wb").write(biff8_records())
+open("records_v4.xls", "wb").write(biff8_records(version=4))
 open("biff5_cp932.xls", "wb").write(biff5_workbook())
 long_sst()
 damaged()
