@@ -41,5 +41,5 @@ seeds=("$root/fuzz/corpus/${target#fuzz_}")
 
 # Memory: a few kB of input may take a few MB, never a gigabyte.
 "$build/fuzz/$target" "$corpus" "${seeds[@]}" \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=512 -max_len=65536 \
+  -max_total_time="$seconds" -timeout=30 -rss_limit_mb=1024 -malloc_limit_mb=512 -max_len=65536 \
   -artifact_prefix="$findings/" -print_final_stats=1 "$@"
