@@ -13,8 +13,10 @@
 // ("#N/A"), empty texts missing; a formula gives its last calculated result.
 // The Table keeps the sheet's name (Table::sheet_name).
 //
-// Failures: WorkbookReaderMissing when this build cannot read the format;
-// std::system_error when the file cannot be opened or read; RuntimeFailure
+// Failures: WorkbookReaderMissing when this build cannot read the format
+// (every build reads all three today, the loader keeps its message for a
+// build that leaves one out); std::system_error when the file cannot be
+// opened or read; RuntimeFailure
 // with a Japanese description for everything else (damaged, encrypted, not
 // a workbook, too large).
 
