@@ -1,0 +1,40 @@
+#pragma once
+// Finding values by part of their text: every group's text form folded once
+// (NFKC, then case folding, so ｶﾀｶﾅ finds カタカナ and ＡＢＣ finds abc),
+// kept in one buffer, so each search is one linear scan.
+
+#include <QString>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "logic/row_filter_logic.h"
+
+namespace sorvane {
+
+// The form both the values and the search text are compared in.
+QString fold_for_search(const QString& text);
+
+// The text a group is found by: its value's text form, or "(空欄)" for the
+// missing group, as its line shows it.
+QString searchable_text(const ValueGroup& group);
+
+class ValueSearchIndex {
+ public:
+  ValueSearchIndex() = default;
+  explicit ValueSearchIndex(std::span<const ValueGroup> groups);
+
+  std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  // The ids among `ordered_ids` whose folded text contains the folded
+  // `query`, in the given order; all of them for an empty query.
+  std::vector<std::size_t> filter(std::span<const std::size_t> ordered_ids, const QString& query) const;
+
+ private:
+  // One flag per group: does its folded text contain `needle`?
+  std::vector<std::uint8_t> matches(const QString& needle) const;
+
+  QString folded_;                   // every folded text, one after another
+  std::vector<qsizetype> starts_;    // where text i starts; one more entry for the end
+};
+
+}  // namespace sorvane
