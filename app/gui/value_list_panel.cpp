@@ -37,17 +37,24 @@ class ValueListView : public QListView {
   int height_rows_;
 };
 
-// Draws the focus line: a frame around the line Space would toggle, while
-// its list has the keyboard focus.
-class FocusLineDelegate : public QStyledItemDelegate {
+// Draws a line: chosen lines in the selection colours (the style sheet's
+// item rule would paint over the model's colours), then the focus line, a
+// frame around the line Space would toggle, while its list has the focus.
+class ValueLineDelegate : public QStyledItemDelegate {
  public:
-  FocusLineDelegate(QListView* view, const QColor& colour) : QStyledItemDelegate(view), view_(view), colour_(colour) {}
+  ValueLineDelegate(QListView* view, const QColor& focus_colour)
+      : QStyledItemDelegate(view), view_(view), focus_colour_(focus_colour) {}
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem line(option);
+    if (index.data(ValueLinesModel::ChosenRole).toBool()) {
+      painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+      line.palette.setColor(QPalette::Text, index.data(Qt::ForegroundRole).value<QColor>());
+    }
+    QStyledItemDelegate::paint(painter, line, index);
     if (!view_->hasFocus() || index != view_->currentIndex()) return;
     painter->save();
-    painter->setPen(QPen(colour_, 1, Qt::DashLine));
+    painter->setPen(QPen(focus_colour_, 1, Qt::DashLine));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
     painter->restore();
@@ -55,7 +62,7 @@ class FocusLineDelegate : public QStyledItemDelegate {
 
  private:
   QListView* view_;
-  QColor colour_;
+  QColor focus_colour_;
 };
 
 QString list_style_sheet(const UIConfig& ui) {
@@ -124,7 +131,7 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
     view->setAutoScroll(false);
     view->setFont(listbox_font);
     view->setStyleSheet(style);
-    view->setItemDelegate(new FocusLineDelegate(view, focus_colour));
+    view->setItemDelegate(new ValueLineDelegate(view, focus_colour));
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     lists->addWidget(view, 1);
