@@ -54,8 +54,11 @@ bool ValueListPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
       if (const auto k = list_of(watched, true)) return handle_press(*k, static_cast<QMouseEvent*>(event));
+      break;
+    case QEvent::MouseButtonDblClick:
+      // Its second press has already toggled the line again.
+      if (list_of(watched, true)) return true;
       break;
     case QEvent::KeyPress:
       if (const auto k = list_of(watched, false)) return handle_key(*k, static_cast<QKeyEvent*>(event));
@@ -80,7 +83,7 @@ bool ValueListPanel::handle_press(std::size_t list, QMouseEvent* press) {
   const QModelIndex index = view->indexAt(press->position().toPoint());
   if (!index.isValid()) return true;
   view->setCurrentIndex(index);
-  // Every click toggles, however quickly it follows the last one, so a
+  // Every press toggles, however quickly it follows the last one, so a
   // double click leaves the line as it was.
   if (const auto id = model_->group_id(index)) toggle_group(*id);
   return true;
