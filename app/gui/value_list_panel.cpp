@@ -156,7 +156,7 @@ void ValueListPanel::add_above_lists(QWidget* widget) { outer_->insertWidget(1, 
 void ValueListPanel::populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups) {
   groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
   selection_.reset(*groups_);
-  search_index_.reset();
+  search_index_ = make_search_index_in_background(groups_);
   search_text_.clear();
   ordered_ids_ = ordered_group_ids(*groups_, order_);
   model_->set_groups(groups_);
@@ -182,8 +182,8 @@ void ValueListPanel::refill() {
   if (fold_for_search(search_text_).isEmpty()) {
     shown = ordered_ids_;
   } else {
-    if (!search_index_) search_index_.emplace(*groups_);
-    shown = search_index_->filter(ordered_ids_, search_text_);
+    if (!search_index_.valid()) search_index_ = make_search_index_in_background(groups_);
+    shown = search_index_.get()->filter(ordered_ids_, search_text_);
   }
   model_->set_shown(std::move(shown));
   scroll_all_to(0);

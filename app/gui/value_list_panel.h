@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -108,7 +109,7 @@ class ValueListPanel : public QWidget {
   GroupOrder order_ = GroupOrder::FirstAppearance;
   std::vector<std::size_t> ordered_ids_;  // every group in the current order
   QString search_text_;
-  std::optional<ValueSearchIndex> search_index_;  // made at the first search of a grouping
+  std::shared_future<std::shared_ptr<const ValueSearchIndex>> search_index_;  // folded once per grouping
 };
 
 }  // namespace sorvane

@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
+#include <future>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -30,11 +33,17 @@ class ValueSearchIndex {
   std::vector<std::size_t> filter(std::span<const std::size_t> ordered_ids, const QString& query) const;
 
  private:
-  // One flag per group: does its folded text contain `needle`?
-  std::vector<std::uint8_t> matches(const QString& needle) const;
+  // One flag per group: does its folded text contain `needle` (not empty)?
+  std::vector<std::uint8_t> matches(const QString& needle, std::size_t& found_count) const;
 
   QString folded_;                   // every folded text, one after another
   std::vector<qsizetype> starts_;    // where text i starts; one more entry for the end
 };
+
+// Folds the groups' texts on a worker thread, so a search right after
+// grouping does not wait for a million values to be folded; get() waits for
+// the rest of the work if a search comes sooner.
+std::shared_future<std::shared_ptr<const ValueSearchIndex>> make_search_index_in_background(
+    std::shared_ptr<const std::vector<ValueGroup>> groups);
 
 }  // namespace sorvane
