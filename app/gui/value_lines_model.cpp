@@ -66,12 +66,14 @@ void ValueLinesModel::set_groups(std::shared_ptr<const std::vector<ValueGroup>> 
   beginResetModel();
   groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
   shown_ = every_id(groups_->size());
+  update_line_count();
   endResetModel();
 }
 
 void ValueLinesModel::set_shown(std::vector<std::size_t> shown_ids) {
   beginResetModel();
   shown_ = std::move(shown_ids);
+  update_line_count();
   endResetModel();
 }
 
@@ -97,11 +99,17 @@ std::optional<std::size_t> ValueLinesModel::group_id(const QModelIndex& index) c
   return shown_[position];
 }
 
-int ValueLinesModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
+void ValueLinesModel::update_line_count() {
   const std::size_t c = static_cast<std::size_t>(columns_);
-  return static_cast<int>((shown_.size() + c - 1) / c);
+  line_count_ = static_cast<int>((shown_.size() + c - 1) / c);
 }
+
+QModelIndex ValueLinesModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= line_count_ || column >= columns_) return {};
+  return createIndex(row, column);
+}
+
+int ValueLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : line_count_; }
 
 int ValueLinesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 

@@ -53,15 +53,21 @@ class ValueLinesModel : public QAbstractTableModel {
   // The global id of the group on a line; absent for a filler line.
   std::optional<std::size_t> group_id(const QModelIndex& index) const;
 
+  // Without the base class's checks through rowCount and columnCount: a list
+  // lays itself out by asking for every line's index, a million of them.
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
+  void update_line_count();
+
   int columns_;
   std::shared_ptr<const std::vector<ValueGroup>> groups_;
   std::vector<std::size_t> shown_;
+  int line_count_ = 0;  // ceil(shown / columns)
   const GroupSelection* selection_ = nullptr;
   QColor chosen_bg_;
   QColor chosen_fg_;

@@ -185,7 +185,9 @@ void ValueListPanel::refill() {
     if (!search_index_.valid()) search_index_ = make_search_index_in_background(groups_);
     shown = search_index_.get()->filter(ordered_ids_, search_text_);
   }
-  model_->set_shown(std::move(shown));
+  // Typing on often leaves the same values shown ("株" then "株式"); the
+  // lists then stay as they are instead of being laid out again.
+  if (shown != model_->shown_ids()) model_->set_shown(std::move(shown));
   scroll_all_to(0);
 }
 

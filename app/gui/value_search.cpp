@@ -54,9 +54,10 @@ ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups) {
   folded_.squeeze();
 }
 
-std::vector<std::uint8_t> ValueSearchIndex::matches(const QString& needle, std::size_t& found_count) const {
+const std::vector<std::uint8_t>& ValueSearchIndex::matches(const QString& needle, std::size_t& found_count) const {
   const std::size_t n = size();
-  std::vector<std::uint8_t> found(n, 0);
+  std::vector<std::uint8_t>& found = found_;
+  found.assign(n, 0);
   found_count = 0;
   const QStringView haystack(folded_);
   const QChar first = needle.front();
@@ -96,7 +97,7 @@ std::vector<std::size_t> ValueSearchIndex::filter(std::span<const std::size_t> o
   const QString needle = fold_for_search(query);
   if (needle.isEmpty()) return {ordered_ids.begin(), ordered_ids.end()};
   std::size_t found_count = 0;
-  const std::vector<std::uint8_t> found = matches(needle, found_count);
+  const std::vector<std::uint8_t>& found = matches(needle, found_count);
   std::vector<std::size_t> shown;
   shown.reserve(found_count);
   for (const std::size_t id : ordered_ids) {

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListView>
 #include <QPixmap>
 #include <array>
 #include <memory>
@@ -22,14 +21,16 @@
 namespace sorvane {
 namespace {
 
+// Made once and never destroyed: a QApplication destroyed among the
+// program's static objects at exit crashes in Qt's own clean-up.
 QApplication& application() {
   static int argc = 3;
   static char name[] = "bench_value_search";
   static char platform_flag[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, platform_flag, platform, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 constexpr std::size_t kValues = 1'000'000;
@@ -92,15 +93,17 @@ void BM_SearchKeystroke(benchmark::State& state) {
   panel.populate_value_listboxes(groups);
   panel.set_search_text(QStringLiteral("x"));  // the index is made by the first search of a grouping
   const QString query = QString::fromUtf8(kQueries.at(static_cast<std::size_t>(state.range(0))));
+  // Each keystroke starts from a search that shows other values, so the
+  // lists are always filled anew (the worst case: from none to a million).
+  const QString before = query == QStringLiteral("zz") ? QString() : QStringLiteral("zz");
   for (auto _ : state) {
     state.PauseTiming();
-    panel.set_search_text(QString());
+    panel.set_search_text(before);
     QApplication::processEvents();
     state.ResumeTiming();
 
     panel.set_search_text(query);
-    for (QListView* view : panel.value_listboxes()) view->doItemsLayout();
-    benchmark::DoNotOptimize(panel.grab());
+    benchmark::DoNotOptimize(panel.grab());  // lays the lists out as far as they changed, and draws them
   }
   state.SetLabel(query.toStdString());
 }
