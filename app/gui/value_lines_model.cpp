@@ -52,7 +52,7 @@ QString value_tooltip_text(const ValueGroup& group) {
   // Rich text, so a long value wraps instead of running off the screen and a
   // value that looks like markup is shown as typed.
   const QString value = group.value ? to_qstring(text_form(*group.value)) : QStringLiteral("(空欄)");
-  return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p><p>%2 件</p>")
+  return QStringLiteral("<p style=\"white-space:pre-wrap\">%1<br>%2 件</p>")
       .arg(value.toHtmlEscaped())
       .arg(static_cast<qulonglong>(group.indices.size()));
 }

@@ -129,6 +129,8 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
     // A click must not scroll one list on its own, or the lines would no
     // longer face each other.
     view->setAutoScroll(false);
+    // A line wider than its list loses its middle, not its row count.
+    view->setTextElideMode(Qt::ElideMiddle);
     view->setFont(listbox_font);
     view->setStyleSheet(style);
     view->setItemDelegate(new ValueLineDelegate(view, focus_colour));
