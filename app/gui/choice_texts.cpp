@@ -8,10 +8,6 @@ namespace sorvane {
 
 namespace {
 
-// The name of the sheet a workbook was read from, once the workbook reader
-// reports it; until then the file line goes without it.
-std::optional<std::string> sheet_name_of(const LoadResult&) { return std::nullopt; }
-
 QString separator_name(char separator) {
   switch (separator) {
     case ',': return QStringLiteral("カンマ区切り");
@@ -30,7 +26,7 @@ FileFacts file_facts(const LoadResult& loaded) {
   facts.workbook = loaded.file_type == "excel";
   facts.encoding = loaded.encoding;
   facts.separator = loaded.separator;
-  facts.sheet_name = sheet_name_of(loaded);
+  facts.sheet_name = loaded.sheet_name;
   return facts;
 }
 

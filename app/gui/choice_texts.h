@@ -21,7 +21,7 @@ struct FileFacts {
   bool workbook = false;
   std::optional<std::string> encoding;    // text tables
   std::optional<char> separator;          // text tables
-  std::optional<std::string> sheet_name;  // workbooks, when the reader names the sheet
+  std::optional<std::string> sheet_name;  // workbooks, when the reader could tell it
 };
 
 FileFacts file_facts(const LoadResult& loaded);

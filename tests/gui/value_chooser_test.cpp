@@ -324,12 +324,12 @@ TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
   }
   ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
   open(book_path);
-  EXPECT_EQ(info->text(), "4 行 × 3 列");
+  EXPECT_EQ(info->text(), "シート: 売上明細・4 行 × 3 列");
 
   // A failed load keeps the line of the table still shown.
   dialogs_->next_open_answer = temp_file("empty.csv", "");
   child<QPushButton>("file_button")->click();
-  EXPECT_EQ(info->text(), "4 行 × 3 列");
+  EXPECT_EQ(info->text(), "シート: 売上明細・4 行 × 3 列");
 }
 
 TEST(FileInfoText, GroupsDigitsAndNamesTheSeparatorAndSheet) {
