@@ -45,6 +45,15 @@ OsFailure os_failure(const std::system_error& failure, const std::filesystem::pa
   return os_failure(failure.code(), path);
 }
 
+OsFailure os_save_failure(std::error_code code, const std::filesystem::path& path) {
+  const std::error_condition c = code.default_error_condition();
+  if (c == std::errc::no_such_file_or_directory)
+    return OsFailure(code, "保存先のフォルダーが見つかりません: " + utf8_path(path));
+  if (c == std::errc::permission_denied || c == std::errc::operation_not_permitted)
+    return OsFailure(code, "保存先に書き込む権限がありません: " + utf8_path(path));
+  return os_failure(code, path);
+}
+
 std::string not_regular_file_message(const std::filesystem::file_status& status, const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   const char* kind = "特殊なファイル";

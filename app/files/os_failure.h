@@ -23,6 +23,8 @@ class OsFailure : public std::system_error {
 OsFailure os_failure(std::error_code code, const std::filesystem::path& path);
 // The same failure, said in Japanese (and naming `path` when given).
 OsFailure os_failure(const std::system_error& failure, const std::filesystem::path& path);
+// A failure to save to path: a missing file there means a missing folder.
+OsFailure os_save_failure(std::error_code code, const std::filesystem::path& path);
 
 // "「{path}」は通常のファイルではありません（名前付きパイプ）。" for a path whose
 // status is no regular file and no folder.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "files/damaged_utf8.h"
 #include "files/encoding_utils.h"
 #include "files/file_signature.h"
 #include "files/load_failures.h"
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 constexpr std::array<char, 3> kSeparators{',', '\t', ';'};
 constexpr std::size_t kSeparatorSampleSize = 50000;
 constexpr std::size_t kShownPairs = 12;
+// More broken places than this and the bytes are no text in the encoding:
+// nothing is offered to replace them.
+constexpr std::size_t kMaxReplaced = 10000;
 constexpr const char* kOutOfMemory = "CSV/TXTファイルの読み込みに失敗しました: メモリが足りません。";
 
 std::string read_small_sample(const fs::path& path, std::size_t size = kSeparatorSampleSize) {
@@ -93,12 +97,18 @@ bool holds_no_text(std::string_view sample) {
   return sample.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
+std::string too_many_places(const std::string& encoding) {
+  return "読めないバイトが " + std::to_string(kMaxReplaced) + " か所を超えるため、文字コード " + encoding +
+         " のテキストとして開けません。";
+}
+
 // The likeliest encoding read with U+FFFD for each invalid sequence, then
 // the separators in order as in a strict trial.
 LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
                           const std::vector<Separator>& separators) {
   try {
-    ReplacedText replaced = decode_replacing(bytes, encoding);
+    ReplacedText replaced = decode_replacing(bytes, encoding, kMaxReplaced);
+    if (replaced.stopped) throw RuntimeFailure(too_many_places(encoding));
     const std::size_t first_line = line_at_byte(bytes, replaced.first_offset, encoding);
     std::optional<std::string> last_error;
     for (const Separator& sep : separators) {
@@ -145,7 +155,16 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
   std::optional<std::string> last_error;
   std::vector<std::string> tried;
   LoadFailures failures;
+  // Set once a UTF-8 name fails: whether the file is UTF-8 with a few broken
+  // places, which the legacy encodings would read as garbage.
+  bool damaged_utf8 = false;
   for (const std::string& encoding : candidates) {
+    if (damaged_utf8 && !decodes_in_place(encoding) && !is_wide_encoding(encoding)) {
+      tried.push_back(tried_pair(encoding, separators.front().ch));
+      last_error = "文字コード " + encoding + " として読むと、UTF-8 の文字が化けます（ほぼ全体が UTF-8 のファイルです）。";
+      failures.not_a_table(encoding, *last_error);
+      continue;
+    }
     if (utf16_nuls && !is_wide_encoding(encoding)) {
       tried.push_back(tried_pair(encoding, separators.front().ch));
       last_error = "文字コード " + encoding + " として読むと、文字の間に NUL 文字が挟まります（UTF-16 の並びです）。";
@@ -178,6 +197,7 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
       } catch (const DecodeFailure& e) {
         last_error = e.what();
         failures.decode_failed(bytes.bytes(), e);
+        if (in_place && !damaged_utf8) damaged_utf8 = is_damaged_utf8(bytes.bytes());
         break;
       } catch (const ResourceFailure&) {
         throw;
@@ -197,7 +217,8 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
   if (!undecodable) throw RuntimeFailure(message);
   if (options.replace_invalid) return load_replacing(bytes.bytes(), *undecodable, separators);
   try {
-    const ReplacedText replaced = decode_replacing(bytes.bytes(), *undecodable);
+    const ReplacedText replaced = decode_replacing(bytes.bytes(), *undecodable, kMaxReplaced);
+    if (replaced.stopped) throw RuntimeFailure(message);
     throw UndecodableBytesFailure(message, *undecodable, replaced.replaced,
                                   line_at_byte(bytes.bytes(), replaced.first_offset, *undecodable));
   } catch (const std::bad_alloc&) {

@@ -13,6 +13,7 @@
 #include "gui/done_dialog.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
+#include "gui/undecodable_prompt.h"
 #include "table/cell.h"
 
 namespace sorvane {
@@ -54,9 +55,15 @@ void RowFilterApp::on_select_file() {
 
   // Loaded into locals first: a failed or empty load changes nothing.
   std::pair<Table, FileKind> loaded;
+  QString replaced_note;
   try {
     WaitCursor wait;
     loaded = load_dataframe(*chosen);
+  } catch (const UndecodableBytesFailure& failure) {
+    std::optional<LoadResult> replaced = open_replacing_on_request(*dialogs_, this, *chosen, failure);
+    if (!replaced) return;
+    replaced_note = replaced_bytes_note(*replaced);
+    loaded = {std::move(replaced->table), std::move(replaced->file_type)};
   } catch (const std::exception& failure) {
     dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
     return;
@@ -66,6 +73,7 @@ void RowFilterApp::on_select_file() {
     return;
   }
   set_loaded_dataframe(std::move(loaded.first), *chosen, std::move(loaded.second));
+  if (!replaced_note.isEmpty()) status_label_->setText(status_label_->text() + QStringLiteral(" ") + replaced_note);
 }
 
 void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type) {
@@ -160,8 +168,8 @@ void RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
     // The loaded file is passed along so that it is never overwritten.
     save_dataframe(filtered_df, *chosen, *file_type_, input);
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("保存エラー"),
-                         QStringLiteral("保存に失敗しました。\n") + failure_text(failure));
+    // The failure's text already starts "保存に失敗しました: ".
+    dialogs_->show_error(this, QStringLiteral("保存エラー"), failure_text(failure));
     return;
   }
 

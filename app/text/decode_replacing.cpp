@@ -1,5 +1,7 @@
 #include "text/decode_replacing.h"
 
+#include <algorithm>
+
 #include "common/errors.h"
 #include "text/decode.h"
 
@@ -25,7 +27,7 @@ std::size_t unit_size(std::string_view encoding) {
 
 }  // namespace
 
-ReplacedText decode_replacing(std::string_view bytes, std::string_view encoding) {
+ReplacedText decode_replacing(std::string_view bytes, std::string_view encoding, std::size_t max_replaced) {
   ReplacedText out;
   const std::string later = continuation_name(bytes, encoding);
   const std::size_t unit = unit_size(encoding);
@@ -44,6 +46,10 @@ ReplacedText decode_replacing(std::string_view bytes, std::string_view encoding)
         after_invalid = false;
       }
       if (!after_invalid) {
+        if (out.replaced == max_replaced) {
+          out.stopped = true;
+          break;
+        }
         if (out.replaced++ == 0) out.first_offset = pos + bad;
         out.text += kReplacement;
       }
