@@ -49,11 +49,35 @@ void refuse_input_file(const std::filesystem::path& path, const std::optional<st
     throw RuntimeFailure("読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。");
 }
 
-// A target that exists must be a regular file (or a link to one): writing
+// Whether the path, or a link on the way from it, leads into the process's
+// own descriptors (/proc/self/fd/1, /dev/stdout, /dev/fd/2): a file there is
+// whatever this program's output or input happens to be.
+std::optional<std::string> process_file_on_the_way(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const auto is_process_file = [](const fs::path& p) {
+    const std::string text = p.lexically_normal().generic_string();
+    return text.starts_with("/proc/") || text.starts_with("/dev/fd/") || text.starts_with("/dev/std");
+  };
+  std::error_code ec;
+  fs::path at = fs::absolute(path, ec);
+  for (int hop = 0; hop < 40 && !ec; ++hop) {
+    if (is_process_file(at)) return at.lexically_normal().generic_string();
+    if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
+    fs::path next = fs::read_symlink(at, ec);
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+// A target that exists must be a regular file (or a link to one) outside
+// the process's descriptors: writing
 // "over" a device, a FIFO or a socket would replace it with a file, or
 // reach whatever it stands for; a link to nothing is most likely a mistake.
 void refuse_special_target(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
+  if (const std::optional<std::string> process_file = process_file_on_the_way(path))
+    throw RuntimeFailure("保存先「" + utf8_path(path) + "」はプログラムの入出力（" + *process_file +
+                         "）を指しています。別のファイル名を指定してください。");
   std::error_code ec;
   const fs::file_status own = fs::symlink_status(path, ec);
   if (ec || !fs::exists(own)) return;  // a new file, or a failure the write reports

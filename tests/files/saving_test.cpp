@@ -155,6 +155,8 @@ TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
   std::filesystem::create_symlink(dir / "nothing.csv", dir / "dangling.csv");
   std::filesystem::create_symlink(dir / "loop-b.csv", dir / "loop-a.csv");
   std::filesystem::create_symlink(dir / "loop-a.csv", dir / "loop-b.csv");
+  std::filesystem::create_symlink("/proc/self/fd/1", dir / "stdout.csv");
+  std::filesystem::create_symlink("/dev/stdout", dir / "dev-stdout.csv");
   const auto named = [&](const char* name) { return "保存に失敗しました: 保存先の「" + (dir / name).string() + "」"; };
   const struct {
     const char* name;
@@ -165,6 +167,10 @@ TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
       {"dangling.csv", "保存に失敗しました: 保存先「" + (dir / "dangling.csv").string() +
                            "」は行き先のないシンボリックリンクです。別のファイル名を指定してください。"},
       {"loop-a.csv", "保存に失敗しました: シンボリックリンクが循環しています: " + (dir / "loop-a.csv").string()},
+      {"stdout.csv", "保存に失敗しました: 保存先「" + (dir / "stdout.csv").string() +
+                         "」はプログラムの入出力（/proc/self/fd/1）を指しています。別のファイル名を指定してください。"},
+      {"dev-stdout.csv", "保存に失敗しました: 保存先「" + (dir / "dev-stdout.csv").string() +
+                             "」はプログラムの入出力（/dev/stdout）を指しています。別のファイル名を指定してください。"},
   };
   for (const auto& c : cases) {
     for (const char* kind : {"csv", "excel"}) {
@@ -172,7 +178,8 @@ TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
     }
   }
   // Nothing was created, and the links still lead where they did.
-  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dangling.csv", "loop-a.csv", "loop-b.csv", "null.csv", "pipe.csv"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dangling.csv", "dev-stdout.csv", "loop-a.csv", "loop-b.csv",
+                                                     "null.csv", "pipe.csv", "stdout.csv"}));
   EXPECT_EQ(std::filesystem::read_symlink(dir / "null.csv"), "/dev/null");
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
   EXPECT_FALSE(std::filesystem::exists(dir / "nothing.csv"));
