@@ -193,7 +193,7 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
           continue;
         }
         Table table = std::move(parse).into_table(in_place ? bytes.take() : std::move(*decoded));
-        return {std::move(table), "csv", encoding, sep.ch};
+        return {std::move(table), "csv", encoding, sep.ch, {}};
       } catch (const DecodeFailure& e) {
         last_error = e.what();
         failures.decode_failed(bytes.bytes(), e);
