@@ -13,6 +13,7 @@
 
 #include "common/errors.h"
 #include "files/damaged_utf8.h"
+#include "files/encoding_internal.h"
 #include "files/encoding_utils.h"
 #include "files/file_signature.h"
 #include "files/load_failures.h"
@@ -89,11 +90,14 @@ std::string failure_message(const std::vector<std::string>& tried, const std::op
          last_error.value_or("どの組み合わせでも1列にしか分かれませんでした");
 }
 
-// Zero bytes, or only a UTF-8 byte-order mark and line breaks: a file that
-// really holds nothing loads as an empty table.
+// Zero bytes, or only a byte-order mark and line breaks: a file that really
+// holds nothing loads as an empty table.
 bool holds_no_text(std::string_view sample) {
   if (sample.size() >= kSeparatorSampleSize) return false;
-  if (sample.starts_with("\xEF\xBB\xBF")) sample.remove_prefix(3);
+  if (std::optional<std::string> bom = encoding_internal::sniff_bom(sample)) {
+    sample.remove_prefix(*bom == "utf-8-sig" ? 3 : *bom == "utf-32" ? 4 : 2);
+    return sample.find_first_not_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+  }
   return sample.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
@@ -115,7 +119,7 @@ LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
       try {
         CsvParse parse = parse_csv(replaced.text, {.separator = sep.ch});
         if (parse.column_count() == 1 && sep.score == 0) continue;
-        LoadResult result{std::move(parse).into_table(std::move(replaced.text)), "csv", encoding, sep.ch};
+        LoadResult result{std::move(parse).into_table(std::move(replaced.text)), "csv", encoding, sep.ch, {}};
         result.replaced = replaced.replaced;
         result.first_replaced_line = first_line;
         return result;
@@ -141,7 +145,7 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
   try {
     sample = read_small_sample(path);
     if (std::optional<std::string> other = other_file_kind(sample)) throw RuntimeFailure(*other);
-    if (holds_no_text(sample)) return {Table(), "csv", std::nullopt, std::nullopt};
+    if (holds_no_text(sample)) return {Table(), "csv", std::nullopt, std::nullopt, std::nullopt};
     candidates = get_encoding_candidates(path);
   } catch (const OsFailure&) {
     throw;

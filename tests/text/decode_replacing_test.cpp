@@ -36,7 +36,9 @@ TEST(DecodeReplacing, OneReplacementPerInvalidSequence) {
     const ReplacedText r = decode_replacing(c.bytes, c.encoding);
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.replaced, c.replaced);
-    if (c.replaced) EXPECT_EQ(r.first_offset, c.first_offset);
+    if (c.replaced) {
+      EXPECT_EQ(r.first_offset, c.first_offset);
+    }
     EXPECT_FALSE(r.stopped);
   }
 }
