@@ -87,9 +87,10 @@ std::string explain_decode_failure(std::string_view bytes, const DecodeFailure& 
 }
 
 void LoadFailures::decode_failed(std::string_view bytes, const DecodeFailure& failure) {
-  // Without a byte-order mark a wide reading is a last resort: how far it
-  // got says nothing about the file.
-  const bool last_resort = is_wide_encoding(failure.encoding()) && !has_wide_bom(bytes, failure.encoding());
+  // Without a byte-order mark, or the NUL bytes of UTF-16 text, a wide
+  // reading is a last resort: how far it got says nothing about the file.
+  const bool last_resort = is_wide_encoding(failure.encoding()) && !has_wide_bom(bytes, failure.encoding()) &&
+                           !matches_utf16_nul_pattern(bytes.substr(0, 50000), failure.encoding());
   attempts_.push_back({last_resort ? Kind::NotTable : Kind::Decode, failure.encoding(), last_resort ? 0 : failure.offset(),
                        explain_decode_failure(bytes, failure)});
 }

@@ -16,15 +16,32 @@ bool has_wide_bom(std::string_view bytes, std::string_view encoding) {
   return encoding == "utf-32" ? utf32_bom : utf16_bom;
 }
 
-bool has_utf16_nul_pattern(std::string_view sample) {
+namespace {
+
+// Where a sample's NULs sit: nothing unless at least 1 % of its bytes are
+// NULs and three quarters of them share a parity; then whether that is the
+// even one (big-endian UTF-16). Characters U+xx00 (一 is U+4E00) put NULs
+// at the other parity too.
+std::optional<bool> nul_parity_even(std::string_view sample) {
   std::size_t at_even = 0;
   std::size_t at_odd = 0;
   for (std::size_t i = 0; i < sample.size(); ++i) {
     if (sample[i] == '\0') ++(i % 2 ? at_odd : at_even);
   }
   const std::size_t nuls = at_even + at_odd;
-  if (nuls == 0 || nuls * 100 < sample.size()) return false;
-  return std::max(at_even, at_odd) * 10 >= nuls * 9;
+  if (nuls == 0 || nuls * 100 < sample.size()) return std::nullopt;
+  if (std::max(at_even, at_odd) * 4 < nuls * 3) return std::nullopt;
+  return at_even > at_odd;
+}
+
+}  // namespace
+
+bool has_utf16_nul_pattern(std::string_view sample) { return nul_parity_even(sample).has_value(); }
+
+bool matches_utf16_nul_pattern(std::string_view sample, std::string_view encoding) {
+  const std::optional<bool> even = nul_parity_even(sample);
+  if (!even || !encoding.starts_with("utf-16")) return false;
+  return *even == (encoding == "utf-16be");
 }
 
 namespace {

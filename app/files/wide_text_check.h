@@ -18,10 +18,15 @@ bool is_wide_encoding(std::string_view encoding);
 bool has_wide_bom(std::string_view bytes, std::string_view encoding);
 
 // Whether a sample has the NUL bytes of UTF-16 text: at least 1 % of its
-// bytes, nearly all at even or nearly all at odd offsets (the high bytes of
-// ASCII characters). Such bytes read as UTF-8 or a Japanese encoding give
+// bytes, at least three quarters of them at even or at odd offsets (the high
+// bytes of ASCII characters). Such bytes read as UTF-8 or a Japanese encoding give
 // text interleaved with NUL characters, never a table.
 bool has_utf16_nul_pattern(std::string_view sample);
+
+// Whether a UTF-16 reading of the bytes in this encoding's byte order
+// matches that pattern (NULs at odd offsets for little-endian, at even
+// ones for big-endian): how far such a reading got says something.
+bool matches_utf16_nul_pattern(std::string_view sample, std::string_view encoding);
 
 // For a wide encoding and bytes without that encoding's byte-order mark:
 // the reason the decoded text (UTF-8) is no table, or nothing when it may be

@@ -203,6 +203,13 @@ TEST(ImperfectFiles, EachCaseLoadsAsWhatItIsOrSaysWhyNot) {
       {"UTF-16 byte-order mark and a line break only",
        [](const TempDir& d) { return d.write("blank16.csv", std::string("\xFF\xFE\r\0\n\0", 6)); },
        {.rows = 0}},
+      {"UTF-16LE without BOM, a lone surrogate on line 3",
+       [&](const TempDir& d) {
+         std::string bytes = utf16(japanese, false);
+         bytes.insert(utf16(u"番号,氏名,部署\n一,山田太郎,営業部\n二,", false).size(), std::string("\x00\xD8", 2));
+         return d.write("surrogate.csv", bytes);
+       },
+       {.failure = "3 行目に、文字コード utf-16 では読めないバイトがあります（0x00 0xD8）。\n\n"}},
       {"header alone",
        [](const TempDir& d) { return d.write("header.csv", "番号,氏名\n"); },
        {.encoding = "utf-8-sig", .rows = 0, .labels = {"番号", "氏名"}}},

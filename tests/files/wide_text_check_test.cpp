@@ -40,6 +40,9 @@ TEST(WideTextCheck, Utf16NulPattern) {
   EXPECT_TRUE(has_utf16_nul_pattern(std::string("\0a\0,\0b\0\n", 8)));      // big-endian ASCII
   EXPECT_FALSE(has_utf16_nul_pattern(std::string("a\0\0b,cdefgh\n", 12)));  // NULs at both parities
   EXPECT_FALSE(has_utf16_nul_pattern("a,b\n1,2\n"));
+  EXPECT_TRUE(matches_utf16_nul_pattern(std::string("a\0,\0b\0\n\0", 8), "utf-16"));
+  EXPECT_FALSE(matches_utf16_nul_pattern(std::string("a\0,\0b\0\n\0", 8), "utf-16be"));
+  EXPECT_TRUE(matches_utf16_nul_pattern(std::string("\0a\0,\0b\0\n", 8), "utf-16be"));
 }
 
 TEST(DamagedUtf8, ManyGoodSequencesAndFewBrokenOnes) {
