@@ -31,14 +31,15 @@ namespace sorvane {
 
 class BackgroundJob;
 class JobProgress;
+class ValueChooserBar;
 class ValueListPanel;
+struct FileFacts;
 
 // The file work the window runs on its worker thread; tests put slow or
 // failing ones in place of the real loading and saving.
 struct TableFileOperations {
-  std::function<std::pair<Table, FileKind>(const std::filesystem::path&, JobProgress*)> load = [](const auto& path,
-                                                                                                  auto* progress) {
-    return load_dataframe(path, progress);
+  std::function<LoadResult(const std::filesystem::path&, JobProgress*)> load = [](const auto& path, auto* progress) {
+    return load_table_file(path, {}, progress);
   };
   std::function<void(const Table&, const std::filesystem::path&, std::string_view file_type,
                      const std::optional<std::filesystem::path>& input_path, JobProgress*)>
@@ -67,6 +68,7 @@ class RowFilterApp : public QMainWindow {
   // The file row's illustration at its display size; absent without one.
   const std::optional<QPixmap>& header_image() const { return header_image_; }
   ValueListPanel& value_panel() const { return *value_panel_; }
+  ValueChooserBar& value_chooser() const { return *value_chooser_; }
 
   // The loaded table, where it came from and how it was read; all three set
   // together by a successful load, absent before the first one.
@@ -113,6 +115,11 @@ class RowFilterApp : public QMainWindow {
   void build_column_selector(QVBoxLayout* settings);
   void build_mode_selector(QVBoxLayout* settings);
   void build_bottom_section(QVBoxLayout* main_layout);
+  // The search, order and choose-many controls, the summary line and their
+  // keyboard shortcuts (Ctrl+A, Ctrl+F).
+  void build_value_chooser(QVBoxLayout* settings);
+  void update_choice_summary();
+  void show_file_facts(const FileFacts& facts);
 
   // Takes over a loaded, non-empty table and shows its first column, with
   // that column's groups when they were made beside the load.
@@ -148,6 +155,9 @@ class RowFilterApp : public QMainWindow {
 
   ValueListPanel* value_panel_ = nullptr;
   QLabel* file_label_ = nullptr;
+  QLabel* file_info_label_ = nullptr;
+  ValueChooserBar* value_chooser_ = nullptr;
+  QLabel* choice_summary_label_ = nullptr;
   QComboBox* column_combo_ = nullptr;
   QButtonGroup* mode_group_ = nullptr;
   QPushButton* run_button_ = nullptr;

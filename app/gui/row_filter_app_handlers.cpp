@@ -16,10 +16,12 @@
 #include "common/errors.h"
 #include "common/job_progress.h"
 #include "gui/background_job.h"
+#include "gui/choice_texts.h"
 #include "gui/done_dialog.h"
 #include "gui/open_folder_memory.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
+#include "gui/undecodable_prompt.h"
 #include "table/cell.h"
 
 namespace sorvane {
@@ -87,8 +89,7 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
   // Loaded, and its first column grouped, into locals on the worker: a
   // cancelled, failed or empty load changes nothing.
   struct Loaded {
-    Table table;
-    FileKind kind;
+    LoadResult result;
     std::optional<std::vector<ValueGroup>> groups;
   };
   const bool workbook = is_workbook_name(path);
@@ -98,14 +99,14 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
   try {
     loaded = job_->run(
         [&](JobProgress& progress) {
-          auto [table, kind] = file_ops_.load(path, &progress);
-          Loaded result{std::move(table), std::move(kind), std::nullopt};
-          if (!result.table.empty()) {
+          Loaded done{file_ops_.load(path, &progress), std::nullopt};
+          if (!done.result.table.empty()) {
             grouping = true;
             progress.set_total(0);
-            result.groups = group_column_values(result.table, result.table.column_labels().front(), &progress);
+            done.groups =
+                group_column_values(done.result.table, done.result.table.column_labels().front(), &progress);
           }
-          return result;
+          return done;
         },
         [&](const JobProgress& progress) {
           if (grouping) return QStringLiteral("集計中…");
@@ -119,15 +120,23 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
         });
   } catch (const JobCancelled&) {
     return;
+  } catch (const UndecodableBytesFailure& failure) {
+    std::optional<LoadResult> replaced = open_replacing_on_request(*dialogs_, this, path, failure);
+    if (!replaced) return;
+    loaded = Loaded{std::move(*replaced), std::nullopt};
   } catch (const std::exception& failure) {
     dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
     return;
   }
-  if (loaded->table.empty()) {
+  if (loaded->result.table.empty()) {
     dialogs_->show_warning(this, QStringLiteral("空のファイル"), QStringLiteral("読み込んだファイルは空でした。"));
     return;
   }
-  set_loaded_dataframe(std::move(loaded->table), path, std::move(loaded->kind), std::move(loaded->groups));
+  show_file_facts(file_facts(loaded->result));
+  const QString replaced_note = replaced_bytes_note(loaded->result);
+  set_loaded_dataframe(std::move(loaded->result.table), path, std::move(loaded->result.file_type),
+                       std::move(loaded->groups));
+  if (!replaced_note.isEmpty()) status_label_->setText(status_label_->text() + QStringLiteral(" ") + replaced_note);
 }
 
 void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type,
@@ -249,8 +258,8 @@ void RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   } catch (const JobCancelled&) {
     return;  // nothing was written, and the user knows why
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("保存エラー"),
-                         QStringLiteral("保存に失敗しました。\n") + failure_text(failure));
+    // The failure's text already starts "保存に失敗しました: ".
+    dialogs_->show_error(this, QStringLiteral("保存エラー"), failure_text(failure));
     return;
   }
 

@@ -104,7 +104,8 @@ class ResponsiveWindowTest : public ::testing::Test {
   }
   void select_first_line() {
     QListView* view = window_->value_panel().value_listboxes().at(0);
-    view->selectionModel()->select(view->model()->index(0, view->modelColumn()), QItemSelectionModel::Select);
+    const QModelIndex index = view->model()->index(0, view->modelColumn());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
   }
   void open(const fs::path& path) {
     dialogs_->next_open_answer = path;
@@ -163,7 +164,7 @@ TEST_F(ResponsiveWindowTest, SlowLoadShowsProgressAndCancelLeavesTheWindowAsItWa
   const Snapshot before = snapshot();
   std::atomic<bool> worker_ran_elsewhere{false};
   const auto gui_thread = std::this_thread::get_id();
-  window_->set_table_file_operations({.load = [&](const fs::path&, JobProgress* progress) -> std::pair<Table, FileKind> {
+  window_->set_table_file_operations({.load = [&](const fs::path&, JobProgress* progress) -> LoadResult {
     worker_ran_elsewhere = std::this_thread::get_id() != gui_thread;
     work_until_cancelled(*progress);
     return {};
@@ -218,7 +219,7 @@ TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
   load_input();
   const Snapshot before = snapshot();
   window_->set_table_file_operations(
-      {.load = [](const fs::path&, JobProgress*) -> std::pair<Table, FileKind> {
+      {.load = [](const fs::path&, JobProgress*) -> LoadResult {
          throw RuntimeFailure("CSV/TXTファイルの読み込みに失敗しました。");
        },
        .save = [](const Table&, const fs::path&, std::string_view, const std::optional<fs::path>&, JobProgress*) {
@@ -232,7 +233,7 @@ TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
   EXPECT_EQ(dialogs_->boxes[0].title, "読み込みエラー");
   EXPECT_EQ(dialogs_->boxes[0].message, "CSV/TXTファイルの読み込みに失敗しました。");
   EXPECT_EQ(dialogs_->boxes[1].title, "保存エラー");
-  EXPECT_EQ(dialogs_->boxes[1].message, "保存に失敗しました。\n保存に失敗しました: 書けません");
+  EXPECT_EQ(dialogs_->boxes[1].message, "保存に失敗しました: 書けません");
   EXPECT_TRUE(snapshot() == before);
 }
 
