@@ -1,6 +1,7 @@
 #include "table/cell.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace sorvane {
@@ -70,6 +71,21 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return q;
 }
 
+// Positional notation where a reader of the cell expects it (500000, not
+// 5e+05), exponent form only for magnitudes from 1e16 up or below 1e-4;
+// either way the shortest digits that read back to the same number, and
+// whole numbers without ".0".
+void append_floating(double v, std::string& out) {
+  constexpr double kSmallestPositional = 1e-4;
+  constexpr double kFirstExponential = 1e16;
+  const double magnitude = std::fabs(v);
+  const bool positional = v == 0 || (magnitude >= kSmallestPositional && magnitude < kFirstExponential);
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v,
+                               positional ? std::chars_format::fixed : std::chars_format::scientific);
+  out.append(buf, r.ptr);
+}
+
 }  // namespace
 
 void append_text_form(const CellView& cell, std::string& out) {
@@ -82,12 +98,7 @@ void append_text_form(const CellView& cell, std::string& out) {
       out.append(buf, r.ptr);
       return;
     }
-    case CellKind::Floating: {
-      // Shortest round-trip form; whole numbers come out without ".0".
-      auto r = std::to_chars(buf, buf + sizeof buf, cell.as_floating());
-      out.append(buf, r.ptr);
-      return;
-    }
+    case CellKind::Floating: append_floating(cell.as_floating(), out); return;
     case CellKind::Boolean: out.append(cell.as_boolean() ? "TRUE" : "FALSE"); return;
     case CellKind::Date: append_date(cell.as_date().days, out); return;
     case CellKind::DateTime: {

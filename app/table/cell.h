@@ -72,8 +72,9 @@ Value to_value(const CellView& cell);
 CellView to_view(const Value& value);
 
 // The one text form of a cell: text as it stands; integers in decimal;
-// floating numbers in the shortest form that reads back to the same value
-// (3.0 shows as 3); booleans TRUE/FALSE; dates YYYY-MM-DD; date-times
+// floating numbers in the shortest digits that read back to the same value,
+// positional for magnitudes from 1e-4 up to below 1e16 (500000, 0.0001,
+// 3.0 as 3) and in exponent form outside (1e+16, 1.5e-05); booleans TRUE/FALSE; dates YYYY-MM-DD; date-times
 // YYYY-MM-DD HH:MM:SS. A missing cell is the empty text.
 std::string text_form(const CellView& cell);
 std::string text_form(const Value& value);

@@ -67,7 +67,7 @@ TEST(XlsxHandmade, ValueTypesOfCells) {
       R"(<row r="3"><c r="A3"><v>12345678901234567</v></c><c r="B3" t="b"><v>0</v></c><c r="C3" t="e"><v>#N/A</v></c>)"
       R"(<c r="E3" t="d"><v>1999-12-31</v></c><c r="F3" s="0"><f>1+1</f><v>2</v></c></row>)"));
   EXPECT_EQ(rows(t), (Rows{{"-1500", "TRUE", "#DIV/0!", "-1500x", "2024-03-05 13:45:00", "<NA>"},
-                           {"12345678901234568", "FALSE", "#N/A", "<NA>", "1999-12-31", "2"}}));
+                           {"1.2345678901234568e+16", "FALSE", "#N/A", "<NA>", "1999-12-31", "2"}}));
   EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Boolean, CellKind::Text,
                                                  CellKind::Missing, CellKind::Date, CellKind::Floating}));
 }
