@@ -12,7 +12,7 @@ namespace {
 // What a cell is compared by when grouping. Numbers of every kind that are
 // whole and fit 64 bits become Integer keys, so 1, 1.0 and TRUE are equal
 // (and 0.0 equals -0.0); NaN is missing like every other missing marker.
-enum class KeyTag : std::uint8_t { Missing, Integer, Floating, Text, Date, DateTime };
+enum class KeyTag : std::uint8_t { Missing, Integer, Floating, Text, Date, DateTime, TimeOfDay, Duration };
 
 struct GroupKey {
   KeyTag tag = KeyTag::Missing;
@@ -42,6 +42,9 @@ GroupKey make_group_key(const CellView& cell) {
     case CellKind::Date: return {KeyTag::Date, static_cast<std::uint64_t>(cell.as_date().days), {}};
     case CellKind::DateTime:
       return {KeyTag::DateTime, static_cast<std::uint64_t>(cell.as_date_time().seconds), {}};
+    case CellKind::TimeOfDay:
+      return {KeyTag::TimeOfDay, static_cast<std::uint64_t>(cell.as_time_of_day().seconds), {}};
+    case CellKind::Duration: return {KeyTag::Duration, static_cast<std::uint64_t>(cell.as_duration().seconds), {}};
   }
   return {};
 }

@@ -37,6 +37,8 @@ Value to_value(const CellView& cell) {
     case CellKind::Boolean: return cell.as_boolean();
     case CellKind::Date: return cell.as_date();
     case CellKind::DateTime: return cell.as_date_time();
+    case CellKind::TimeOfDay: return cell.as_time_of_day();
+    case CellKind::Duration: return cell.as_duration();
     case CellKind::Missing: break;
   }
   return std::string();
@@ -51,7 +53,9 @@ CellView to_view(const Value& value) {
         else if constexpr (std::is_same_v<T, double>) return CellView::floating(v);
         else if constexpr (std::is_same_v<T, bool>) return CellView::boolean(v);
         else if constexpr (std::is_same_v<T, Date>) return CellView::date(v);
-        else return CellView::date_time(v);
+        else if constexpr (std::is_same_v<T, DateTime>) return CellView::date_time(v);
+        else if constexpr (std::is_same_v<T, TimeOfDay>) return CellView::time_of_day(v);
+        else return CellView::duration(v);
       },
       value);
 }
@@ -69,6 +73,17 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
+}
+
+// HH:MM:SS; hours past 23 are written in full (a duration), a negative
+// duration gets a leading minus.
+void append_clock(std::int64_t seconds, std::string& out) {
+  if (seconds < 0) out.push_back('-');
+  const std::uint64_t s = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+  char buf[48];
+  const int n = std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(s / 3600),
+                              static_cast<unsigned long long>(s / 60 % 60), static_cast<unsigned long long>(s % 60));
+  out.append(buf, static_cast<std::size_t>(n));
 }
 
 // Positional notation where a reader of the cell expects it (500000, not
@@ -106,11 +121,12 @@ void append_text_form(const CellView& cell, std::string& out) {
       const std::int64_t days = floor_div(s, 86400);
       const std::int64_t rest = s - days * 86400;
       append_date(static_cast<std::int32_t>(days), out);
-      const int n = std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", static_cast<int>(rest / 3600),
-                                  static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
-      out.append(buf, static_cast<std::size_t>(n));
+      out.push_back(' ');
+      append_clock(rest, out);
       return;
     }
+    case CellKind::TimeOfDay: append_clock(cell.as_time_of_day().seconds, out); return;
+    case CellKind::Duration: append_clock(cell.as_duration().seconds, out); return;
   }
 }
 

@@ -80,6 +80,8 @@ void ColumnBuilder::append(const CellView& cell) {
     case CellKind::Boolean: append_boolean(cell.as_boolean()); return;
     case CellKind::Date: append_date(cell.as_date()); return;
     case CellKind::DateTime: append_date_time(cell.as_date_time()); return;
+    case CellKind::TimeOfDay: append_time_of_day(cell.as_time_of_day()); return;
+    case CellKind::Duration: append_duration(cell.as_duration()); return;
   }
 }
 

@@ -42,6 +42,8 @@ class Column {
       case CellKind::Boolean: return CellView::boolean(slot != 0);
       case CellKind::Date: return CellView::date(Date{static_cast<std::int32_t>(slot)});
       case CellKind::DateTime: return CellView::date_time(DateTime{static_cast<std::int64_t>(slot)});
+      case CellKind::TimeOfDay: return CellView::time_of_day(TimeOfDay{static_cast<std::int64_t>(slot)});
+      case CellKind::Duration: return CellView::duration(Duration{static_cast<std::int64_t>(slot)});
     }
     return CellView::missing();
   }
@@ -149,6 +151,8 @@ class ColumnBuilder {
   void append_boolean(bool v) { append_typed(CellKind::Boolean, v ? 1 : 0); }
   void append_date(Date d) { append_typed(CellKind::Date, static_cast<std::uint64_t>(d.days)); }
   void append_date_time(DateTime d) { append_typed(CellKind::DateTime, static_cast<std::uint64_t>(d.seconds)); }
+  void append_time_of_day(TimeOfDay t) { append_typed(CellKind::TimeOfDay, static_cast<std::uint64_t>(t.seconds)); }
+  void append_duration(Duration d) { append_typed(CellKind::Duration, static_cast<std::uint64_t>(d.seconds)); }
   void append(const CellView& cell);
   // Moves every cell of `other`, whose texts lie in the same text store, to
   // the end of this column (a reader that fills parts of a column in parallel).

@@ -70,6 +70,23 @@ TEST(GroupColumnValues, NumbersEqualAcrossKindsButNeverEqualText) {
   EXPECT_EQ(groups[4].value, Value(Date{1}));
 }
 
+TEST(GroupColumnValues, TimesOfDayAndDurationsAreValuesOfTheirOwnKind) {
+  const auto groups = group_column_values(
+      typed_column({CellView::time_of_day(TimeOfDay{34200}), CellView::duration(Duration{34200}),
+                    CellView::text("09:30:00"), CellView::time_of_day(TimeOfDay{34200}),
+                    CellView::duration(Duration{99000}), CellView::duration(Duration{34200}),
+                    CellView::floating(34200)}),
+      label("c"));
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].value, Value(TimeOfDay{34200}));
+  EXPECT_EQ(labels_of(groups[0]), (L{0, 3}));
+  EXPECT_EQ(groups[1].value, Value(Duration{34200}));
+  EXPECT_EQ(labels_of(groups[1]), (L{1, 5}));
+  EXPECT_EQ(labels_of(groups[2]), (L{2}));
+  EXPECT_EQ(groups[3].value, Value(Duration{99000}));
+  EXPECT_EQ(labels_of(groups[4]), (L{6}));
+}
+
 TEST(GroupColumnValues, HugeIntegersCompareExactly) {
   // 2^53 + 1 has no double of its own; it must not merge with 2^53.
   const std::int64_t big = (std::int64_t{1} << 53) + 1;

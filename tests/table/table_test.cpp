@@ -26,6 +26,12 @@ TEST(TextForm, EveryKind) {
       {CellView::date_time(DateTime{std::int64_t{days_from_civil(2023, 1, 5)} * 86400 + 13 * 3600 + 4 * 60 + 5}),
        "2023-01-05 13:04:05"},
       {CellView::date_time(DateTime{-1}), "1969-12-31 23:59:59"},
+      {CellView::time_of_day(TimeOfDay{0}), "00:00:00"},
+      {CellView::time_of_day(TimeOfDay{13 * 3600 + 4 * 60 + 5}), "13:04:05"},
+      {CellView::time_of_day(TimeOfDay{86399}), "23:59:59"},
+      {CellView::duration(Duration{27 * 3600 + 30 * 60}), "27:30:00"},
+      {CellView::duration(Duration{100 * 3600 + 1}), "100:00:01"},
+      {CellView::duration(Duration{-90}), "-00:01:30"},
   };
   for (const auto& c : cases) EXPECT_EQ(text_form(c.cell), c.expected);
 }

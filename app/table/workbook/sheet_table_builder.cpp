@@ -107,6 +107,16 @@ void SheetTableBuilder::add_date_time(std::uint32_t row, std::uint32_t column, D
   else labels_[column] = v;
 }
 
+void SheetTableBuilder::add_time_of_day(std::uint32_t row, std::uint32_t column, TimeOfDay v) {
+  if (ColumnBuilder* c = place(row, column)) c->append_time_of_day(v);
+  else labels_[column] = v;
+}
+
+void SheetTableBuilder::add_duration(std::uint32_t row, std::uint32_t column, Duration v) {
+  if (ColumnBuilder* c = place(row, column)) c->append_duration(v);
+  else labels_[column] = v;
+}
+
 Table SheetTableBuilder::build() && {
   if (!header_row_) return std::move(builder_).build();  // no columns, but the sheet's name
   while (builder_.column_count() <= max_column_) builder_.add_column();

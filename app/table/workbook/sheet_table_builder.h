@@ -38,6 +38,8 @@ class SheetTableBuilder {
   void add_boolean(std::uint32_t row, std::uint32_t column, bool v);
   void add_date(std::uint32_t row, std::uint32_t column, Date v);
   void add_date_time(std::uint32_t row, std::uint32_t column, DateTime v);
+  void add_time_of_day(std::uint32_t row, std::uint32_t column, TimeOfDay v);
+  void add_duration(std::uint32_t row, std::uint32_t column, Duration v);
 
   // The number of data rows the sheet says it has (its dimension), so that
   // columns are allocated once. Only a hint: a wrong one costs no cells.

@@ -28,9 +28,11 @@ const std::int32_t kFirstExcelDay = days_from_civil(1900, 1, 1);
 const std::int32_t kFirstDayAfterPhantom = days_from_civil(1900, 3, 1);
 const std::int32_t kLastExcelDay = days_from_civil(9999, 12, 31);
 
-// Column widths (in characters) at which the date formats show in full.
+// Column widths (in characters) at which the date and time formats show in full.
 constexpr double kDateWidth = 11;
 constexpr double kDateTimeWidth = 19;
+constexpr double kClockWidth = 10;
+constexpr double kSecondsPerDay = 86400;
 
 std::string with_thousands(std::size_t n) {
   std::string digits = std::to_string(n);
@@ -88,10 +90,16 @@ class SheetWriter {
       throw RuntimeFailure("作業用の一時ファイルを作れませんでした: " + std::generic_category().message(errno));
     date_format_ = workbook_add_format(workbook);
     date_time_format_ = workbook_add_format(workbook);
-    if (sheet_ == nullptr || date_format_ == nullptr || date_time_format_ == nullptr)
+    time_format_ = workbook_add_format(workbook);
+    duration_format_ = workbook_add_format(workbook);
+    if (sheet_ == nullptr || date_format_ == nullptr || date_time_format_ == nullptr || time_format_ == nullptr ||
+        duration_format_ == nullptr)
       throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
     format_set_num_format(date_format_, "yyyy-mm-dd");
     format_set_num_format(date_time_format_, "yyyy-mm-dd hh:mm:ss");
+    format_set_num_format(time_format_, "hh:mm:ss");
+    // Elapsed hours past 24 show in full, and sums of durations stay durations.
+    format_set_num_format(duration_format_, "[h]:mm:ss");
   }
 
   void write_all() {
@@ -122,7 +130,20 @@ class SheetWriter {
       write_text(row, col, text_form(cell));
       return;
     }
-    check(worksheet_write_number(sheet_, row, col, *serial + fraction, format));
+    write_number(row, col, *serial + fraction, format, width);
+  }
+
+  // Times as fractions of a day, as Excel holds them, so sums and formulas work.
+  void write_clock(lxw_row_t row, lxw_col_t col, const CellView& cell, std::int64_t seconds, lxw_format* format) {
+    if (seconds < 0) {  // no negative time in Excel's 1900 date system: keep the text
+      write_text(row, col, text_form(cell));
+      return;
+    }
+    write_number(row, col, static_cast<double>(seconds) / kSecondsPerDay, format, kClockWidth);
+  }
+
+  void write_number(lxw_row_t row, lxw_col_t col, double number, lxw_format* format, double width) {
+    check(worksheet_write_number(sheet_, row, col, number, format));
     if (widths_[col] < width) {
       widths_[col] = width;
       check(worksheet_set_column(sheet_, col, col, width, nullptr));
@@ -149,10 +170,12 @@ class SheetWriter {
         const std::int64_t seconds = cell.as_date_time().seconds;
         std::int64_t days = seconds / 86400;
         if (seconds % 86400 < 0) --days;
-        const double fraction = static_cast<double>(seconds - days * 86400) / 86400.0;
+        const double fraction = static_cast<double>(seconds - days * 86400) / kSecondsPerDay;
         write_date(row, col, cell, days, fraction, date_time_format_, kDateTimeWidth);
         return;
       }
+      case CellKind::TimeOfDay: write_clock(row, col, cell, cell.as_time_of_day().seconds, time_format_); return;
+      case CellKind::Duration: write_clock(row, col, cell, cell.as_duration().seconds, duration_format_); return;
     }
   }
 
@@ -161,6 +184,8 @@ class SheetWriter {
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* date_format_ = nullptr;
   lxw_format* date_time_format_ = nullptr;
+  lxw_format* time_format_ = nullptr;
+  lxw_format* duration_format_ = nullptr;
   std::vector<double> widths_;
   std::string text_;
 };

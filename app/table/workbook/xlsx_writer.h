@@ -1,7 +1,8 @@
 #pragma once
 // Workbook writer (libxlsxwriter): one worksheet "Sheet1", a header row of
-// the column labels, typed cells (numbers, text, booleans, dates with a
-// visible date format), missing cells left empty. Rows stream out in the
+// the column labels, typed cells (numbers, text, booleans; dates, times of
+// day and durations as numbers with a date or time format, so sums and
+// formulas work on them), missing cells left empty. Rows stream out in the
 // library's constant-memory mode.
 //
 // Fails with RuntimeFailure carrying a Japanese sentence when the table does
