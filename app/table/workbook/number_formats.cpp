@@ -151,4 +151,21 @@ void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t colum
   }
 }
 
+void add_calendar(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, std::int32_t days,
+                  std::int64_t seconds_of_day, FormatKind kind, bool date1904) {
+  // Days since the epoch as producers of ISO cells count them (serial 0 is
+  // 1899-12-30, or 1904-01-01), without the 1900 system's phantom day.
+  const std::int64_t epoch_days = std::int64_t{days} - (date1904 ? days_from_civil(1904, 1, 1) : days_from_civil(1899, 12, 30));
+  if (kind == FormatKind::Time && epoch_days == 0) {
+    sheet.add_time_of_day(row, column, TimeOfDay{seconds_of_day});
+  } else if (kind == FormatKind::Duration && epoch_days >= 0) {
+    sheet.add_duration(row, column, Duration{epoch_days * kSecondsPerDay + seconds_of_day});
+  } else if (kind == FormatKind::Date || kind == FormatKind::Number) {
+    if (seconds_of_day == 0) sheet.add_date(row, column, Date{days});
+    else sheet.add_date_time(row, column, DateTime{std::int64_t{days} * kSecondsPerDay + seconds_of_day});
+  } else {
+    sheet.add_date_time(row, column, DateTime{std::int64_t{days} * kSecondsPerDay + seconds_of_day});
+  }
+}
+
 }  // namespace sorvane::workbook

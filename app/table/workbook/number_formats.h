@@ -35,4 +35,11 @@ FormatKind format_code_kind(std::string_view code);
 void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, double serial,
                 FormatKind kind, bool date1904);
 
+// Places a calendar date and time of day (an ISO 8601 date cell) shown in
+// the given format, by the same rules: a Date when the time is midnight and
+// the format has none (General included), a DateTime otherwise; a time or
+// elapsed-time format reads it as the serial of that instant would read.
+void add_calendar(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, std::int32_t days,
+                  std::int64_t seconds_of_day, FormatKind kind, bool date1904);
+
 }  // namespace sorvane::workbook
