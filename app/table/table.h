@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/cell.h"
@@ -21,6 +22,14 @@
 namespace sorvane {
 
 using RowLabel = std::int64_t;
+
+// A workbook's number format: a built-in one by its id (code empty), or a
+// format code such as "yyyy/mm/dd" or "#,##0".
+struct NumberFormat {
+  std::uint32_t builtin_id = 0;
+  std::string code;
+  friend bool operator==(const NumberFormat&, const NumberFormat&) = default;
+};
 
 // Storage of one column: 8 bytes a cell plus, only for columns that hold
 // other kinds than text, one kind byte a cell. Texts live in the table's
@@ -85,6 +94,10 @@ class Table {
   // The name of the worksheet the table was read from; empty for a text
   // table. Filtered tables keep it, so a saved workbook can name its sheet alike.
   const std::string& sheet_name() const { return shared_->sheet_name; }
+  // The number format the workbook showed this column's cells of `kind` in,
+  // where it used one for all of them; null otherwise or for a text table.
+  // Integer and Floating cells share one format.
+  const NumberFormat* number_format(std::size_t column, CellKind kind) const;
 
   // Position of the first column whose label equals `label`.
   std::optional<std::size_t> find_column(const Value& label) const;
@@ -127,6 +140,7 @@ class Table {
     std::vector<Value> labels;
     std::size_t row_count = 0;
     std::string sheet_name;
+    std::vector<std::vector<std::pair<CellKind, NumberFormat>>> number_formats;  // by column; may be shorter
   };
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
       : shared_(std::move(shared)), selection_(std::move(selection)) {}
@@ -190,6 +204,7 @@ class TableBuilder {
   void drop_leading_columns(std::size_t count);
   void set_column_labels(std::vector<Value> labels);
   void set_sheet_name(std::string name);
+  void set_number_format(std::size_t column, CellKind kind, NumberFormat format);
   Table build() &&;
 
  private:

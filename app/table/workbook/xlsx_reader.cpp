@@ -100,7 +100,7 @@ bool parse_iso_date(std::string_view s, FormatKind kind, bool date1904, SheetTab
 class SheetHandler : public XmlHandler {
  public:
   SheetHandler(SheetTableBuilder& sheet, const std::vector<SharedStrings::Span>& strings,
-               const std::vector<FormatKind>& styles, bool date1904)
+               const std::vector<CellStyle>& styles, bool date1904)
       : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904) {}
 
   void start(std::string_view name, const char** attributes) override {
@@ -202,6 +202,9 @@ class SheetHandler : public XmlHandler {
 
   void finish_cell() {
     if (!has_value_) return;
+    // A cell without a style, or with one the styles part lacks, is General.
+    const CellStyle style = style_ < styles_.size() ? styles_[style_] : CellStyle{};
+    sheet_.use_format(style.format_id);
     switch (type_) {
       case CellType::Number: {
         const std::string_view v = trim(value_);
@@ -209,8 +212,7 @@ class SheetHandler : public XmlHandler {
         double number = 0;
         if (!parse_whole(v.front() == '+' ? v.substr(1) : v, number))
           throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の数値が不正です: " + shown(v));
-        const FormatKind kind = style_ < styles_.size() ? styles_[style_] : FormatKind::Number;
-        add_serial(sheet_, row_, column_, number, kind, date1904_);
+        add_serial(sheet_, row_, column_, number, style.kind, date1904_);
         return;
       }
       case CellType::Shared: {
@@ -239,8 +241,7 @@ class SheetHandler : public XmlHandler {
         return;
       case CellType::IsoDate: {
         const std::string_view v = trim(value_);
-        const FormatKind kind = style_ < styles_.size() ? styles_[style_] : FormatKind::Number;
-        if (!v.empty() && !parse_iso_date(v, kind, date1904_, sheet_, row_, column_))
+        if (!v.empty() && !parse_iso_date(v, style.kind, date1904_, sheet_, row_, column_))
           throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の日付が不正です: " + shown(v));
         return;
       }
@@ -249,7 +250,7 @@ class SheetHandler : public XmlHandler {
 
   SheetTableBuilder& sheet_;
   const std::vector<SharedStrings::Span>& strings_;
-  const std::vector<FormatKind>& styles_;
+  const std::vector<CellStyle>& styles_;
   const bool date1904_;
 
   bool in_sheet_data_ = false;
@@ -274,13 +275,14 @@ Table read_xlsx(std::FILE* file, std::uint64_t file_size) {
   const WorkbookParts parts = find_workbook_parts(archive);
   SharedStrings strings;
   if (!parts.shared_strings.empty()) strings = read_shared_strings(archive, parts.shared_strings);
-  std::vector<FormatKind> styles;
-  if (!parts.styles.empty()) styles = read_cell_style_kinds(archive, parts.styles);
+  CellStyles styles;
+  if (!parts.styles.empty()) styles = read_cell_styles(archive, parts.styles);
 
   const std::vector<SharedStrings::Span> spans = std::move(strings.spans);
   SheetTableBuilder sheet(std::move(strings.text));
   sheet.set_sheet_name(parts.sheet_name);
-  SheetHandler handler(sheet, spans, styles, parts.date1904);
+  for (auto& [id, code] : styles.codes) sheet.define_format(id, std::move(code));
+  SheetHandler handler(sheet, spans, styles.styles, parts.date1904);
   parse_xml_member(archive, parts.sheet, handler);
   return std::move(sheet).build();
 }

@@ -3,8 +3,11 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +50,29 @@ std::size_t utf16_length(std::string_view utf8) {
   return n;
 }
 
+// A text that reads "_x0041_" would come back as "A": the workbook format
+// takes "_xHHHH_" for an escaped character, so such a text's "_" is written
+// as the escape _x005F_.
+bool escape_at(std::string_view text, std::size_t at) {
+  if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;
+  for (std::size_t k = at + 2; k < at + 6; ++k)
+    if (std::isxdigit(static_cast<unsigned char>(text[k])) == 0) return false;
+  return true;
+}
+
+bool escapes_needed(std::string_view text) {
+  for (std::size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1))
+    if (escape_at(text, at)) return true;
+  return false;
+}
+
+void append_escaped(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (escape_at(text, i)) out += "_x005F";
+    out += text[i];
+  }
+}
+
 std::optional<double> excel_serial(std::int64_t days) {
   if (days < kFirstExcelDay || days > kLastExcelDay) return std::nullopt;
   return static_cast<double>(days + kSerialOf1970 - (days < kFirstDayAfterPhantom ? 1 : 0));
@@ -82,8 +108,13 @@ class SheetWriter {
  public:
   SheetWriter(lxw_workbook* workbook, const Table& table, const std::filesystem::path& path)
       : table_(table), path_(path), widths_(table.column_count(), 0) {
+    // The input's sheet name when Excel takes it (a name of any reader may
+    // be longer than 31 characters or hold []:*?/\), else Sheet1.
+    const std::string& name = table.sheet_name();
+    const char* sheet_name =
+        !name.empty() && workbook_validate_sheet_name(workbook, name.c_str()) == LXW_NO_ERROR ? name.c_str() : nullptr;
     errno = 0;
-    sheet_ = workbook_add_worksheet(workbook, nullptr);
+    sheet_ = workbook_add_worksheet(workbook, sheet_name);
     // In constant-memory mode the sheet's rows go to a temporary file in the
     // system's temporary folder; failing to create it is the usual cause.
     if (sheet_ == nullptr && errno != 0)
@@ -100,6 +131,7 @@ class SheetWriter {
     format_set_num_format(time_format_, "hh:mm:ss");
     // Elapsed hours past 24 show in full, and sums of durations stay durations.
     format_set_num_format(duration_format_, "[h]:mm:ss");
+    add_column_formats(workbook);
   }
 
   void write_all() {
@@ -115,12 +147,14 @@ class SheetWriter {
     if (error != LXW_NO_ERROR) throw_library_error(error, path_);
   }
 
-  void write_text(lxw_row_t row, lxw_col_t col, std::string_view text) {
+  void write_text(lxw_row_t row, lxw_col_t col, std::string_view text, lxw_format* format = nullptr) {
     if (utf16_length(text) > kMaxCellChars)
       throw RuntimeFailure("セルの文字数がExcelの上限（" + with_thousands(kMaxCellChars) + " 文字）を超えています: 列「" +
                            text_form(table_.column_labels()[col]) + "」の " + with_thousands(row + 1) + " 行目");
-    text_.assign(text);  // the library wants a terminated string
-    check(worksheet_write_string(sheet_, row, col, text_.c_str(), nullptr));
+    text_.clear();  // the library wants a terminated string
+    if (escapes_needed(text)) append_escaped(text, text_);
+    else text_.assign(text);
+    check(worksheet_write_string(sheet_, row, col, text_.c_str(), format));
   }
 
   void write_date(lxw_row_t row, lxw_col_t col, const CellView& cell, std::int64_t days, double fraction,
@@ -150,32 +184,71 @@ class SheetWriter {
     }
   }
 
+  // The input column's own format for cells of this kind, else `fallback`.
+  lxw_format* format_of(lxw_col_t col, CellKind kind, lxw_format* fallback) const {
+    if (column_formats_.empty()) return fallback;
+    lxw_format* own = column_formats_[col][static_cast<std::size_t>(kind)];
+    return own != nullptr ? own : fallback;
+  }
+
+  // One library format for each distinct number format the columns keep.
+  void add_column_formats(lxw_workbook* workbook) {
+    std::map<std::pair<std::uint32_t, std::string>, lxw_format*> made;
+    constexpr CellKind kinds[] = {CellKind::Text, CellKind::Integer, CellKind::Floating, CellKind::Date,
+                                  CellKind::DateTime, CellKind::TimeOfDay, CellKind::Duration};
+    for (std::size_t c = 0; c < table_.column_count(); ++c) {
+      for (CellKind kind : kinds) {
+        const NumberFormat* format = table_.number_format(c, kind);
+        if (format == nullptr) continue;
+        if (column_formats_.empty()) column_formats_.resize(table_.column_count(), {});
+        lxw_format*& f = made[{format->builtin_id, format->code}];
+        if (f == nullptr) {
+          f = workbook_add_format(workbook);
+          if (f == nullptr) throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path_);
+          if (format->code.empty()) format_set_num_format_index(f, static_cast<uint8_t>(format->builtin_id));
+          else format_set_num_format(f, format->code.c_str());
+        }
+        column_formats_[c][static_cast<std::size_t>(kind)] = f;
+      }
+    }
+  }
+
   void write_cell(std::size_t r, std::size_t c, const CellView& cell) {
     const auto row = static_cast<lxw_row_t>(r);
     const auto col = static_cast<lxw_col_t>(c);
+    // The header row is written as it is, without the columns' formats.
+    const auto format = [&](CellKind kind, lxw_format* fallback) { return r == 0 ? fallback : format_of(col, kind, fallback); };
     switch (cell.kind()) {
       case CellKind::Missing: return;
-      case CellKind::Text: write_text(row, col, cell.as_text()); return;
+      case CellKind::Text: write_text(row, col, cell.as_text(), format(CellKind::Text, nullptr)); return;
       case CellKind::Integer:
-        check(worksheet_write_number(sheet_, row, col, static_cast<double>(cell.as_integer()), nullptr));
+        check(worksheet_write_number(sheet_, row, col, static_cast<double>(cell.as_integer()),
+                                     format(CellKind::Integer, nullptr)));
         return;
       case CellKind::Floating:
         // Excel has no NaN or infinity; such a number would make the file unreadable.
-        if (std::isfinite(cell.as_floating())) check(worksheet_write_number(sheet_, row, col, cell.as_floating(), nullptr));
+        if (std::isfinite(cell.as_floating()))
+          check(worksheet_write_number(sheet_, row, col, cell.as_floating(), format(CellKind::Floating, nullptr)));
         else write_text(row, col, text_form(cell));
         return;
       case CellKind::Boolean: check(worksheet_write_boolean(sheet_, row, col, cell.as_boolean() ? 1 : 0, nullptr)); return;
-      case CellKind::Date: write_date(row, col, cell, cell.as_date().days, 0.0, date_format_, kDateWidth); return;
+      case CellKind::Date:
+        write_date(row, col, cell, cell.as_date().days, 0.0, format(CellKind::Date, date_format_), kDateWidth);
+        return;
       case CellKind::DateTime: {
         const std::int64_t seconds = cell.as_date_time().seconds;
         std::int64_t days = seconds / 86400;
         if (seconds % 86400 < 0) --days;
         const double fraction = static_cast<double>(seconds - days * 86400) / kSecondsPerDay;
-        write_date(row, col, cell, days, fraction, date_time_format_, kDateTimeWidth);
+        write_date(row, col, cell, days, fraction, format(CellKind::DateTime, date_time_format_), kDateTimeWidth);
         return;
       }
-      case CellKind::TimeOfDay: write_clock(row, col, cell, cell.as_time_of_day().seconds, time_format_); return;
-      case CellKind::Duration: write_clock(row, col, cell, cell.as_duration().seconds, duration_format_); return;
+      case CellKind::TimeOfDay:
+        write_clock(row, col, cell, cell.as_time_of_day().seconds, format(CellKind::TimeOfDay, time_format_));
+        return;
+      case CellKind::Duration:
+        write_clock(row, col, cell, cell.as_duration().seconds, format(CellKind::Duration, duration_format_));
+        return;
     }
   }
 
@@ -186,6 +259,8 @@ class SheetWriter {
   lxw_format* date_time_format_ = nullptr;
   lxw_format* time_format_ = nullptr;
   lxw_format* duration_format_ = nullptr;
+  static constexpr std::size_t kCellKinds = static_cast<std::size_t>(CellKind::Duration) + 1;
+  std::vector<std::array<lxw_format*, kCellKinds>> column_formats_;  // by column and CellKind; empty: none kept
   std::vector<double> widths_;
   std::string text_;
 };
