@@ -151,6 +151,7 @@ TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
   EXPECT_EQ(report["kind"], "excel");
   EXPECT_TRUE(report["encoding"].is_null());
   EXPECT_TRUE(report["separator"].is_null());
+  EXPECT_EQ(report["sheet"], "データ");
   EXPECT_EQ(report["columns"][0], "名前");
 }
 

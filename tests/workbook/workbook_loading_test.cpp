@@ -73,12 +73,7 @@ TEST(WorkbookLoading, FailuresCarryTheReadersText) {
 
 TEST(WorkbookLoading, LegacyWorkbooks) {
   const auto path = std::filesystem::path(SORVANE_TEST_DATA) / "typed.xls";
-#ifdef SORVANE_HAVE_FREEXL
   EXPECT_EQ(load_workbook(path).row_count(), 4u);
-#else
-  EXPECT_EQ(load_failure(path),
-            "Excelファイルを読み込むには 'FreeXL' が必要です。\nコマンド例: sudo apt-get install libfreexl-dev");
-#endif
 }
 
 }  // namespace
