@@ -68,30 +68,40 @@ bool parse_reference(std::string_view ref, std::uint32_t& row, std::uint32_t& co
   return true;
 }
 
-// Date cells (t="d") hold ISO 8601 text: "2024-03-05" or "2024-03-05T13:45:00".
-bool parse_iso_date(std::string_view s, SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column) {
+// Date cells (t="d") hold ISO 8601 text: "2024-03-05", "2024-03-05T13:45:00"
+// (a fraction of a second and a zone may follow; the Table has neither), or
+// a time of day "13:45:00". The cell's number format decides the kind.
+bool parse_iso_date(std::string_view s, FormatKind kind, bool date1904, SheetTableBuilder& sheet, std::uint32_t row,
+                    std::uint32_t column) {
+  const auto parse_clock = [](std::string_view t, std::int64_t& seconds) {
+    unsigned h = 0, mi = 0, sec = 0;
+    if (t.size() < 8 || t[2] != ':' || t[5] != ':' || !parse_whole(t.substr(0, 2), h) ||
+        !parse_whole(t.substr(3, 2), mi) || !parse_whole(t.substr(6, 2), sec) || h > 23 || mi > 59 || sec > 59)
+      return false;
+    seconds = h * 3600 + mi * 60 + sec;
+    return true;
+  };
+  std::int64_t seconds = 0;
+  if (s.size() >= 3 && s[2] == ':') {
+    if (!parse_clock(s, seconds)) return false;
+    if (kind == FormatKind::Duration) sheet.add_duration(row, column, Duration{seconds});
+    else sheet.add_time_of_day(row, column, TimeOfDay{seconds});
+    return true;
+  }
   int y = 0;
-  unsigned mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  unsigned mo = 0, d = 0;
   if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !parse_whole(s.substr(0, 4), y) ||
       !parse_whole(s.substr(5, 2), mo) || !parse_whole(s.substr(8, 2), d) || mo < 1 || mo > 12 || d < 1 || d > 31)
     return false;
-  const std::int32_t days = days_from_civil(y, mo, d);
-  if (s.size() == 10) {
-    sheet.add_date(row, column, Date{days});
-    return true;
-  }
-  if (s.size() < 19 || s[10] != 'T' || s[13] != ':' || s[16] != ':' || !parse_whole(s.substr(11, 2), h) ||
-      !parse_whole(s.substr(14, 2), mi) || !parse_whole(s.substr(17, 2), sec) || h > 23 || mi > 59 || sec > 59)
-    return false;
-  // Fractions of a second and a zone, if any, are dropped: the Table has no zones.
-  sheet.add_date_time(row, column, DateTime{std::int64_t{days} * 86400 + h * 3600 + mi * 60 + sec});
+  if (s.size() > 10 && (s[10] != 'T' || !parse_clock(s.substr(11), seconds))) return false;
+  add_calendar(sheet, row, column, days_from_civil(y, mo, d), seconds, kind, date1904);
   return true;
 }
 
 class SheetHandler : public XmlHandler {
  public:
   SheetHandler(SheetTableBuilder& sheet, const std::vector<SharedStrings::Span>& strings,
-               const std::vector<FormatKind>& styles, bool date1904, JobProgress* progress)
+               const std::vector<CellStyle>& styles, bool date1904, JobProgress* progress)
       : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904), progress_(progress) {}
 
   void start(std::string_view name, const char** attributes) override {
@@ -200,6 +210,9 @@ class SheetHandler : public XmlHandler {
 
   void finish_cell() {
     if (!has_value_) return;
+    // A cell without a style, or with one the styles part lacks, is General.
+    const CellStyle style = style_ < styles_.size() ? styles_[style_] : CellStyle{};
+    sheet_.use_format(style.format_id);
     switch (type_) {
       case CellType::Number: {
         const std::string_view v = trim(value_);
@@ -207,8 +220,7 @@ class SheetHandler : public XmlHandler {
         double number = 0;
         if (!parse_whole(v.front() == '+' ? v.substr(1) : v, number))
           throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の数値が不正です: " + shown(v));
-        const FormatKind kind = style_ < styles_.size() ? styles_[style_] : FormatKind::Number;
-        add_serial(sheet_, row_, column_, number, kind, date1904_);
+        add_serial(sheet_, row_, column_, number, style.kind, date1904_);
         return;
       }
       case CellType::Shared: {
@@ -237,7 +249,7 @@ class SheetHandler : public XmlHandler {
         return;
       case CellType::IsoDate: {
         const std::string_view v = trim(value_);
-        if (!v.empty() && !parse_iso_date(v, sheet_, row_, column_))
+        if (!v.empty() && !parse_iso_date(v, style.kind, date1904_, sheet_, row_, column_))
           throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の日付が不正です: " + shown(v));
         return;
       }
@@ -246,7 +258,7 @@ class SheetHandler : public XmlHandler {
 
   SheetTableBuilder& sheet_;
   const std::vector<SharedStrings::Span>& strings_;
-  const std::vector<FormatKind>& styles_;
+  const std::vector<CellStyle>& styles_;
   const bool date1904_;
   JobProgress* const progress_;
 
@@ -273,13 +285,14 @@ Table read_xlsx(std::FILE* file, std::uint64_t file_size, JobProgress* progress)
   const WorkbookParts parts = find_workbook_parts(archive);
   SharedStrings strings;
   if (!parts.shared_strings.empty()) strings = read_shared_strings(archive, parts.shared_strings);
-  std::vector<FormatKind> styles;
-  if (!parts.styles.empty()) styles = read_cell_style_kinds(archive, parts.styles);
+  CellStyles styles;
+  if (!parts.styles.empty()) styles = read_cell_styles(archive, parts.styles);
 
   const std::vector<SharedStrings::Span> spans = std::move(strings.spans);
   SheetTableBuilder sheet(std::move(strings.text));
   sheet.set_sheet_name(parts.sheet_name);
-  SheetHandler handler(sheet, spans, styles, parts.date1904, progress);
+  for (auto& [id, code] : styles.codes) sheet.define_format(id, std::move(code));
+  SheetHandler handler(sheet, spans, styles.styles, parts.date1904, progress);
   parse_xml_member(archive, parts.sheet, handler);
   return std::move(sheet).build();
 }
