@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the decoders shared between decode.cpp and the iconv backend.
+// Pieces of the decoders shared between decode.cpp and the converters.
 
 #include <cstddef>
 #include <string>
@@ -14,10 +14,42 @@ enum class Converter { Utf16Le, Utf16Be, Utf32Le, Utf32Be, Cp932, ShiftJis, EucJ
 // naming the encoding, the offset and the bytes found there.
 [[noreturn]] void throw_decode_failure(std::string_view encoding, std::string_view bytes, std::size_t offset);
 
-// Decodes bytes from offset start to the end with the C library's iconv and
-// the adjustments that make it agree with the encoding's meaning. Failure
-// offsets are offsets into bytes.
-std::string decode_with_iconv(std::string_view bytes, std::size_t start, Converter converter,
-                              std::string_view encoding);
+// Decodes bytes from offset start to the end. Failure offsets are offsets
+// into bytes.
+std::string decode_utf16_32(std::string_view bytes, std::size_t start, Converter converter,
+                            std::string_view encoding);
+std::string decode_japanese(std::string_view bytes, Converter converter, std::string_view encoding);
+
+// The UTF-8 text a converter writes. The input is taken in blocks; before
+// each, room() makes the string long enough for the block's worst case, so
+// the writing needs no checks. Only that room ahead of the writing is ever
+// filled with zeros (a rejected input costs what was decoded, not its size).
+class Utf8Output {
+ public:
+  // Every character takes at least one input byte.
+  explicit Utf8Output(std::size_t input_size) { text_.reserve(input_size + input_size / 2 + 16); }
+
+  // Where the next `bytes` bytes of text can be written.
+  char* room(std::size_t bytes) {
+    if (text_.size() < written_ + bytes) text_.resize(written_ + bytes);
+    return text_.data() + written_;
+  }
+  void wrote_until(const char* end) { written_ = static_cast<std::size_t>(end - text_.data()); }
+
+  std::string finish() {
+    text_.resize(written_);
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_;
+  std::size_t written_ = 0;
+};
+
+// Input bytes taken per block, and the most text a block can give: no
+// character takes more than three UTF-8 bytes per input byte, and one that
+// starts in a block may end past it.
+inline constexpr std::size_t kBlockBytes = 4096;
+inline constexpr std::size_t room_for_block(std::size_t block_bytes) { return 3 * block_bytes + 4; }
 
 }  // namespace sorvane
