@@ -64,8 +64,20 @@ install_tools() {
 }
 
 # --- Dependencies from Debian's source packages, once per version ----------
+adapted=1  # raise when adapt_source changes, so the cached builds are redone
 source_version() {
   apt-cache showsrc --only-source "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -n1
+}
+
+# Changes for the MinGW build. libxlsxwriter opens files with the narrow
+# (ANSI code page) functions under MinGW; its MSVC path, taken here too,
+# converts the UTF-8 names it is given and opens them wide.
+adapt_source() {
+  local name=$1 src=$2
+  if [ "$name" = libxlsxwriter ]; then
+    sed -i '/^#ifdef __MINGW32__$/,/^#endif$/d' "$src/src/packager.c" "$src/src/utility.c"
+    sed -i 's|^    if(MSVC)$|    if(WIN32)|' "$src/CMakeLists.txt"
+  fi
 }
 
 # Builds the Debian source package $1 with CMake (source subfolder $2) and
@@ -76,7 +88,7 @@ build_source_package() {
   local version
   version=$(source_version "$name")
   [ -n "$version" ] || { echo "build-windows: no source package $name (is deb-src set up?)" >&2; exit 1; }
-  local stamp=$prefix/.built/$name-$version
+  local stamp=$prefix/.built/$name-$version-$adapted
   [ -f "$stamp" ] && return 0
   step "building $name $version"
   local src=$deps/src/$name-$version
@@ -84,11 +96,18 @@ build_source_package() {
   mkdir -p "$deps/src" "$deps/build"
   (cd "$deps/src" && apt-get source --download-only -q "$name=$version" >/dev/null 2>&1 &&
      dpkg-source --no-check -x "${name}_${version#*:}.dsc" "$src" >/dev/null)
+  adapt_source "$name" "$src"
   cmake -S "$src/$subdir" -B "$deps/build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DSORVANE_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
-    -DBUILD_SHARED_LIBS=ON "$@" >"$deps/build/$name.log"
-  nice cmake --build "$deps/build/$name" -j"$jobs" >>"$deps/build/$name.log"
-  cmake --install "$deps/build/$name" >>"$deps/build/$name.log"
+    -DBUILD_SHARED_LIBS=ON "$@" >"$deps/build/$name.log" 2>&1
+  if [ "$name" = expat ]; then
+    # Debian's security fixes test "#if XML_DTD == 1", which expat's CMake
+    # build defines without a value (its autotools build gives it 1).
+    sed -i 's/^#define XML_DTD$/#define XML_DTD 1/' "$deps/build/$name/expat_config.h"
+  fi
+  nice cmake --build "$deps/build/$name" -j"$jobs" >>"$deps/build/$name.log" 2>&1 ||
+    { tail -n 30 "$deps/build/$name.log"; exit 1; }
+  cmake --install "$deps/build/$name" >>"$deps/build/$name.log" 2>&1
   mkdir -p "$prefix/.built"
   touch "$stamp"
 }
@@ -102,9 +121,10 @@ build_test_and_header_packages() {
     step "building googletest $version"
     cmake -S /usr/src/googletest -B "$deps/build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
-      >"$deps/build/googletest.log"
-    nice cmake --build "$deps/build/googletest" -j"$jobs" >>"$deps/build/googletest.log"
-    cmake --install "$deps/build/googletest" >>"$deps/build/googletest.log"
+      >"$deps/build/googletest.log" 2>&1
+    nice cmake --build "$deps/build/googletest" -j"$jobs" >>"$deps/build/googletest.log" 2>&1 ||
+      { tail -n 30 "$deps/build/googletest.log"; exit 1; }
+    cmake --install "$deps/build/googletest" >>"$deps/build/googletest.log" 2>&1
     touch "$prefix/.built/googletest-$version"
   fi
   mkdir -p "$prefix/include" "$prefix/share/cmake"

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/utf8_path.h"
 #include "table/table.h"
 
 namespace sorvane::testing_support {
@@ -66,7 +67,7 @@ inline void write_bytes(const std::filesystem::path& path, std::string_view byte
 // or the member is missing.
 inline std::string zip_member(const std::filesystem::path& archive_path, const char* name) {
   int error = 0;
-  zip_t* archive = zip_open(archive_path.c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  zip_t* archive = zip_open(utf8_path(archive_path).c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
   if (archive == nullptr) {
     ADD_FAILURE() << archive_path << " is not a sound zip archive (libzip error " << error << ")";
     return {};
