@@ -1,9 +1,11 @@
 #ifdef _WIN32
 #include "windows_console.h"
 
+// windows.h first: shellapi.h needs its definitions.
+#include <windows.h>
+
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstring>
 

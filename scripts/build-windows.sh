@@ -155,9 +155,11 @@ setup_wine() {
     step "creating the Wine prefix"
     "$wine" wineboot --init >/dev/null 2>&1 || true
   fi
-  # One server for the whole run: starting a test takes a fraction of a second.
+  # One server for the whole run: starting a test takes a fraction of a second
+  # once the prefix's services are up, which the first program waits for.
   /usr/lib/wine/wineserver -p 2>/dev/null || true
   trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+  "$wine" cmd /c exit >/dev/null 2>&1 || true
 }
 
 # --- The project ------------------------------------------------------------
@@ -208,6 +210,7 @@ package_cli() {
       done
       [ -n "$found" ] || { echo "build-windows: $(basename "$file") needs $dll, which is nowhere here" >&2; exit 1; }
       cp "$found" "$dist/"
+      x86_64-w64-mingw32-strip --strip-unneeded "$dist/$dll"
       pending+=("$dist/$dll")
     done < <(x86_64-w64-mingw32-objdump -p "$file" | awk '/DLL Name:/ {print $3}')
   done

@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The standard output of a Windows program is text: its lines end in CRLF.
+#ifdef _WIN32
+const std::string kLineEnd = "\r\n";
+#else
+const std::string kLineEnd = "\n";
+#endif
+
 std::string read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -110,7 +117,7 @@ TEST_F(CliProgram, TakesUnicodeArgumentsAndNames) {
       << read_bytes(printed);
   const fs::path output = dir_ / sorvane::path_from_utf8("売上_한국_€_filtered.csv");
   EXPECT_EQ(read_bytes(output), "\xEF\xBB\xBF都道府県,件数\r\n東京都,1\r\n");
-  EXPECT_EQ(read_bytes(printed), "2 行を読み込み、1 行を書き出しました：" + sorvane::utf8_path(output) + "\n");
+  EXPECT_EQ(read_bytes(printed), "2 行を読み込み、1 行を書き出しました：" + sorvane::utf8_path(output) + kLineEnd);
 
   // Never over the input, whatever the spelling of its name.
   EXPECT_EQ(run_cli_program({"filter", input_text, "--column", "都道府県", "--delete", "--value", "東京都",

@@ -144,6 +144,7 @@ TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
             json({{"kind", "excel"}, {"encoding", nullptr}, {"separator", nullptr}, {"rows", 5},
                   {"columns", {"値", "2024"}}}));
 
+#ifdef SORVANE_HAVE_FREEXL  // a build without a reader of legacy .xls files refuses them
   const Outcome xls = run({"inspect", copy_fixture("typed.xls").string()});
   ASSERT_EQ(xls.code, 0) << xls.err;
   const json report = json::parse(xls.out);
@@ -151,6 +152,7 @@ TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
   EXPECT_TRUE(report["encoding"].is_null());
   EXPECT_TRUE(report["separator"].is_null());
   EXPECT_EQ(report["columns"][0], "名前");
+#endif
 }
 
 TEST_F(CliTest, GroupsInFirstAppearanceOrderWithNullForTheMissingGroup) {
@@ -282,10 +284,12 @@ TEST_F(CliTest, DefaultOutputIsTheFilteredNameBesideTheInput) {
   ASSERT_EQ(run({"filter", xlsx.string(), "--column", "値", "--delete", "--missing"}).code, 0);
   EXPECT_EQ(sorvane::load_table_file(dir_ / "typed_filtered.xlsx").table.row_count(), 4u);
 
+#ifdef SORVANE_HAVE_FREEXL
   const fs::path xls = copy_fixture("typed.xls");
   const Outcome legacy = run({"filter", xls.string(), "--column", "名前", "--keep", "--value", "りんご"});
   ASSERT_EQ(legacy.code, 0) << legacy.err;
   EXPECT_EQ(column_texts(dir_ / "typed_filtered.xlsx", 0), std::vector<std::string>{"りんご"});
+#endif
 }
 
 TEST_F(CliTest, TheInputIsNeverOverwritten) {
