@@ -53,6 +53,7 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
   report["kind"] = loaded.file_type;
   report["encoding"] = loaded.encoding ? ordered_json(*loaded.encoding) : ordered_json(nullptr);
   report["separator"] = loaded.separator ? ordered_json(std::string(1, *loaded.separator)) : ordered_json(nullptr);
+  report["sheet"] = loaded.sheet_name ? ordered_json(*loaded.sheet_name) : ordered_json(nullptr);
   report["rows"] = loaded.table.row_count();
   report["columns"] = std::move(columns);
   out << dump(report) << '\n';

@@ -23,12 +23,15 @@ using FileKind = std::string;
 std::string file_extension(const std::filesystem::path& path);
 
 // A loaded table and how it was read: the accepted encoding and separator
-// for a text table, neither for a workbook.
+// for a text table; for a workbook the name of the worksheet that was read
+// (absent when the reader could not tell it). The table keeps the sheet's
+// name too (Table::sheet_name), so a saved workbook names its sheet alike.
 struct LoadResult {
   Table table;
   FileKind file_type;
   std::optional<std::string> encoding;
   std::optional<char> separator;
+  std::optional<std::string> sheet_name;
 };
 
 LoadResult load_table_file(const std::filesystem::path& path);

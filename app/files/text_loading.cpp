@@ -100,7 +100,7 @@ LoadResult load_text_table(const fs::path& path) {
         CsvParse parse = parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch}, begin);
         if (parse.column_count() == 1 && sep.score == 0) continue;
         Table table = std::move(parse).into_table(in_place ? bytes.take() : std::move(*decoded));
-        return {std::move(table), "csv", encoding, sep.ch};
+        return {std::move(table), "csv", encoding, sep.ch, {}};
       } catch (const DecodeFailure& e) {
         last_error = e.what();
         break;

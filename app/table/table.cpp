@@ -134,6 +134,8 @@ void TableBuilder::drop_leading_columns(std::size_t count) {
 
 void TableBuilder::set_column_labels(std::vector<Value> labels) { shared_->labels = std::move(labels); }
 
+void TableBuilder::set_sheet_name(std::string name) { shared_->sheet_name = std::move(name); }
+
 Table TableBuilder::build() && {
   if (shared_->labels.size() != columns_.size())
     throw std::logic_error("TableBuilder: one label per column is needed");

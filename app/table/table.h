@@ -80,6 +80,9 @@ class Table {
   std::size_t row_count() const { return selection_ ? selection_->size() : shared_->row_count; }
   // True when the table has no rows or no columns.
   bool empty() const { return row_count() == 0 || column_count() == 0; }
+  // The name of the worksheet the table was read from; empty for a text
+  // table. Filtered tables keep it, so a saved workbook can name its sheet alike.
+  const std::string& sheet_name() const { return shared_->sheet_name; }
 
   // Position of the first column whose label equals `label`.
   std::optional<std::size_t> find_column(const Value& label) const;
@@ -121,6 +124,7 @@ class Table {
     std::vector<Column> columns;
     std::vector<Value> labels;
     std::size_t row_count = 0;
+    std::string sheet_name;
   };
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
       : shared_(std::move(shared)), selection_(std::move(selection)) {}
@@ -181,6 +185,7 @@ class TableBuilder {
   // Removes the first `count` columns (a sheet's leading blank columns).
   void drop_leading_columns(std::size_t count);
   void set_column_labels(std::vector<Value> labels);
+  void set_sheet_name(std::string name);
   Table build() &&;
 
  private:

@@ -117,10 +117,11 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
   };
   const std::vector<Case> cases = {
       {"orders.csv", kOrders,
-       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ","}, {"rows", 5},
+       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ","}, {"sheet", nullptr}, {"rows", 5},
         {"columns", {"番号", "区分", "金額"}}}},
       {"semi.txt", "a;b\n1;2\n",
-       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ";"}, {"rows", 1}, {"columns", {"a", "b"}}}},
+       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ";"}, {"sheet", nullptr}, {"rows", 1},
+        {"columns", {"a", "b"}}}},
   };
   for (const Case& c : cases) {
     const Outcome r = run({"inspect", file(c.name, c.bytes).string()});
@@ -133,7 +134,7 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
   ASSERT_EQ(cp932.code, 0) << cp932.err;
   // The fields in the order scripts see them, on one line.
   EXPECT_EQ(cp932.out,
-            "{\"kind\":\"csv\",\"encoding\":\"cp932\",\"separator\":\"\\t\",\"rows\":5,"
+            "{\"kind\":\"csv\",\"encoding\":\"cp932\",\"separator\":\"\\t\",\"sheet\":null,\"rows\":5,"
             "\"columns\":[\"支店\",\"都道府県\",\"売上\"]}\n");
 }
 
@@ -141,7 +142,7 @@ TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
   const Outcome xlsx = run({"inspect", typed_workbook().string()});
   ASSERT_EQ(xlsx.code, 0) << xlsx.err;
   EXPECT_EQ(json::parse(xlsx.out),
-            json({{"kind", "excel"}, {"encoding", nullptr}, {"separator", nullptr}, {"rows", 5},
+            json({{"kind", "excel"}, {"encoding", nullptr}, {"separator", nullptr}, {"sheet", "Sheet1"}, {"rows", 5},
                   {"columns", {"値", "2024"}}}));
 
 #ifdef SORVANE_HAVE_FREEXL  // a build without a reader of legacy .xls files refuses them

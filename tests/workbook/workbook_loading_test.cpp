@@ -24,9 +24,11 @@ TEST(WorkbookLoading, ReadsTheFirstWorksheet) {
   test::TempDir dir;
   test::write_zip(dir / "DATA.XLSX",
                   test::one_sheet(R"(<row><c t="inlineStr"><is><t>列</t></is></c></row><row><c><v>1</v></c></row>)").members());
-  const Table t = load_workbook(dir / "DATA.XLSX");
-  EXPECT_EQ(test::labels(t), std::vector<std::string>{"列"});
-  EXPECT_EQ(t.row_count(), 1u);
+  const LoadResult loaded = load_table_file(dir / "DATA.XLSX");
+  EXPECT_EQ(test::labels(loaded.table), std::vector<std::string>{"列"});
+  EXPECT_EQ(loaded.table.row_count(), 1u);
+  EXPECT_EQ(loaded.file_type, "excel");
+  EXPECT_EQ(loaded.sheet_name, "Sheet1");
 }
 
 TEST(WorkbookLoading, ExtensionOfTheLastComponent) {

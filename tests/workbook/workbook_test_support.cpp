@@ -83,7 +83,7 @@ std::vector<ZipMember> PackageSpec::members() const {
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     const SheetSpec& s = sheets[i];
-    workbook += "<sheet name=\"Sheet" + n + "\" sheetId=\"" + n + "\"" +
+    workbook += "<sheet name=\"" + (i < sheet_names.size() ? sheet_names[i] : "Sheet" + n) + "\" sheetId=\"" + n + "\"" +
                 (s.state.empty() ? "" : " state=\"" + s.state + "\"") + " r:id=\"rIdS" + n + "\"/>";
     const std::string folder = s.chart_sheet ? "chartsheets/" : "worksheets/";
     rels += "<Relationship Id=\"rIdS" + n + "\" Type=\"" + kRel + (s.chart_sheet ? "/chartsheet" : "/worksheet") +

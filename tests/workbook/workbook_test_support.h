@@ -46,6 +46,7 @@ struct SheetSpec {
 // workbook with its sheets in order, and the optional parts.
 struct PackageSpec {
   std::vector<SheetSpec> sheets;
+  std::vector<std::string> sheet_names;  // by position, escaped for XML; beyond them Sheet1, Sheet2, ...
   std::string shared_strings;     // whole sst document; empty: no part
   std::string styles;             // whole styleSheet document; empty: no part
   std::string workbook_pr;        // attributes of workbookPr, e.g. date1904="1"

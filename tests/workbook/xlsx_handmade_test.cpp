@@ -103,6 +103,25 @@ TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {
   EXPECT_EQ(labels(read_package(p)), (Labels{"hidden"}));
 }
 
+TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
+  // A chart sheet ahead of the first worksheet lends it neither cells nor name.
+  test::PackageSpec p;
+  p.sheets.push_back({"<chartsheet/>", "", true});
+  p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>品名</t></is></c></row>)"), "", false});
+  p.sheets.push_back({test::worksheet(""), "", false});
+  p.sheet_names = {"グラフ", "売上明細", "Sheet3"};
+  const Table t = read_package(p);
+  EXPECT_EQ(labels(t), (Labels{"品名"}));
+  EXPECT_EQ(t.sheet_name(), "売上明細");
+
+  // Escaped in the workbook's XML; kept by an empty sheet and by filtering.
+  test::PackageSpec empty;
+  empty.sheets.push_back({test::worksheet(""), "", false});
+  empty.sheet_names = {"R&amp;D '24"};
+  EXPECT_EQ(read_package(empty).sheet_name(), "R&D '24");
+  EXPECT_EQ(t.select_rows({}, true).sheet_name(), "売上明細");
+}
+
 TEST(XlsxHandmade, AbsoluteRelationshipTargets) {
   test::PackageSpec p = test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>45292</v></c></row>)");
   p.shared_strings = test::shared_strings("<si><t>abs</t></si>");

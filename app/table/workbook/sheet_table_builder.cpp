@@ -108,7 +108,7 @@ void SheetTableBuilder::add_date_time(std::uint32_t row, std::uint32_t column, D
 }
 
 Table SheetTableBuilder::build() && {
-  if (!header_row_) return Table();
+  if (!header_row_) return std::move(builder_).build();  // no columns, but the sheet's name
   while (builder_.column_count() <= max_column_) builder_.add_column();
   builder_.drop_leading_columns(min_column_);
   std::vector<Value> labels;

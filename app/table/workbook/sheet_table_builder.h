@@ -43,6 +43,9 @@ class SheetTableBuilder {
   // columns are allocated once. Only a hint: a wrong one costs no cells.
   void expect_rows(std::uint32_t rows) { expected_rows_ = std::min(rows, kMaxSheetRows); }
 
+  // The worksheet's name as the workbook gives it; the Table keeps it.
+  void set_sheet_name(std::string name) { builder_.set_sheet_name(std::move(name)); }
+
   Table build() &&;
 
  private:

@@ -42,9 +42,14 @@ std::vector<Relationship> read_relationships(ZipArchive& archive, const std::str
   return std::move(handler.relationships);
 }
 
+struct SheetEntry {
+  std::string relationship_id;
+  std::string name;
+};
+
 class WorkbookHandler : public XmlHandler {
  public:
-  std::vector<std::string> sheet_ids;  // relationship ids in workbook order
+  std::vector<SheetEntry> sheets;  // in workbook order
   bool date1904 = false;
 
   void start(std::string_view name, const char** attributes) override {
@@ -53,7 +58,8 @@ class WorkbookHandler : public XmlHandler {
       for (const char** a = attributes; *a; a += 2) {
         const std::string_view attribute = *a;
         if (attribute.find(':') != std::string_view::npos && local_name(attribute) == "id") {
-          sheet_ids.emplace_back(a[1]);
+          const char* sheet_name = find_attribute(attributes, "name");
+          sheets.push_back({a[1], sheet_name ? sheet_name : ""});
           break;
         }
       }
@@ -120,10 +126,11 @@ WorkbookParts find_workbook_parts(ZipArchive& archive) {
   WorkbookParts parts;
   parts.date1904 = info.date1904;
   // The first sheet that is a worksheet; chart sheets and dialog sheets hold no table.
-  for (const std::string& id : info.sheet_ids) {
+  for (const SheetEntry& entry : info.sheets) {
     for (const auto& r : rels) {
-      if (r.id == id && ends_with(r.type, "/worksheet")) {
+      if (r.id == entry.relationship_id && ends_with(r.type, "/worksheet")) {
         parts.sheet = resolve_target(workbook, r.target);
+        parts.sheet_name = entry.name;
         break;
       }
     }

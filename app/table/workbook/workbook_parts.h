@@ -12,6 +12,7 @@ namespace sorvane::workbook {
 
 struct WorkbookParts {
   std::string sheet;           // part name of the first worksheet
+  std::string sheet_name;      // its name as the workbook lists it ("売上明細")
   std::string shared_strings;  // empty when the workbook has none
   std::string styles;          // empty when the workbook has none
   bool date1904 = false;       // serial 0 is 1904-01-01 instead of 1899-12-30

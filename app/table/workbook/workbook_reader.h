@@ -9,7 +9,8 @@
 // ones dropped, blank rows between kept as rows of missing cells. Numbers are
 // Floating (FreeXL's whole numbers Integer), numbers in a date format Date or
 // DateTime, times of day and durations the text "HH:MM:SS", error values
-// their text ("#N/A"), empty texts missing.
+// their text ("#N/A"), empty texts missing. The Table keeps the sheet's name
+// (Table::sheet_name; empty when the reader cannot tell it).
 //
 // Failures: WorkbookReaderMissing when this build cannot read the format;
 // std::system_error when the file cannot be opened or read; RuntimeFailure

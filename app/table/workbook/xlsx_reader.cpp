@@ -268,6 +268,7 @@ Table read_xlsx(std::FILE* file, std::uint64_t file_size) {
 
   const std::vector<SharedStrings::Span> spans = std::move(strings.spans);
   SheetTableBuilder sheet(std::move(strings.text));
+  sheet.set_sheet_name(parts.sheet_name);
   SheetHandler handler(sheet, spans, styles, parts.date1904);
   parse_xml_member(archive, parts.sheet, handler);
   return std::move(sheet).build();
