@@ -1,6 +1,7 @@
 #pragma once
 // Pieces of the decoders shared between decode.cpp and the converters.
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,12 +27,17 @@ std::string decode_japanese(std::string_view bytes, Converter converter, std::st
 // filled with zeros (a rejected input costs what was decoded, not its size).
 class Utf8Output {
  public:
-  // Every character takes at least one input byte.
-  explicit Utf8Output(std::size_t input_size) { text_.reserve(input_size + input_size / 2 + 16); }
+  // Room for the whole text is taken once the first block has decoded, so
+  // an input rejected in its first block costs only that block.
+  explicit Utf8Output(std::size_t input_size) : expected_(input_size + input_size / 2 + 16) {}
 
   // Where the next `bytes` bytes of text can be written.
   char* room(std::size_t bytes) {
-    if (text_.size() < written_ + bytes) text_.resize(written_ + bytes);
+    const std::size_t needed = written_ + bytes;
+    if (needed > text_.size()) {
+      if (needed > text_.capacity()) text_.reserve(written_ == 0 ? needed : std::max(needed, expected_));
+      text_.resize(needed);
+    }
     return text_.data() + written_;
   }
   void wrote_until(const char* end) { written_ = static_cast<std::size_t>(end - text_.data()); }
@@ -42,6 +48,7 @@ class Utf8Output {
   }
 
  private:
+  std::size_t expected_;  // most texts are at most 1.5 times their input
   std::string text_;
   std::size_t written_ = 0;
 };
