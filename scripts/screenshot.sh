@@ -3,6 +3,11 @@
 # of the screen and ends what it started.
 #   scripts/screenshot.sh OUT.png [path/to/SorvaneApp]
 # Without a program path it builds SorvaneApp in build-screenshot/ first.
+#   SCREEN=1366x768   the virtual screen's size (default 900x610)
+#   DRIVE=steps.sh    a bash file run once the window is up, before the
+#                     picture, to use the window with xdotool, e.g.
+#                       xdotool mousemove 88 27 click 1; sleep 1
+#                       xdotool type /path/to/売上.csv; xdotool key Return
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: scripts/screenshot.sh OUT.png [path/to/SorvaneApp]}
@@ -33,7 +38,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display number and writes it to the given descriptor.
-Xvfb -displayfd 3 -screen 0 900x610x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-900x610}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -53,6 +58,11 @@ for _ in $(seq 200); do
 done
 xwininfo -root -tree | grep -qF "\"$title\"" || { echo "no window titled $title" >&2; exit 1; }
 sleep 1  # let the first frame be painted
+if [ -n "${DRIVE:-}" ]; then
+  # shellcheck disable=SC1090
+  source "$DRIVE"
+  sleep 1
+fi
 
 import -display "$DISPLAY" -window root "$out"
 echo "$out"

@@ -12,6 +12,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/errors.h"
@@ -19,6 +20,8 @@
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
 #include "gui/theme.h"
+#include "gui/choice_texts.h"
+#include "gui/value_chooser_bar.h"
 #include "gui/value_list_panel.h"
 
 namespace sorvane {
@@ -124,7 +127,23 @@ void RowFilterApp::build_file_section(QVBoxLayout* main_layout) {
   file_label_->setFont(small_font_);
   file_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   file_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path must not widen the window
-  row->addWidget(with_margins(file_label_, {0, 0, 10, 0}), 1);
+  // Under the path, a line that stays: rows, columns and how the file was read.
+  file_info_label_ = new QLabel;
+  file_info_label_->setObjectName(QStringLiteral("file_info_label"));
+  file_info_label_->setFont(small_font_);
+  file_info_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  file_info_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  file_info_label_->setVisible(false);
+  auto* file_lines = new QWidget;
+  auto* file_lines_layout = new QVBoxLayout(file_lines);
+  file_lines_layout->setContentsMargins(0, 0, 10, 0);
+  file_lines_layout->setSpacing(0);
+  file_lines_layout->addStretch(1);
+  file_lines_layout->addWidget(file_label_);
+  file_lines_layout->addWidget(file_info_label_);
+  file_lines_layout->addStretch(1);
+  file_lines->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  row->addWidget(file_lines, 1);
 
   build_header_illustration(row);
   main_layout->addWidget(row_widget);
@@ -157,6 +176,7 @@ void RowFilterApp::build_settings_section(QVBoxLayout* main_layout) {
   build_mode_selector(settings);
   value_panel_ = new ValueListPanel(ui_, base_font_, listbox_font_);
   settings->addWidget(value_panel_, 1);
+  build_value_chooser(settings);
 
   main_layout->addWidget(settings_widget, 1);
 }
@@ -223,6 +243,39 @@ void RowFilterApp::build_mode_selector(QVBoxLayout* settings) {
   settings->addLayout(row);
 }
 
+void RowFilterApp::build_value_chooser(QVBoxLayout* settings) {
+  value_chooser_ = new ValueChooserBar(base_font_, value_panel_);
+  value_panel_->add_above_lists(value_chooser_);
+  connect(value_panel_, &ValueListPanel::text_typed, value_chooser_, &ValueChooserBar::take_typed_text);
+
+  choice_summary_label_ = new QLabel;
+  choice_summary_label_->setObjectName(QStringLiteral("choice_summary_label"));
+  choice_summary_label_->setFont(small_font_);
+  choice_summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  choice_summary_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  settings->addWidget(with_margins(choice_summary_label_, {ui_.pad_section_x, 0, ui_.pad_section_x, 0}));
+  connect(value_panel_, &ValueListPanel::choices_changed, this, &RowFilterApp::update_choice_summary);
+  connect(mode_group_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+    if (checked) update_choice_summary();
+  });
+
+  // Ctrl+A in a text field keeps selecting its text: fields claim it first.
+  auto* select_all = new QShortcut(QKeySequence::SelectAll, this);
+  connect(select_all, &QShortcut::activated, value_panel_, &ValueListPanel::select_all_shown);
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, value_chooser_, &ValueChooserBar::focus_search);
+}
+
+void RowFilterApp::update_choice_summary() {
+  choice_summary_label_->setText(value_groups_->empty() ? QString()
+                                                        : choice_summary_text(value_panel_->selection(), mode_var()));
+}
+
+void RowFilterApp::show_file_facts(const FileFacts& facts) {
+  file_info_label_->setText(file_info_text(facts));
+  file_info_label_->setVisible(true);
+}
+
 void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   auto* row_widget = new QWidget;
   auto* row = new QHBoxLayout(row_widget);
@@ -248,6 +301,7 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
 
 void RowFilterApp::populate_value_listboxes(std::vector<ValueGroup> groups) {
   value_groups_ = std::make_shared<const std::vector<ValueGroup>>(std::move(groups));
+  value_chooser_->reset_search();
   value_panel_->populate_value_listboxes(value_groups_);
 }
 

@@ -25,7 +25,9 @@ class QVBoxLayout;
 
 namespace sorvane {
 
+class ValueChooserBar;
 class ValueListPanel;
+struct FileFacts;
 
 class RowFilterApp : public QMainWindow {
   Q_OBJECT
@@ -47,6 +49,7 @@ class RowFilterApp : public QMainWindow {
   // The file row's illustration at its display size; absent without one.
   const std::optional<QPixmap>& header_image() const { return header_image_; }
   ValueListPanel& value_panel() const { return *value_panel_; }
+  ValueChooserBar& value_chooser() const { return *value_chooser_; }
 
   // The loaded table, where it came from and how it was read; all three set
   // together by a successful load, absent before the first one.
@@ -77,6 +80,11 @@ class RowFilterApp : public QMainWindow {
   void build_column_selector(QVBoxLayout* settings);
   void build_mode_selector(QVBoxLayout* settings);
   void build_bottom_section(QVBoxLayout* main_layout);
+  // The search, order and choose-many controls, the summary line and their
+  // keyboard shortcuts (Ctrl+A, Ctrl+F).
+  void build_value_chooser(QVBoxLayout* settings);
+  void update_choice_summary();
+  void show_file_facts(const FileFacts& facts);
 
   // Takes over a loaded, non-empty table and shows its first column.
   void set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type);
@@ -104,6 +112,9 @@ class RowFilterApp : public QMainWindow {
 
   ValueListPanel* value_panel_ = nullptr;
   QLabel* file_label_ = nullptr;
+  QLabel* file_info_label_ = nullptr;
+  ValueChooserBar* value_chooser_ = nullptr;
+  QLabel* choice_summary_label_ = nullptr;
   QComboBox* column_combo_ = nullptr;
   QButtonGroup* mode_group_ = nullptr;
   QPushButton* run_button_ = nullptr;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "gui/choice_texts.h"
 #include "gui/done_dialog.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
@@ -53,19 +54,20 @@ void RowFilterApp::on_select_file() {
   if (!chosen) return;
 
   // Loaded into locals first: a failed or empty load changes nothing.
-  std::pair<Table, FileKind> loaded;
+  LoadResult loaded;
   try {
     WaitCursor wait;
-    loaded = load_dataframe(*chosen);
+    loaded = load_table_file(*chosen);
   } catch (const std::exception& failure) {
     dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
     return;
   }
-  if (loaded.first.empty()) {
+  if (loaded.table.empty()) {
     dialogs_->show_warning(this, QStringLiteral("空のファイル"), QStringLiteral("読み込んだファイルは空でした。"));
     return;
   }
-  set_loaded_dataframe(std::move(loaded.first), *chosen, std::move(loaded.second));
+  show_file_facts(file_facts(loaded));
+  set_loaded_dataframe(std::move(loaded.table), *chosen, std::move(loaded.file_type));
 }
 
 void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type) {

@@ -1,5 +1,6 @@
 #include "gui/value_lines_model.h"
 
+#include <numeric>
 #include <string>
 
 #include "common/errors.h"
@@ -27,6 +28,12 @@ std::size_t cut_position(std::string_view text, std::size_t count, std::size_t l
   return std::string_view::npos;
 }
 
+std::vector<std::size_t> every_id(std::size_t count) {
+  std::vector<std::size_t> ids(count);
+  std::iota(ids.begin(), ids.end(), std::size_t{0});
+  return ids;
+}
+
 }  // namespace
 
 QString value_display_text(const ValueGroup& group) {
@@ -41,6 +48,15 @@ QString value_display_text(const ValueGroup& group) {
   return to_qstring(std::string_view(text));
 }
 
+QString value_tooltip_text(const ValueGroup& group) {
+  // Rich text, so a long value wraps instead of running off the screen and a
+  // value that looks like markup is shown as typed.
+  const QString value = group.value ? to_qstring(text_form(*group.value)) : QStringLiteral("(空欄)");
+  return QStringLiteral("<p style=\"white-space:pre-wrap\">%1<br>%2 件</p>")
+      .arg(value.toHtmlEscaped())
+      .arg(static_cast<qulonglong>(group.indices.size()));
+}
+
 ValueLinesModel::ValueLinesModel(int columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns), groups_(std::make_shared<const std::vector<ValueGroup>>()) {
   if (columns < 1) throw InvalidArgument("値リストの数は 1 以上にしてください: " + std::to_string(columns));
@@ -49,28 +65,70 @@ ValueLinesModel::ValueLinesModel(int columns, QObject* parent)
 void ValueLinesModel::set_groups(std::shared_ptr<const std::vector<ValueGroup>> groups) {
   beginResetModel();
   groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
+  shown_ = every_id(groups_->size());
+  update_line_count();
   endResetModel();
 }
 
-int ValueLinesModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid()) return 0;
-  const std::size_t c = static_cast<std::size_t>(columns_);
-  return static_cast<int>((groups_->size() + c - 1) / c);
+void ValueLinesModel::set_shown(std::vector<std::size_t> shown_ids) {
+  beginResetModel();
+  shown_ = std::move(shown_ids);
+  update_line_count();
+  endResetModel();
 }
+
+void ValueLinesModel::set_selection(const GroupSelection* selection, const QColor& chosen_bg,
+                                    const QColor& chosen_fg) {
+  selection_ = selection;
+  chosen_bg_ = chosen_bg;
+  chosen_fg_ = chosen_fg;
+  refresh_choices();
+}
+
+void ValueLinesModel::refresh_choices() {
+  if (rowCount() == 0) return;
+  emit dataChanged(index(0, 0), index(rowCount() - 1, columns_ - 1),
+                   {Qt::BackgroundRole, Qt::ForegroundRole, ChosenRole});
+}
+
+std::optional<std::size_t> ValueLinesModel::group_id(const QModelIndex& index) const {
+  if (!index.isValid()) return std::nullopt;
+  const std::size_t position = static_cast<std::size_t>(index.row()) * static_cast<std::size_t>(columns_) +
+                               static_cast<std::size_t>(index.column());
+  if (position >= shown_.size()) return std::nullopt;
+  return shown_[position];
+}
+
+void ValueLinesModel::update_line_count() {
+  const std::size_t c = static_cast<std::size_t>(columns_);
+  line_count_ = static_cast<int>((shown_.size() + c - 1) / c);
+}
+
+QModelIndex ValueLinesModel::index(int row, int column, const QModelIndex& parent) const {
+  if (parent.isValid() || row < 0 || column < 0 || row >= line_count_ || column >= columns_) return {};
+  return createIndex(row, column);
+}
+
+int ValueLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : line_count_; }
 
 int ValueLinesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant ValueLinesModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const std::size_t id = static_cast<std::size_t>(index.row()) * static_cast<std::size_t>(columns_) +
-                         static_cast<std::size_t>(index.column());
-  if (id >= groups_->size()) return QString();
-  return value_display_text((*groups_)[id]);
+  const std::optional<std::size_t> id = group_id(index);
+  const bool chosen = id && selection_ && selection_->is_chosen(*id);
+  switch (role) {
+    case Qt::DisplayRole: return id ? value_display_text((*groups_)[*id]) : QString();
+    case Qt::ToolTipRole: return id ? QVariant(value_tooltip_text((*groups_)[*id])) : QVariant();
+    case Qt::BackgroundRole: return chosen ? QVariant(chosen_bg_) : QVariant();
+    case Qt::ForegroundRole: return chosen ? QVariant(chosen_fg_) : QVariant();
+    case ChosenRole: return chosen;
+    default: return {};
+  }
 }
 
 Qt::ItemFlags ValueLinesModel::flags(const QModelIndex& index) const {
-  // Filler lines stay selectable: selecting one is allowed and contributes nothing.
-  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+  // Choosing happens in the panel, by group id; the views select nothing.
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
 }  // namespace sorvane

@@ -3,10 +3,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -36,14 +37,40 @@ class ValueListView : public QListView {
   int height_rows_;
 };
 
+// Draws a line: chosen lines in the selection colours (the style sheet's
+// item rule would paint over the model's colours), then the focus line, a
+// frame around the line Space would toggle, while its list has the focus.
+class ValueLineDelegate : public QStyledItemDelegate {
+ public:
+  ValueLineDelegate(QListView* view, const QColor& focus_colour)
+      : QStyledItemDelegate(view), view_(view), focus_colour_(focus_colour) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem line(option);
+    if (index.data(ValueLinesModel::ChosenRole).toBool()) {
+      painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+      line.palette.setColor(QPalette::Text, index.data(Qt::ForegroundRole).value<QColor>());
+    }
+    QStyledItemDelegate::paint(painter, line, index);
+    if (!view_->hasFocus() || index != view_->currentIndex()) return;
+    painter->save();
+    painter->setPen(QPen(focus_colour_, 1, Qt::DashLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+  }
+
+ private:
+  QListView* view_;
+  QColor focus_colour_;
+};
+
 QString list_style_sheet(const UIConfig& ui) {
   return QStringLiteral(
              "QListView { background-color: %1; color: %2; border: 1px solid %3; border-radius: 0;"
-             " padding: %6px; outline: 0; }"
-             "QListView::item { padding: %7px 6px; border: none; }"
-             "QListView::item:selected { background-color: %4; color: %5; }")
-      .arg(to_qstring(ui.listbox_bg), to_qstring(ui.listbox_fg), to_qstring(ui.listbox_highlight),
-           to_qstring(ui.listbox_select_bg), to_qstring(ui.listbox_select_fg))
+             " padding: %4px; outline: 0; }"
+             "QListView::item { padding: %5px 6px; border: none; }")
+      .arg(to_qstring(ui.listbox_bg), to_qstring(ui.listbox_fg), to_qstring(ui.listbox_highlight))
       .arg(kListPad)
       .arg(kItemPadY);
 }
@@ -52,24 +79,30 @@ QString list_style_sheet(const UIConfig& ui) {
 
 ValueListPanel::ValueListPanel(const UIConfig& ui, const QFont& base_font, const QFont& listbox_font,
                                QWidget* parent)
-    : QWidget(parent), model_(new ValueLinesModel(ui.values_columns, this)) {
+    : QWidget(parent),
+      model_(new ValueLinesModel(ui.values_columns, this)),
+      groups_(std::make_shared<const std::vector<ValueGroup>>()) {
+  model_->set_selection(&selection_, QColor(to_qstring(ui.listbox_select_bg)),
+                        QColor(to_qstring(ui.listbox_select_fg)));
   build_rows_section(ui, base_font, listbox_font);
 }
 
+ValueListPanel::~ValueListPanel() = default;
+
 void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_font, const QFont& listbox_font) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(ui.pad_section_x, 5, ui.pad_section_x, ui.pad_section_y);
-  outer->setSpacing(0);
+  outer_ = new QVBoxLayout(this);
+  outer_->setContentsMargins(ui.pad_section_x, 5, ui.pad_section_x, ui.pad_section_y);
+  outer_->setSpacing(0);
 
   auto* label = new QLabel(QStringLiteral("列内の値をクリックして選択（もう一度クリックで解除／複数選択可）："));
   label->setObjectName(QStringLiteral("values_label"));
   label->setFont(base_font);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  outer->addWidget(with_margins(label, {0, 5, 0, 5}));
+  outer_->addWidget(with_margins(label, {0, 5, 0, 5}));
 
   auto* row = new QHBoxLayout;
   row->setSpacing(0);
-  outer->addLayout(row, 1);
+  outer_->addLayout(row, 1);
 
   auto* container = new QWidget;
   container->setObjectName(QStringLiteral("value_lists"));
@@ -79,13 +112,15 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
   lists->setContentsMargins(0, 0, 0, 5);
   lists->setSpacing(5);
   const QString style = list_style_sheet(ui);
+  const QColor focus_colour(to_qstring(ui.listbox_fg));
   for (int k = 0; k < ui.values_columns; ++k) {
     auto* view = new ValueListView(ui.listbox_height_rows, nullptr);
     view->setObjectName(QStringLiteral("value_list_%1").arg(k));
-    view->setModel(model_);  // each view makes its own selection model
+    view->setModel(model_);
     view->setModelColumn(k);
-    view->setSelectionMode(QAbstractItemView::MultiSelection);  // a click toggles, no modifier keys
-    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Choices live in the panel, by group id; the views select nothing, so
+    // no key can select a line behind the user's back.
+    view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setUniformItemSizes(true);  // keeps a million lines cheap to lay out
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -94,8 +129,12 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
     // A click must not scroll one list on its own, or the lines would no
     // longer face each other.
     view->setAutoScroll(false);
+    // A line wider than its list loses its middle, not its row count.
+    view->setTextElideMode(Qt::ElideMiddle);
     view->setFont(listbox_font);
     view->setStyleSheet(style);
+    view->setItemDelegate(new ValueLineDelegate(view, focus_colour));
+    view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     lists->addWidget(view, 1);
     value_listboxes_.push_back(view);
@@ -114,48 +153,77 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
   connect(main_bar, &QScrollBar::rangeChanged, this, &ValueListPanel::on_main_listbox_range);
 }
 
+void ValueListPanel::add_above_lists(QWidget* widget) { outer_->insertWidget(1, widget); }
+
 void ValueListPanel::populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups) {
-  model_->set_groups(std::move(groups));  // a model reset also clears every selection
-  for (QListView* view : value_listboxes_) view->verticalScrollBar()->setValue(0);
+  groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
+  selection_.reset(*groups_);
+  search_index_ = make_search_index_in_background(groups_);
+  search_text_.clear();
+  ordered_ids_ = ordered_group_ids(*groups_, order_);
+  model_->set_groups(groups_);
+  refill();
+  emit choices_changed();
 }
 
-std::vector<long long> ValueListPanel::selected_global_ids() const {
-  const auto columns = static_cast<long long>(model_->columns());
-  const auto count = static_cast<long long>(model_->groups().size());
-  std::vector<long long> ids;
-  std::vector<int> lines;
-  for (std::size_t k = 0; k < value_listboxes_.size(); ++k) {
-    lines.clear();
-    const QModelIndexList selected = value_listboxes_[k]->selectionModel()->selectedIndexes();
-    for (const QModelIndex& index : selected) {
-      if (index.column() == static_cast<int>(k)) lines.push_back(index.row());
-    }
-    std::sort(lines.begin(), lines.end());
-    for (const int line : lines) {
-      const long long id = line * columns + static_cast<long long>(k);
-      if (id < count) ids.push_back(id);  // a selected filler line stands for nothing
-    }
-  }
-  return ids;
+void ValueListPanel::set_search_text(const QString& query) {
+  if (query == search_text_) return;
+  search_text_ = query;
+  refill();
 }
+
+void ValueListPanel::set_order(GroupOrder order) {
+  if (order == order_) return;
+  order_ = order;
+  ordered_ids_ = ordered_group_ids(*groups_, order_);
+  refill();
+}
+
+void ValueListPanel::refill() {
+  std::vector<std::size_t> shown;
+  if (fold_for_search(search_text_).isEmpty()) {
+    shown = ordered_ids_;
+  } else {
+    if (!search_index_.valid()) search_index_ = make_search_index_in_background(groups_);
+    shown = search_index_.get()->filter(ordered_ids_, search_text_);
+  }
+  // Typing on often leaves the same values shown ("株" then "株式"); the
+  // lists then stay as they are instead of being laid out again.
+  if (shown != model_->shown_ids()) model_->set_shown(std::move(shown));
+  scroll_all_to(0);
+}
+
+void ValueListPanel::select_all_shown() {
+  selection_.choose_all(model_->shown_ids());
+  after_choices_changed();
+}
+
+void ValueListPanel::clear_choices() {
+  selection_.clear();
+  after_choices_changed();
+}
+
+void ValueListPanel::invert_shown() {
+  selection_.invert(model_->shown_ids());
+  after_choices_changed();
+}
+
+void ValueListPanel::toggle_group(std::size_t id) {
+  selection_.toggle(id);
+  after_choices_changed();
+}
+
+void ValueListPanel::after_choices_changed() {
+  model_->refresh_choices();
+  emit choices_changed();
+}
+
+std::vector<long long> ValueListPanel::selected_global_ids() const { return selection_.chosen_ids(); }
 
 std::vector<RowLabel> ValueListPanel::collect_selected_indices() const {
-  const std::vector<ValueGroup>& groups = model_->groups();
-  if (groups.empty()) return {};
+  if (groups_->empty()) return {};
   const std::vector<long long> ids = selected_global_ids();
-  return collect_indices_by_global_ids(groups, ids);
-}
-
-bool ValueListPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Wheel) return QWidget::eventFilter(watched, event);
-  // One line per event whatever its size; the list's own scrolling never runs.
-  const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-  if (delta > 0) {
-    scroll_all_units(-1);
-  } else if (delta < 0) {
-    scroll_all_units(1);
-  }
-  return true;
+  return collect_indices_by_global_ids(*groups_, ids);
 }
 
 void ValueListPanel::on_scrollbar_scroll(int first_line) {
@@ -181,6 +249,12 @@ void ValueListPanel::scroll_all_units(int units) {
   for (auto it = value_listboxes_.rbegin(); it != value_listboxes_.rend(); ++it) {
     QScrollBar* bar = (*it)->verticalScrollBar();
     bar->setValue(bar->value() + units);
+  }
+}
+
+void ValueListPanel::scroll_all_to(int first_line) {
+  for (auto it = value_listboxes_.rbegin(); it != value_listboxes_.rend(); ++it) {
+    (*it)->verticalScrollBar()->setValue(first_line);
   }
 }
 

@@ -1,19 +1,34 @@
 #pragma once
 // The value lists: num_value_columns list views side by side over one
 // shared ValueLinesModel, one shared scrollbar that drives them all, and
-// wheel scrolling of exactly one line per event over any list. Each list
-// keeps its own selection; every click toggles a line.
+// wheel scrolling of exactly one line per event over any list.
+//
+// Choices are kept by group id (GroupSelection), not by line, so they
+// survive a search that hides them and another order. Only a click (each
+// click toggles its line), Space (toggles the line with the focus line) and
+// the choose-many commands change them; every other key moves through the
+// lists or, when it types text, is handed on (text_typed).
 
 #include <QFont>
+#include <QString>
 #include <QWidget>
+#include <cstddef>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gui/ui_config.h"
+#include "gui/value_search.h"
+#include "logic/group_order.h"
+#include "logic/group_selection.h"
 #include "logic/row_filter_logic.h"
 
+class QKeyEvent;
 class QListView;
+class QMouseEvent;
 class QScrollBar;
+class QVBoxLayout;
 
 namespace sorvane {
 
@@ -24,18 +39,44 @@ class ValueListPanel : public QWidget {
 
  public:
   ValueListPanel(const UIConfig& ui, const QFont& base_font, const QFont& listbox_font, QWidget* parent = nullptr);
+  ~ValueListPanel() override;
 
-  // Clears every list and its selection, then shows the groups row-major.
+  // Takes new groups: every choice is forgotten and the search emptied; the
+  // chosen order stays. The lists show the groups from the top.
   void populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups);
-  // Global ids of the selected lines, list by list, lines ascending; filler
-  // lines are skipped.
+  // Shows only the groups whose text contains `query` (folded); choices of
+  // hidden groups stay.
+  void set_search_text(const QString& query);
+  const QString& search_text() const { return search_text_; }
+  void set_order(GroupOrder order);
+  GroupOrder order() const { return order_; }
+
+  // The choose-many commands: every shown group, none at all, and each shown
+  // group flipped.
+  void select_all_shown();
+  void clear_choices();
+  void invert_shown();
+  // Toggles one group, as a click on its line does.
+  void toggle_group(std::size_t id);
+
+  const GroupSelection& selection() const { return selection_; }
+  // Chosen global ids, ascending.
   std::vector<long long> selected_global_ids() const;
-  // Row labels of the selected groups (through collect_indices_by_global_ids).
+  // Row labels of the chosen groups (through collect_indices_by_global_ids).
   std::vector<RowLabel> collect_selected_indices() const;
+
+  // Places a widget between the panel's label and the lists.
+  void add_above_lists(QWidget* widget);
 
   const std::vector<QListView*>& value_listboxes() const { return value_listboxes_; }
   QScrollBar* value_scrollbar() const { return value_scrollbar_; }
   const ValueLinesModel& model() const { return *model_; }
+
+ signals:
+  // A click, Space or a choose-many command changed the choices.
+  void choices_changed();
+  // Text typed while a list had the focus; it belongs in the search field.
+  void text_typed(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,10 +87,29 @@ class ValueListPanel : public QWidget {
   void on_main_listbox_yview(int first_line);
   void on_main_listbox_range(int minimum, int maximum);
   void scroll_all_units(int units);
+  void scroll_all_to(int first_line);
+  // Shows the current order narrowed by the current search, from the top.
+  void refill();
+  void after_choices_changed();
+
+  // Keyboard and mouse on the lists (value_list_input.cpp).
+  bool handle_key(std::size_t list, QKeyEvent* key);
+  bool handle_press(std::size_t list, QMouseEvent* press);
+  // Puts the focus line on `line` of `list` and scrolls all lists so it is seen.
+  void move_focus_line(std::size_t list, int line);
+  std::optional<std::size_t> list_of(QObject* watched, bool viewport) const;
 
   ValueLinesModel* model_ = nullptr;
+  QVBoxLayout* outer_ = nullptr;
   std::vector<QListView*> value_listboxes_;
   QScrollBar* value_scrollbar_ = nullptr;
+
+  std::shared_ptr<const std::vector<ValueGroup>> groups_;
+  GroupSelection selection_;
+  GroupOrder order_ = GroupOrder::FirstAppearance;
+  std::vector<std::size_t> ordered_ids_;  // every group in the current order
+  QString search_text_;
+  std::shared_future<std::shared_ptr<const ValueSearchIndex>> search_index_;  // folded once per grouping
 };
 
 }  // namespace sorvane

@@ -140,8 +140,8 @@ TEST_F(ValueListPanelTest, ClicksToggleLinesAndEachListKeepsItsOwnSelection) {
   click_line(0, 1);  // v3
   click_line(1, 0);  // v1
   click_line(0, 0);  // v0
-  EXPECT_EQ(panel_->selected_global_ids(), (std::vector<long long>{0, 3, 1}));
-  EXPECT_EQ(panel_->collect_selected_indices(), (std::vector<RowLabel>{0, 4, 5, 6, 1, 2}));
+  EXPECT_EQ(panel_->selected_global_ids(), (std::vector<long long>{0, 1, 3}));
+  EXPECT_EQ(panel_->collect_selected_indices(), (std::vector<RowLabel>{0, 1, 2, 4, 5, 6}));
 
   click_line(0, 1);  // v3 again: deselected, the others stay
   EXPECT_EQ(panel_->selected_global_ids(), (std::vector<long long>{0, 1}));
@@ -153,7 +153,7 @@ TEST_F(ValueListPanelTest, ASelectedFillerLineContributesNothing) {
   show_panel();
   click_line(1, 2);  // filler
   click_line(2, 2);  // filler
-  EXPECT_TRUE(list(1)->selectionModel()->isSelected(list(1)->model()->index(2, 1)));
+  EXPECT_FALSE(list(1)->model()->index(2, 1).data(ValueLinesModel::ChosenRole).toBool());
   EXPECT_TRUE(panel_->selected_global_ids().empty());
   EXPECT_TRUE(panel_->collect_selected_indices().empty());
 
@@ -170,10 +170,8 @@ TEST_F(ValueListPanelTest, FillingAgainClearsEverySelectionAndReturnsToTheTop) {
   panel_->value_scrollbar()->setValue(20);
 
   panel_->populate_value_listboxes(shared(numbered_groups(300)));
-  for (const QListView* view : panel_->value_listboxes()) {
-    EXPECT_FALSE(view->selectionModel()->hasSelection());
-    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
-  }
+  for (const QListView* view : panel_->value_listboxes()) EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(panel_->selection().chosen_count(), 0u);
   EXPECT_TRUE(panel_->selected_global_ids().empty());
 }
 
@@ -239,12 +237,18 @@ TEST_F(ValueListPanelTest, OnlyTheFirstListsViewDrivesTheOthers) {
 TEST_F(ValueListPanelTest, ListsUseTheConfiguredColoursAndHeight) {
   UIConfig config;
   config.listbox_select_bg = "#123456";
+  config.listbox_select_fg = "#abcdef";
   make_panel(config);
   const QString style = list(0)->styleSheet();
-  EXPECT_TRUE(style.contains("#123456"));
   EXPECT_TRUE(style.contains(QString::fromStdString(config.listbox_bg)));
   EXPECT_TRUE(style.contains(QString::fromStdString(config.listbox_highlight)));
-  EXPECT_EQ(list(0)->selectionMode(), QAbstractItemView::MultiSelection);
+  // Chosen lines are drawn by the model, from choices kept by group id.
+  panel_->populate_value_listboxes(shared(numbered_groups(2)));
+  panel_->toggle_group(1);
+  const QModelIndex chosen = list(1)->model()->index(0, 1);
+  EXPECT_EQ(chosen.data(Qt::BackgroundRole).value<QColor>(), QColor("#123456"));
+  EXPECT_EQ(chosen.data(Qt::ForegroundRole).value<QColor>(), QColor("#abcdef"));
+  EXPECT_FALSE(list(0)->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
   const int line = QFontMetrics(list(0)->font()).height();
   EXPECT_GE(list(0)->sizeHint().height(), config.listbox_height_rows * line);
   EXPECT_LT(list(0)->sizeHint().height(), (config.listbox_height_rows + 3) * line);

@@ -1,0 +1,41 @@
+#pragma once
+// The two lines that tell the user where they stand: the file line beside the
+// path (rows, columns and how the file was read) and the summary under the
+// value lists (what is chosen and what a run would save).
+
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "files/data_io.h"
+#include "logic/group_selection.h"
+
+namespace sorvane {
+
+// What the file line shows of a loaded file.
+struct FileFacts {
+  std::size_t rows = 0;
+  std::size_t columns = 0;
+  bool workbook = false;
+  std::optional<std::string> encoding;    // text tables
+  std::optional<char> separator;          // text tables
+  std::optional<std::string> sheet_name;  // workbooks, when the reader could tell it
+};
+
+FileFacts file_facts(const LoadResult& loaded);
+
+// "1234567" -> "1,234,567".
+QString grouped_number(std::size_t number);
+
+// "700,000 行 × 13 列・cp932・カンマ区切り" for a text table (タブ区切り,
+// セミコロン区切り for the others); "シート: 売上明細・500 行 × 6 列" for a
+// workbook.
+QString file_info_text(const FileFacts& facts);
+
+// "選択中: 3 値・72 行 ／ 保存される行: 72 行（元 240 行）"; the saved rows as a
+// run in `mode` would save them.
+QString choice_summary_text(const GroupSelection& selection, std::string_view mode);
+
+}  // namespace sorvane

@@ -1,0 +1,88 @@
+#include "gui/value_chooser_bar.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "gui/value_list_panel.h"
+
+namespace sorvane {
+
+ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidget* parent)
+    : QWidget(parent), panel_(panel) {
+  setObjectName(QStringLiteral("value_chooser_bar"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 5);
+  row->setSpacing(6);
+  const int control_height = QFontMetrics(font).height() + 12;  // as tall as the buttons
+
+  search_field_ = new QLineEdit;
+  search_field_->setObjectName(QStringLiteral("value_search"));
+  search_field_->setPlaceholderText(QStringLiteral("値を検索"));
+  search_field_->setClearButtonEnabled(true);
+  search_field_->setFont(font);
+  search_field_->setMinimumHeight(control_height);
+  search_field_->setMinimumWidth(160);
+  connect(search_field_, &QLineEdit::textChanged, panel_, &ValueListPanel::set_search_text);
+  row->addWidget(search_field_, 1);
+
+  auto* order_label = new QLabel(QStringLiteral("並び順："));
+  order_label->setObjectName(QStringLiteral("value_order_label"));
+  order_label->setFont(font);
+  row->addSpacing(4);
+  row->addWidget(order_label);
+  order_combo_ = new QComboBox;
+  order_combo_->setObjectName(QStringLiteral("value_order"));
+  order_combo_->setFont(font);
+  order_combo_->setMinimumHeight(control_height);
+  const struct {
+    QString text;
+    GroupOrder order;
+  } orders[] = {{QStringLiteral("出現順"), GroupOrder::FirstAppearance},
+                {QStringLiteral("件数の多い順"), GroupOrder::MostRows},
+                {QStringLiteral("値の順"), GroupOrder::ByValue}};
+  for (const auto& order : orders) order_combo_->addItem(order.text, static_cast<int>(order.order));
+  connect(order_combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    panel_->set_order(static_cast<GroupOrder>(order_combo_->itemData(index).toInt()));
+  });
+  row->addWidget(order_combo_);
+  row->addSpacing(4);
+
+  const struct {
+    const char* object_name;
+    QString text;
+    void (ValueListPanel::*command)();
+  } buttons[] = {{"select_shown_button", QStringLiteral("表示中をすべて選択"), &ValueListPanel::select_all_shown},
+                 {"clear_choices_button", QStringLiteral("選択を解除"), &ValueListPanel::clear_choices},
+                 {"invert_shown_button", QStringLiteral("選択を反転"), &ValueListPanel::invert_shown}};
+  for (const auto& b : buttons) {
+    auto* button = new QPushButton(b.text);
+    button->setObjectName(QString::fromLatin1(b.object_name));
+    button->setFont(font);
+    connect(button, &QPushButton::clicked, panel_, b.command);
+    row->addWidget(button);
+  }
+}
+
+void ValueChooserBar::take_typed_text(const QString& text) {
+  search_field_->setFocus(Qt::ShortcutFocusReason);
+  search_field_->deselect();
+  search_field_->end(false);
+  search_field_->insert(text);
+}
+
+void ValueChooserBar::focus_search() {
+  search_field_->setFocus(Qt::ShortcutFocusReason);
+  search_field_->selectAll();
+}
+
+void ValueChooserBar::reset_search() {
+  const QSignalBlocker quiet(search_field_);
+  search_field_->clear();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,41 @@
+#pragma once
+// The controls above the value lists: the search field 「値を検索」, the order
+// choice (出現順 / 件数の多い順 / 値の順) and the choose-many buttons
+// 「表示中をすべて選択」「選択を解除」「選択を反転」. Each acts on the panel it is
+// made for.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include "logic/group_order.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace sorvane {
+
+class ValueListPanel;
+
+class ValueChooserBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidget* parent = nullptr);
+
+  // Text typed in a list: the search field takes the focus and the text.
+  void take_typed_text(const QString& text);
+  void focus_search();
+  // Empties the search field without searching (the panel has just been
+  // filled and shows everything).
+  void reset_search();
+
+  QLineEdit* search_field() const { return search_field_; }
+
+ private:
+  ValueListPanel* panel_;
+  QLineEdit* search_field_ = nullptr;
+  QComboBox* order_combo_ = nullptr;
+};
+
+}  // namespace sorvane

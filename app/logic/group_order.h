@@ -1,0 +1,27 @@
+#pragma once
+// The orders in which the groups of a column can be shown. Grouping keeps
+// first appearance; these give other orders as permutations of global ids,
+// so a chosen group keeps its id whatever order it is shown in.
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "logic/row_filter_logic.h"
+
+namespace sorvane {
+
+enum class GroupOrder {
+  FirstAppearance,  // global-id order, as grouped
+  MostRows,         // most rows first; equal counts in first-appearance order
+  ByValue,          // numbers by value, then dates and times, then text, then the missing group
+};
+
+// Global ids of `groups` in the given order. ByValue sorts numbers (also
+// text such as "1,200" or "-3.5") by value, dates and date-times (also text
+// such as "2024/1/5", "2024-01-05 9:30" or "2024年1月5日") by time, times of
+// day ("9:05") by time, and any other text by its characters (code points);
+// equal keys keep first appearance.
+std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, GroupOrder order);
+
+}  // namespace sorvane
