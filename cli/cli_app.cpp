@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "common/utf8_path.h"
 #include "usage_errors.h"
 
 namespace sorvane::cli {
@@ -67,23 +68,23 @@ void define(CLI::App& app, Arguments& a) {
 int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress) {
   const LoadChoice choice{a.replace_invalid, &err};
   if (app.got_subcommand("inspect")) {
-    inspect_file(a.input, out, progress, choice);
+    inspect_file(path_from_utf8(a.input), out, progress, choice);
   } else if (app.got_subcommand("groups")) {
-    print_groups(a.input, a.column, out, progress, choice);
+    print_groups(path_from_utf8(a.input), a.column, out, progress, choice);
   } else {
     FilterRequest request;
-    request.input = a.input;
+    request.input = path_from_utf8(a.input);
     request.column = a.column;
     request.mode = a.keep ? "keep" : "delete";
     request.values = a.values;
     request.missing = a.missing;
     request.load = choice;
-    if (!a.output.empty()) request.output = std::filesystem::path(a.output);
+    if (!a.output.empty()) request.output = path_from_utf8(a.output);
     const FilterOutcome outcome = filter_file(request, progress);
     for (const std::string& value : outcome.unmatched_values)
       err << "注意: 列「" << a.column << "」に値「" << value << "」はありません。\n";
     out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
-        << " 行を書き出しました：" << outcome.output.string() << '\n';
+        << " 行を書き出しました：" << utf8_path(outcome.output) << '\n';
   }
   return 0;
 }

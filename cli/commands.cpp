@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/errors.h"
+#include "common/utf8_path.h"
 #include "logic/row_filter_logic.h"
 
 namespace sorvane::cli {
@@ -83,7 +84,7 @@ void print_groups(const std::filesystem::path& input, std::string_view column, s
 std::filesystem::path default_output_path(const std::filesystem::path& input) {
   std::string name = make_default_filtered_name(input);
   if (file_extension(input) == ".xls") name += 'x';
-  return input.parent_path() / name;
+  return input.parent_path() / path_from_utf8(name);
 }
 
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {

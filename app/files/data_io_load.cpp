@@ -1,12 +1,13 @@
 #include <algorithm>
 
+#include "common/utf8_path.h"
 #include "files/data_io.h"
 #include "files/loading_internal.h"
 
 namespace sorvane {
 
 std::string file_extension(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = utf8_path(path.filename());
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
   std::string ext = name.substr(dot);

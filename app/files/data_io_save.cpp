@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/utf8_path.h"
 #include "files/data_io.h"
 #include "files/os_failure.h"
 #include "files/safe_write.h"
@@ -124,7 +125,7 @@ std::vector<FileFilter> get_save_filetypes(std::optional<std::string_view> file_
 }
 
 std::string make_default_filtered_name(const std::filesystem::path& input_path, std::string_view tag) {
-  const std::string name = input_path.filename().string();
+  const std::string name = utf8_path(input_path.filename());
   // file_extension lowercases; the name keeps the input's own spelling.
   const std::size_t stem_size = name.size() - file_extension(input_path).size();
   std::string out = name.substr(0, stem_size);

@@ -2,6 +2,7 @@
 // written for each file kind and name, and the refusals.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #endif
 
 #include "common/errors.h"
+#include "common/utf8_path.h"
 #include "files/data_io.h"
 #include "saving_test_support.h"
 #include "table/csv/csv_reader.h"
@@ -72,7 +74,8 @@ TEST(DefaultFilteredName, StemTagExtension) {
       {"archive.tar.gz", "archive.tar_filtered.gz"},
       {"a.b/plain", "plain_filtered"},
   };
-  for (const auto& [input, expected] : cases) EXPECT_EQ(make_default_filtered_name(input), expected) << input;
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(make_default_filtered_name(path_from_utf8(input)), expected) << input;
   EXPECT_EQ(make_default_filtered_name("list.tsv", "_残す"), "list_残す.tsv");
 }
 
@@ -191,12 +194,16 @@ TEST(SaveDataframe, TheInputFileIsNeverWritten) {
   const auto input = dir / "in.csv";
   write_bytes(input, "地域,値\n東京,1\n");
   std::filesystem::create_directory(dir / "sub");
-  std::filesystem::create_symlink(input, dir / "sub" / "link.csv");
   std::filesystem::create_hard_link(input, dir / "hard.csv");
+  std::vector<std::filesystem::path> targets{input, dir / "." / "in.csv", dir / "sub" / ".." / "in.csv",
+                                             dir / "hard.csv"};
+#ifndef _WIN32  // MinGW's library makes no symbolic links (Windows needs a privilege for them)
+  std::filesystem::create_symlink(input, dir / "sub" / "link.csv");
+  targets.push_back(dir / "sub" / "link.csv");
+#endif
 
   const std::string refused = "保存に失敗しました: 読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。";
-  for (const auto& target : {input, dir / "." / "in.csv", dir / "sub" / ".." / "in.csv", dir / "sub" / "link.csv",
-                             dir / "hard.csv"}) {
+  for (const auto& target : targets) {
     EXPECT_EQ(save_failure(sample(), target, "csv", input), refused) << target;
     EXPECT_EQ(save_failure(sample(), target, "excel", input), refused) << target;
   }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/utf8_path.h"
 #include "table/table.h"
 
 namespace sorvane::testing_support {
@@ -36,12 +37,12 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / path_from_utf8(name); }
 
   // Names of the entries of the folder, sorted: shows leftover temporary files.
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(utf8_path(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -66,7 +67,7 @@ inline void write_bytes(const std::filesystem::path& path, std::string_view byte
 // or the member is missing.
 inline std::string zip_member(const std::filesystem::path& archive_path, const char* name) {
   int error = 0;
-  zip_t* archive = zip_open(archive_path.c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+  zip_t* archive = zip_open(utf8_path(archive_path).c_str(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
   if (archive == nullptr) {
     ADD_FAILURE() << archive_path << " is not a sound zip archive (libzip error " << error << ")";
     return {};

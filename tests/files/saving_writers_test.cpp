@@ -431,6 +431,9 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoTemporaryFile) {
 }
 
 TEST(SafeWrite, ReplacesTheTargetKeepingItsModeAndWritesThroughLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX modes and symbolic links";
+#endif
   ScratchFolder dir;
   const auto target = dir / "out.csv";
   write_bytes(target, "old");

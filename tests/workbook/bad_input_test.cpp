@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/utf8_path.h"
 #include "table/workbook/workbook_reader.h"
 #include "workbook_test_support.h"
 
@@ -180,7 +181,7 @@ TEST(BadInput, EncryptedWorkbooks) {
   const auto path = dir / "zipcrypto.xlsx";
   const std::vector<test::ZipMember> members = test::one_sheet(kHeaderRow).members();
   int error = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* z = zip_open(utf8_path(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(z, nullptr);
   for (const auto& m : members) {
     const zip_int64_t i = zip_file_add(z, m.name.c_str(), zip_source_buffer(z, m.data.data(), m.data.size(), 0), 0);

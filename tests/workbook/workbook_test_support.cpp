@@ -1,5 +1,7 @@
 #include "workbook_test_support.h"
 
+#include "common/utf8_path.h"
+
 #include <zip.h>
 
 #include <fstream>
@@ -36,7 +38,7 @@ std::string read_file(const std::filesystem::path& path) {
 
 void write_zip(const std::filesystem::path& path, const std::vector<ZipMember>& members, int level) {
   int error = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* z = zip_open(utf8_path(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!z) throw std::runtime_error("zip_open failed");
   for (const auto& m : members) {
     zip_source_t* s = zip_source_buffer(z, m.data.data(), m.data.size(), 0);

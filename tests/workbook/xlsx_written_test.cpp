@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include "common/utf8_path.h"
 #include "table/workbook/workbook_reader.h"
 #include "workbook_test_support.h"
 
@@ -20,7 +21,7 @@ class Writer {
   explicit Writer(const std::filesystem::path& path, bool constant_memory = false) {
     lxw_workbook_options options{};
     options.constant_memory = constant_memory ? LXW_TRUE : LXW_FALSE;
-    book_ = workbook_new_opt(path.c_str(), &options);
+    book_ = workbook_new_opt(utf8_path(path).c_str(), &options);
   }
   ~Writer() {
     if (book_) workbook_close(book_);

@@ -1,8 +1,9 @@
 #include "table/csv/csv_reader.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
-#include <latch>
+#include <mutex>
 #include <thread>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -13,6 +14,28 @@
 
 namespace sorvane {
 namespace {
+
+// Waits until every chunk has counted its line breaks. A mutex and a
+// condition variable, not std::latch: in the MinGW build (GCC 12, whose
+// latch waits without a futex there) the waiter was never woken and the
+// reader hung.
+class CountDown {
+ public:
+  explicit CountDown(std::size_t count) : left_(count) {}
+  void count_down() {
+    const std::lock_guard lock(mutex_);
+    if (--left_ == 0) done_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return left_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::size_t left_;
+};
 
 // Chunk starts for a parallel parse: the body's start, then the byte after
 // the first line break past each equal share. Whether a start is a record
@@ -107,7 +130,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   std::vector<Chunk> chunks(n);
   std::vector<std::size_t> records(n);
   std::atomic<std::size_t> first_failed{n};
-  std::latch counted(static_cast<std::ptrdiff_t>(n));
+  CountDown counted(n);
   auto run = [&](std::size_t k) {
     records[k] = line_breaks(text, starts[k], starts[k + 1]);
     counted.count_down();
