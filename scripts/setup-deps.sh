@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth x11-utils xdotool imagemagick
-  libuchardet-dev libxlsxwriter-dev libfreexl-dev libzip-dev libexpat1-dev
+  libuchardet-dev libxlsxwriter-dev libzip-dev libexpat1-dev
   libcli11-dev nlohmann-json3-dev
   npm
 )

@@ -174,9 +174,7 @@ TEST(BadInput, ZipBombs) {
 TEST(BadInput, EncryptedWorkbooks) {
   const std::string message = "パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください";
   EXPECT_EQ(failure(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xlsx"), message);
-#ifdef SORVANE_HAVE_FREEXL
   EXPECT_EQ(failure(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xls"), message);
-#endif
   // A zip whose members carry zip encryption.
   test::TempDir dir;
   const auto path = dir / "zipcrypto.xlsx";

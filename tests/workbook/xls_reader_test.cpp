@@ -1,7 +1,12 @@
-// .xls files written by xlwt (see data/README.md), read through FreeXL.
+// .xls files written by xlwt (see data/README.md).
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "common/errors.h"
+#include "files/loading_internal.h"
 #include "table/workbook/workbook_reader.h"
 #include "workbook_test_support.h"
 
@@ -16,18 +21,17 @@ using test::Labels;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(SORVANE_TEST_DATA) / name; }
 
-#ifdef SORVANE_HAVE_FREEXL
-
 TEST(XlsReader, TypedCellsOfTheFirstSheet) {
   const Table t = read_workbook(fixture("typed.xls"));
+  EXPECT_EQ(t.sheet_name(), "データ");
   EXPECT_EQ(labels(t), (Labels{"名前", "整数", "小数", "日付", "日時", "時刻", "真偽"}));
-  // FreeXL reports booleans as the integers 1 and 0.
-  EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "1"},
+  EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE"},
                            {"<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>"},
-                           {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "0"},
+                           {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "FALSE"},
                            {"<NA>", "123456789", "0.1", "<NA>", "<NA>", "<NA>", "<NA>"}}));
-  EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Integer, CellKind::Floating, CellKind::Date,
-                                                 CellKind::DateTime, CellKind::Text, CellKind::Integer}));
+  // Numbers are Floating whether the file keeps them as RK integers or not, as in .xlsx.
+  EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Floating, CellKind::Date,
+                                                 CellKind::DateTime, CellKind::Text, CellKind::Boolean}));
 }
 
 TEST(XlsReader, TableStartingAtC4) {
@@ -40,6 +44,104 @@ TEST(XlsReader, Dates1904) {
   EXPECT_EQ(rows(read_workbook(fixture("dates_1904.xls"))), (Rows{{"2024-02-29"}, {"1904-01-02 06:00:00"}}));
 }
 
+// Records the other writers leave out, made by make_legacy_fixtures.py: the
+// worksheet is the third sheet (after a chart and a macro sheet), its cells
+// are out of order with one written twice, shared strings carry rich text and
+// phonetic runs and run on into a CONTINUE record, formulas keep their
+// results (a text continued past its STRING record), and a chart sits inside
+// the sheet.
+TEST(XlsReader, HandMadeBiff8Records) {
+  const Table t = read_workbook(fixture("records.xls"));
+  EXPECT_EQ(labels(t), (Labels{"名前", "値", "日付", "式"}));
+  EXPECT_EQ(rows(t), (Rows{{"rich", "2024-03-05", "2024-03-05 12:00:00", "計算計算計算計算計算計算計算計算計算計算"},
+                           {"7", "0.25", "2024-03-05", "TRUE"},
+                           {"ﾌﾘｶﾞﾅ付き", "#DIV/0!", "18:00:00", "#N/A"},
+                           {"値", "FALSE", "36:00:00", "2.25"},
+                           {"末尾", "<NA>", "<NA>", "<NA>"}}));
+  EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Floating, CellKind::Date, CellKind::Boolean}));
+  EXPECT_EQ(kinds(t, 2)[1], CellKind::Text);  // an error value is its text, as in .xlsx
+}
+
+TEST(XlsReader, CompoundFileVersion4) {
+  // 4096-byte sectors; the stream still lives in the mini stream.
+  EXPECT_EQ(rows(read_workbook(fixture("records_v4.xls"))), rows(read_workbook(fixture("records.xls"))));
+}
+
+TEST(XlsReader, Biff5InCodePage932) {
+  const Table t = read_workbook(fixture("biff5_cp932.xls"));
+  EXPECT_EQ(t.sheet_name(), "データ");  // a BIFF5 sheet name in code page 932
+  EXPECT_EQ(labels(t), (Labels{"名前", "日付", "式"}));
+  EXPECT_EQ(rows(t), (Rows{{"東京", "2024-03-05", "全角ｶﾅ"}, {"大阪", "06:00:00", "TRUE"}}));
+}
+
+TEST(XlsReader, WrittenByLibreOffice) {
+  const Table t = read_workbook(fixture("libreoffice.xls"));
+  EXPECT_EQ(labels(t), (Labels{"名前", "数", "日付", "日時", "時刻", "真偽", "式"}));
+  // LibreOffice keeps a boolean it was given as a number in a TRUE/FALSE
+  // format; a formula's boolean result stays a boolean.
+  EXPECT_EQ(rows(t), (Rows{{"東京", "1234.5", "2024-03-05", "2024-03-05 13:45:00", "09:30:15", "1", "東京都"},
+                           {"大阪", "-3", "1999-12-31", "2000-02-29 00:00:00", "23:59:59", "0", "#DIV/0!"},
+                           {"ｶﾀｶﾅ①", "2469", "<NA>", "<NA>", "<NA>", "TRUE", "#N/A"}}));
+}
+
+TEST(XlsReader, SharedStringsAcrossContinueRecords) {
+  const Table t = read_workbook(fixture("long_sst.xls"));
+  ASSERT_EQ(t.row_count(), 400u);
+  for (std::size_t r = 0; r < t.row_count(); ++r) {
+    const std::size_t n = r + 1;
+    const std::string latin = "row " + std::to_string(n) + ", Latin text ";
+    const std::string expected = n % 2 ? "行" + std::to_string(n) + "：東京都千代田区" : latin + latin;
+    ASSERT_EQ(text_form(t.cell(1, r)), expected) << "row " << n;
+    ASSERT_EQ(text_form(t.cell(0, r)), std::to_string(n));
+  }
+}
+
+// Damaged files, each a few bytes away from a valid one (data/README.md).
+TEST(XlsReader, DamagedFilesFailWithTheirReason) {
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"biff5_label_overrun.xls", "セル A4 の文字列（300 バイト）がレコードの終わりを超えています"},
+      {"entry_name_size.xls",
+       "ファイルにブックのデータ（Workbook ストリーム）がありません（ディレクトリ項目 1 の名前の長さ（65535 バイト）が不正です）"},
+      {"difat_self_loop.xls", "DIFAT のセクタの連鎖が循環しています（セクタ 10）"},
+      {"fat_loop.xls", "ストリーム Workbook のセクタの連鎖が循環しています（セクタ 1）"},
+      {"sector_past_end.xls", "ストリーム Workbook のセクタ番号 100000 がファイルの範囲外です"},
+      {"stream_too_large.xls",
+       "ストリーム Workbook の大きさ（2147483632 バイト）がファイルの大きさ（5632 バイト）を超えています"},
+  };
+  for (const auto& c : cases) {
+    try {
+      load_workbook(fixture("damaged") / c.file);
+      ADD_FAILURE() << c.file << ": no failure";
+    } catch (const RuntimeFailure& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Excelファイルの読み込みに失敗しました: ") + c.reason) << c.file;
+    }
+  }
+}
+
+// A DIMENSION after the cells that announces 65536 rows and 256 columns is
+// only a hint: the cells read as they are.
+TEST(XlsReader, LyingDimensionIsOnlyAHint) {
+  EXPECT_EQ(rows(read_workbook(fixture("damaged") / "dimension_after_cells.xls")), rows(read_workbook(fixture("typed.xls"))));
+}
+
+// Every damaged file, the inputs the fuzzers found included, either reads or
+// fails with a message; none crashes (the sanitizer build checks memory).
+TEST(XlsReader, EveryDamagedFileEndsCleanly) {
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fixture("damaged"))) {
+    ++files;
+    try {
+      read_workbook(entry.path());
+    } catch (const RuntimeFailure& e) {
+      EXPECT_GT(std::string(e.what()).size(), 0u) << entry.path();
+    }
+  }
+  EXPECT_GE(files, 7u);
+}
+
 TEST(XlsReader, DamagedCompoundFile) {
   test::TempDir dir;
   std::string data = test::read_file(fixture("typed.xls"));
@@ -49,19 +151,6 @@ TEST(XlsReader, DamagedCompoundFile) {
   }
 }
 
-#else
-
-TEST(XlsReader, BuildWithoutFreeXlSaysWhatIsMissing) {
-  try {
-    read_workbook(fixture("typed.xls"));
-    FAIL() << "no failure";
-  } catch (const WorkbookReaderMissing& e) {
-    EXPECT_EQ(e.component(), "FreeXL");
-    EXPECT_EQ(e.install_command(), "sudo apt-get install libfreexl-dev");
-  }
-}
-
-#endif
 
 }  // namespace
 }  // namespace sorvane

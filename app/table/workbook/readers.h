@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "table/table.h"
 
@@ -13,13 +14,10 @@ namespace sorvane::workbook {
 // .xlsx/.xlsm: takes ownership of `file`, an open file of `file_size` bytes.
 Table read_xlsx(std::FILE* file, std::uint64_t file_size);
 
-// .xls through FreeXL; WorkbookReaderMissing in a build without it.
-Table read_xls(const std::filesystem::path& path);
-
-// Whether a compound file (the container of .xls) holds an encrypted
-// .xlsx/.xlsm: Office stores a password-protected workbook as a compound
-// file with the streams "EncryptionInfo" and "EncryptedPackage".
-bool is_encrypted_package(const std::filesystem::path& path);
+// .xls (BIFF5 or BIFF8 in a compound file): the whole file's bytes.
+Table read_xls(std::string file);
+// The workbook stream inside an .xls (for tests and fuzzing).
+Table read_xls_stream(std::string_view stream);
 
 // Fails with the message for a password-protected workbook.
 [[noreturn]] void fail_encrypted();

@@ -29,6 +29,19 @@ FilePtr open_file(const std::filesystem::path& path) {
   return FilePtr(f);
 }
 
+// The whole file, `head` being what was read of it already. A legacy
+// workbook is read whole: its container may put any part anywhere.
+std::string read_rest(std::FILE* file, std::string_view head, const std::filesystem::path& path) {
+  std::string bytes(head);
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+  char buffer[1 << 16];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file)) bytes.append(buffer, got);
+  if (std::ferror(file)) throw std::system_error(errno, std::generic_category(), utf8_path(path));
+  return bytes;
+}
+
 constexpr unsigned char kZipMagic[] = {'P', 'K', 3, 4};
 constexpr unsigned char kEmptyZipMagic[] = {'P', 'K', 5, 6};
 constexpr unsigned char kCompoundFileMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -50,37 +63,13 @@ Table read_workbook(const std::filesystem::path& path) {
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     return workbook::read_xlsx(file.release(), ec ? 0 : size);
   }
-  if (n == sizeof magic && std::memcmp(magic, kCompoundFileMagic, sizeof magic) == 0) {
-    file.reset();
-    return workbook::read_xls(path);
-  }
+  if (n == sizeof magic && std::memcmp(magic, kCompoundFileMagic, sizeof magic) == 0)
+    return workbook::read_xls(read_rest(file.get(), std::string_view(reinterpret_cast<char*>(magic), n), path));
   if (n == 0) throw RuntimeFailure("ファイルが空です");
   throw RuntimeFailure("Excelのブックではありません（.xlsx・.xlsm のZIP形式でも、.xls の形式でもありません）");
 }
 
 namespace workbook {
-
-bool is_encrypted_package(const std::filesystem::path& path) {
-  // A directory entry's name in UTF-16LE; reading in overlapping chunks
-  // finds it wherever the compound file keeps its directory.
-  static constexpr char16_t kName[] = u"EncryptedPackage";
-  std::string pattern;
-  for (char16_t c : std::u16string_view(kName)) {
-    pattern.push_back(static_cast<char>(c & 0xFF));
-    pattern.push_back(static_cast<char>(c >> 8));
-  }
-  FilePtr file = open_file(path);
-  std::string buffer(std::size_t{1} << 16, '\0');
-  std::size_t kept = 0;
-  while (true) {
-    const std::size_t n = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file.get());
-    if (n == 0) return false;
-    const std::string_view window(buffer.data(), kept + n);
-    if (window.find(pattern) != std::string_view::npos) return true;
-    kept = std::min(window.size(), pattern.size() - 1);
-    std::memmove(buffer.data(), window.data() + window.size() - kept, kept);
-  }
-}
 
 void fail_encrypted() {
   throw RuntimeFailure("パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください");

@@ -1,19 +1,22 @@
 #pragma once
 // Workbook reader: the first worksheet of an .xlsx/.xlsm (our own streaming
-// reader on libzip and expat) or an .xls (FreeXL) as a Table. The file's
+// reader on libzip and expat) or an .xls (our own compound-file and BIFF
+// reader) as a Table. The file's
 // content decides the format, not its name, so an .xlsx saved as ".xls"
 // still reads.
 //
 // The first row that holds a cell gives the column labels (an absent label
 // is the empty text); leading blank rows and columns are skipped, trailing
 // ones dropped, blank rows between kept as rows of missing cells. Numbers are
-// Floating (FreeXL's whole numbers Integer), numbers in a date format Date or
-// DateTime, times of day and durations the text "HH:MM:SS", error values
-// their text ("#N/A"), empty texts missing. The Table keeps the sheet's name
-// (Table::sheet_name; empty when the reader cannot tell it).
+// Floating, numbers in a date format Date or DateTime, times of day and
+// durations the text "HH:MM:SS", booleans Boolean, error values their text
+// ("#N/A"), empty texts missing; a formula gives its last calculated result.
+// The Table keeps the sheet's name (Table::sheet_name).
 //
-// Failures: WorkbookReaderMissing when this build cannot read the format;
-// std::system_error when the file cannot be opened or read; RuntimeFailure
+// Failures: WorkbookReaderMissing when this build cannot read the format
+// (every build reads all three today, the loader keeps its message for a
+// build that leaves one out); std::system_error when the file cannot be
+// opened or read; RuntimeFailure
 // with a Japanese description for everything else (damaged, encrypted, not
 // a workbook, too large).
 
