@@ -20,21 +20,23 @@ class JobProgress;
 class RowLabels {
  public:
   RowLabels() = default;
-  RowLabels(std::shared_ptr<const std::vector<RowLabel>> storage, std::size_t offset, std::size_t count)
+  // `storage` points at the first label of the shared buffer and owns it.
+  RowLabels(std::shared_ptr<const RowLabel> storage, std::size_t offset, std::size_t count)
       : storage_(std::move(storage)), offset_(offset), count_(count) {}
-  explicit RowLabels(std::vector<RowLabel> labels)
-      : storage_(std::make_shared<const std::vector<RowLabel>>(std::move(labels))),
-        offset_(0), count_(storage_->size()) {}
+  explicit RowLabels(std::vector<RowLabel> labels) : count_(labels.size()) {
+    auto owner = std::make_shared<const std::vector<RowLabel>>(std::move(labels));
+    storage_ = std::shared_ptr<const RowLabel>(owner, owner->data());
+  }
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  const RowLabel* begin() const { return storage_ ? storage_->data() + offset_ : nullptr; }
+  const RowLabel* begin() const { return storage_ ? storage_.get() + offset_ : nullptr; }
   const RowLabel* end() const { return begin() + count_; }
   RowLabel operator[](std::size_t i) const { return begin()[i]; }
   std::vector<RowLabel> to_vector() const { return {begin(), end()}; }
 
  private:
-  std::shared_ptr<const std::vector<RowLabel>> storage_;
+  std::shared_ptr<const RowLabel> storage_;
   std::size_t offset_ = 0;
   std::size_t count_ = 0;
 };

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "common/errors.h"
 
@@ -145,6 +148,46 @@ TEST(GroupColumnValues, GroupsAFilteredTableByItsOwnRows) {
   EXPECT_EQ(labels_of(groups[0]), (L{0, 2}));
   EXPECT_EQ(labels_of(groups[1]), (L{3}));
   EXPECT_EQ(labels_of(groups[2]), (L{4}));
+}
+
+// Texts that differ only past a long shared prefix, at the edge of what a
+// hash slot holds inline, by an embedded NUL or by length alone, and enough
+// distinct values to make the index grow several times: the groups must be
+// those of a plain ordered map.
+TEST(GroupColumnValues, ManyTextsOfEveryLengthMatchAPlainMap) {
+  std::vector<std::string> texts;
+  const std::string prefix(40, 'p');
+  for (std::size_t length : {0u, 1u, 21u, 22u, 23u, 26u, 27u, 60u}) {
+    texts.push_back(std::string(length, 'x'));
+    texts.push_back(prefix.substr(0, length) + "a");
+    texts.push_back(prefix.substr(0, length) + "b");
+    texts.push_back(prefix.substr(0, length) + std::string(1, '\0') + "a");
+  }
+  for (int i = 0; i < 5000; ++i) texts.push_back(prefix + std::to_string(i * 7919 % 3001));
+  for (int i = 0; i < 5000; ++i) texts.push_back("値-" + std::to_string(i * 104729 % 2003));
+
+  TableBuilder b(1);
+  b.set_column_labels({label("c")});
+  for (std::size_t i = 0; i < texts.size(); ++i) b.column(0).append_text(texts[(i * 31) % texts.size()]);
+  const Table t = std::move(b).build();
+
+  std::map<std::string, std::pair<std::size_t, L>> expected;  // text -> (first row, rows)
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    auto& [first, rows] = expected.try_emplace(texts[(i * 31) % texts.size()], i, L{}).first->second;
+    rows.push_back(static_cast<RowLabel>(i));
+  }
+  const auto groups = group_column_values(t, label("c"));
+  ASSERT_EQ(groups.size(), expected.size());
+  std::size_t previous_first = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    ASSERT_TRUE(groups[g].value);
+    const auto& [first, rows] = expected.at(std::get<std::string>(*groups[g].value));
+    EXPECT_EQ(labels_of(groups[g]), rows);
+    if (g > 0) {
+      EXPECT_GT(first, previous_first);  // order of first appearance
+    }
+    previous_first = first;
+  }
 }
 
 TEST(CollectIndices, OrderRepeatsAndOutOfRange) {
