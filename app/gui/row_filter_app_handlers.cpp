@@ -14,6 +14,8 @@
 #include "gui/done_dialog.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
+#include "gui/value_list_panel.h"
+#include "logic/group_choice.h"
 #include "table/cell.h"
 
 namespace sorvane {
@@ -125,22 +127,19 @@ void RowFilterApp::on_run() {
     return;
   }
 
-  const std::vector<RowLabel> labels = collect_selected_indices();
+  const GroupChoice choice = choice_of_selection(value_panel_->selection());
+  if (choice.asks_nothing &&
+      !dialogs_->ask_yes_no(this, QStringLiteral("確認"),
+                            QStringLiteral("値が選択されていません。\n全行そのままで保存しますか？"))) {
+    return;
+  }
   std::optional<Table> result;
-  if (labels.empty()) {
-    if (!dialogs_->ask_yes_no(this, QStringLiteral("確認"),
-                              QStringLiteral("値が選択されていません。\n全行そのままで保存しますか？"))) {
-      return;
-    }
-    result = *df_;  // a Table is never changed in place, so this copy shares its cells
-  } else {
-    try {
-      WaitCursor wait;
-      result = apply_row_filter(*df_, labels, mode_var());
-    } catch (const InvalidArgument& failure) {
-      dialogs_->show_error(this, QStringLiteral("モードエラー"), failure_text(failure));
-      return;
-    }
+  try {
+    WaitCursor wait;
+    result = table_to_save(*df_, *value_groups_, choice, mode_var());
+  } catch (const InvalidArgument& failure) {
+    dialogs_->show_error(this, QStringLiteral("モードエラー"), failure_text(failure));
+    return;
   }
   save_filtered_dataframe(*result);
 }
