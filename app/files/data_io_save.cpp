@@ -29,6 +29,15 @@ const std::vector<FileFilter> SAVE_FILETYPES_EXCEL = {
 
 namespace {
 
+// The writer a file kind chooses. The kind's text names meet the code only
+// in the two functions below that read them.
+enum class SavedFormat { Csv, Workbook };
+
+// Exactly "csv" writes text; every other kind ("excel" and anything else) a workbook.
+SavedFormat saved_format(std::string_view file_type) {
+  return file_type == "csv" ? SavedFormat::Csv : SavedFormat::Workbook;
+}
+
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -90,8 +99,10 @@ void save_dataframe(const Table& df, const std::filesystem::path& path, std::str
   FileOps ops;
   try {
     refuse_input_file(path, input_path);
-    if (file_type == "csv") save_csv(df, path, ops);
-    else save_workbook(df, path, ops);
+    switch (saved_format(file_type)) {
+      case SavedFormat::Csv: save_csv(df, path, ops); break;
+      case SavedFormat::Workbook: save_workbook(df, path, ops); break;
+    }
   } catch (const std::exception& e) {
     throw RuntimeFailure(std::string("保存に失敗しました: ") + e.what());
   }
