@@ -15,9 +15,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  constexpr std::array<std::string_view, 10> kEncodings{"utf-8-sig", "utf-8",     "utf-16", "utf-16le",
-                                                        "utf-16be",  "utf-32",    "cp932",  "shift_jis",
-                                                        "euc-jp",    "iso-2022-jp"};
+  constexpr std::array<std::string_view, 10> kEncodings{"utf-8-sig", "utf-8", "utf-16",    "utf-16le", "utf-16be",
+                                                        "utf-32",    "cp932", "shift_jis", "euc-jp",   "iso-2022-jp"};
   const std::string_view encoding = kEncodings[data[0] % kEncodings.size()];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
 
