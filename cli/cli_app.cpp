@@ -6,15 +6,17 @@
 #include <optional>
 
 #include "commands.h"
+#include "usage_errors.h"
 
 namespace sorvane::cli {
 namespace {
 
 constexpr const char* kUsage =
     "使い方:\n"
-    "  sorvane-cli inspect FILE\n"
-    "  sorvane-cli groups FILE --column LABEL\n"
+    "  sorvane-cli inspect FILE [--replace-invalid]\n"
+    "  sorvane-cli groups FILE --column LABEL [--replace-invalid]\n"
     "  sorvane-cli filter FILE --column LABEL (--keep | --delete) [--value TEXT]... [--missing] [--output PATH]\n"
+    "                     [--replace-invalid]\n"
     "詳しくは sorvane-cli --help をご覧ください。\n";
 
 struct Arguments {
@@ -25,20 +27,28 @@ struct Arguments {
   std::vector<std::string> values;
   bool missing = false;
   std::string output;
+  bool replace_invalid = false;
 };
 
-// The parser's own texts (help, errors) stay in CLI11's English; the
-// descriptions are ours.
+void add_replace_invalid(CLI::App* command, Arguments& a) {
+  command->add_flag("--replace-invalid", a.replace_invalid,
+                    "文字コードで読めないバイトを「\uFFFD」に置き換えて読み込む（CSV/TSV/TXT）");
+}
+
+// The parser's help texts stay in CLI11's English; its errors are retold in
+// Japanese (usage_errors) and the descriptions are ours.
 void define(CLI::App& app, Arguments& a) {
   app.description("表ファイルの列の値ごとに行を数え、選んだ値の行を削除するか残して保存します。");
   app.require_subcommand(1);
 
   CLI::App* inspect = app.add_subcommand("inspect", "ファイルの種類・文字コード・区切り文字・行数・列名を JSON で表示");
   inspect->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
+  add_replace_invalid(inspect, a);
 
   CLI::App* groups = app.add_subcommand("groups", "列の値ごとの行数を JSON で表示");
   groups->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
   groups->add_option("--column", a.column, "列名")->required();
+  add_replace_invalid(groups, a);
 
   CLI::App* filter = app.add_subcommand("filter", "選んだ値の行を削除する・残して保存");
   filter->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
@@ -51,13 +61,15 @@ void define(CLI::App& app, Arguments& a) {
   filter->add_option("--value", a.values, "対象の値（表示形が一致するセル）。繰り返し指定可")->allow_extra_args(false);
   filter->add_flag("--missing", a.missing, "空のセルの行も対象にする");
   filter->add_option("--output", a.output, "保存先（既定: 入力と同じフォルダの {名前}_filtered{拡張子}）");
+  add_replace_invalid(filter, a);
 }
 
 int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress) {
+  const LoadChoice choice{a.replace_invalid, &err};
   if (app.got_subcommand("inspect")) {
-    inspect_file(a.input, out, progress);
+    inspect_file(a.input, out, progress, choice);
   } else if (app.got_subcommand("groups")) {
-    print_groups(a.input, a.column, out, progress);
+    print_groups(a.input, a.column, out, progress, choice);
   } else {
     FilterRequest request;
     request.input = a.input;
@@ -65,6 +77,7 @@ int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream
     request.mode = a.keep ? "keep" : "delete";
     request.values = a.values;
     request.missing = a.missing;
+    request.load = choice;
     if (!a.output.empty()) request.output = std::filesystem::path(a.output);
     const FilterOutcome outcome = filter_file(request, progress);
     for (const std::string& value : outcome.unmatched_values)
@@ -91,13 +104,18 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
-    err << "引数が正しくありません: " << e.what() << '\n' << kUsage;
+    err << "引数が正しくありません: " << japanese_usage_error(e.what()) << '\n' << kUsage;
     return 2;
   }
 
   try {
     Progress progress(show_progress ? &err : nullptr);
     return run(app, arguments, out, err, progress);
+  } catch (const UndecodableBytesFailure& e) {
+    err << e.what() << '\n'
+        << "読めないバイト " << e.places() << " か所（最初: " << e.first_line()
+        << " 行目）を「\uFFFD」に置き換えて読み込むには --replace-invalid を付けてください。\n";
+    return 1;
   } catch (const std::exception& e) {
     err << e.what() << '\n';
     return 1;

@@ -17,10 +17,14 @@ std::string dump(const ordered_json& j) {
   return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-LoadResult load(const std::filesystem::path& input, Progress& progress) {
+LoadResult load(const std::filesystem::path& input, Progress& progress, const LoadChoice& choice) {
   progress.begin("読み込み中");
-  LoadResult loaded = load_table_file(input);
+  LoadResult loaded = load_table_file(input, {.replace_invalid = choice.replace_invalid});
   progress.finish();
+  if (loaded.replaced > 0 && choice.notes != nullptr) {
+    *choice.notes << "注意: 読めないバイト " << loaded.replaced << " か所を「\uFFFD」に置き換えました（最初: "
+                  << loaded.first_replaced_line << " 行目）。\n";
+  }
   return loaded;
 }
 
@@ -45,8 +49,9 @@ std::vector<ValueGroup> group(const Table& table, std::string_view column, Progr
 
 }  // namespace
 
-void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress) {
-  const LoadResult loaded = load(input, progress);
+void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
+                  const LoadChoice& choice) {
+  const LoadResult loaded = load(input, progress, choice);
   ordered_json columns = ordered_json::array();
   for (const Value& label : loaded.table.column_labels()) columns.push_back(text_form(label));
   ordered_json report;
@@ -60,8 +65,8 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
 }
 
 void print_groups(const std::filesystem::path& input, std::string_view column, std::ostream& out,
-                  Progress& progress) {
-  const LoadResult loaded = load(input, progress);
+                  Progress& progress, const LoadChoice& choice) {
+  const LoadResult loaded = load(input, progress, choice);
   require_rows(loaded.table);
   const std::vector<ValueGroup> groups = group(loaded.table, column, progress);
   // Written element by element: a column of unique ids has as many groups as
@@ -83,7 +88,7 @@ std::filesystem::path default_output_path(const std::filesystem::path& input) {
 }
 
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
-  const LoadResult loaded = load(request.input, progress);
+  const LoadResult loaded = load(request.input, progress, request.load);
   const Table& table = loaded.table;
   require_rows(table);
   column_label(table, request.column);  // an unknown column fails also when nothing is chosen

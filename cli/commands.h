@@ -16,13 +16,21 @@
 
 namespace sorvane::cli {
 
+// How the input is read: with --replace-invalid, undecodable bytes of a
+// text table become U+FFFD, and a note on how many goes to `notes`.
+struct LoadChoice {
+  bool replace_invalid = false;
+  std::ostream* notes = nullptr;
+};
+
 // Writes {"kind", "encoding", "separator", "rows", "columns"} as one line.
-void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress);
+void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
+                  const LoadChoice& choice = {});
 
 // Writes the groups of the column as [{"value", "count"}, …] in global-id
 // order, the missing group's value as null.
 void print_groups(const std::filesystem::path& input, std::string_view column, std::ostream& out,
-                  Progress& progress);
+                  Progress& progress, const LoadChoice& choice = {});
 
 struct FilterRequest {
   std::filesystem::path input;
@@ -31,6 +39,7 @@ struct FilterRequest {
   std::vector<std::string> values;
   bool missing = false;
   std::optional<std::filesystem::path> output;
+  LoadChoice load;
 };
 
 struct FilterOutcome {

@@ -15,6 +15,13 @@ class RuntimeFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure no other encoding or separator can mend (too little memory for
+// the table): a loader stops at once instead of trying the next one.
+class ResourceFailure : public RuntimeFailure {
+ public:
+  using RuntimeFailure::RuntimeFailure;
+};
+
 // A lookup of something that does not exist, such as a column label.
 class LookupFailure : public std::runtime_error {
  public:

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/errors.h"
 #include "table/table.h"
 
 namespace sorvane {
@@ -32,9 +33,36 @@ struct LoadResult {
   std::optional<std::string> encoding;
   std::optional<char> separator;
   std::optional<std::string> sheet_name;
+  // Invalid byte sequences read as U+FFFD (LoadOptions::replace_invalid),
+  // and the line of the first.
+  std::size_t replaced = 0;
+  std::size_t first_replaced_line = 0;
 };
 
-LoadResult load_table_file(const std::filesystem::path& path);
+struct LoadOptions {
+  // A text table whose likeliest encoding fails only on undecodable bytes
+  // loads with U+FFFD in place of each invalid sequence.
+  bool replace_invalid = false;
+};
+
+// A text table that no encoding reads, whose likeliest encoding fails only
+// on undecodable bytes: what() is the whole failure message; loading again
+// with LoadOptions::replace_invalid may open it.
+class UndecodableBytesFailure : public RuntimeFailure {
+ public:
+  UndecodableBytesFailure(const std::string& message, std::string encoding, std::size_t places, std::size_t first_line)
+      : RuntimeFailure(message), encoding_(std::move(encoding)), places_(places), first_line_(first_line) {}
+  const std::string& encoding() const noexcept { return encoding_; }
+  std::size_t places() const noexcept { return places_; }
+  std::size_t first_line() const noexcept { return first_line_; }
+
+ private:
+  std::string encoding_;
+  std::size_t places_;
+  std::size_t first_line_;
+};
+
+LoadResult load_table_file(const std::filesystem::path& path, const LoadOptions& options = {});
 std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path);
 
 // A save-dialog filter: a label and space-separated wildcard patterns.

@@ -15,14 +15,14 @@ std::string file_extension(const std::filesystem::path& path) {
   return ext;
 }
 
-LoadResult load_table_file(const std::filesystem::path& path) {
+LoadResult load_table_file(const std::filesystem::path& path, const LoadOptions& options) {
   const std::string ext = file_extension(path);
   if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm") {
     LoadResult loaded{load_workbook(path), "excel", {}, {}, {}};
     if (!loaded.table.sheet_name().empty()) loaded.sheet_name = loaded.table.sheet_name();
     return loaded;
   }
-  return load_text_table(path);
+  return load_text_table(path, options);
 }
 
 std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path) {

@@ -1,12 +1,16 @@
 // The saving side of data_io: save-dialog filters, the default name of a
 // filtered file and the writing of a table as the kind of file it came from.
 
+#include <new>
 #include <string>
 #include <system_error>
 
 #include "common/errors.h"
 #include "files/data_io.h"
+#include "files/os_failure.h"
 #include "files/safe_write.h"
+#include "files/stderr_silenced.h"
+#include "common/utf8_path.h"
 #include "table/csv/csv_writer.h"
 #include "table/workbook/xlsx_writer.h"
 
@@ -54,6 +58,47 @@ void refuse_input_file(const std::filesystem::path& path, const std::optional<st
     throw RuntimeFailure("読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。");
 }
 
+// Whether the path, or a link on the way from it, leads into the process's
+// own descriptors (/proc/self/fd/1, /dev/stdout, /dev/fd/2): a file there is
+// whatever this program's output or input happens to be.
+std::optional<std::string> process_file_on_the_way(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const auto is_process_file = [](const fs::path& p) {
+    const std::string text = p.lexically_normal().generic_string();
+    return text.starts_with("/proc/") || text.starts_with("/dev/fd/") || text.starts_with("/dev/std");
+  };
+  std::error_code ec;
+  fs::path at = fs::absolute(path, ec);
+  for (int hop = 0; hop < 40 && !ec; ++hop) {
+    if (is_process_file(at)) return at.lexically_normal().generic_string();
+    if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
+    fs::path next = fs::read_symlink(at, ec);
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+// A target that exists must be a regular file (or a link to one) outside
+// the process's descriptors: writing
+// "over" a device, a FIFO or a socket would replace it with a file, or
+// reach whatever it stands for; a link to nothing is most likely a mistake.
+void refuse_special_target(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  if (const std::optional<std::string> process_file = process_file_on_the_way(path))
+    throw RuntimeFailure("保存先「" + utf8_path(path) + "」はプログラムの入出力（" + *process_file +
+                         "）を指しています。別のファイル名を指定してください。");
+  std::error_code ec;
+  const fs::file_status own = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(own)) return;  // a new file, or a failure the write reports
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_symlink(own) && (ec == std::errc::no_such_file_or_directory || (!ec && !fs::exists(status))))
+    throw RuntimeFailure("保存先「" + utf8_path(path) +
+                         "」は行き先のないシンボリックリンクです。別のファイル名を指定してください。");
+  if (ec) throw os_save_failure(ec, path);
+  if (!fs::is_regular_file(status) && !fs::is_directory(status))
+    throw RuntimeFailure("保存先の" + not_regular_file_message(status, path) + "別のファイル名を指定してください。");
+}
+
 void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops) {
   write_file_safely(path, ops, [&](TempFile& temp) {
     write_csv(df, [&](std::string_view chunk) { temp.write(chunk); });
@@ -69,6 +114,9 @@ void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& 
   const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
   write_file_safely(path, ops, [&](TempFile& temp) {
     temp.close();  // the library opens the file by its name
+    // The library prints its own complaints (with the temporary name) to
+    // stderr; its error code reaches the user through our message instead.
+    const StderrSilenced quiet;
     write_xlsx(df, temp.path(), format);
   });
 }
@@ -99,10 +147,15 @@ void save_dataframe(const Table& df, const std::filesystem::path& path, std::str
   FileOps ops;
   try {
     refuse_input_file(path, input_path);
+    refuse_special_target(path);
     switch (saved_format(file_type)) {
       case SavedFormat::Csv: save_csv(df, path, ops); break;
       case SavedFormat::Workbook: save_workbook(df, path, ops); break;
     }
+  } catch (const std::system_error& e) {
+    throw RuntimeFailure(std::string("保存に失敗しました: ") + os_save_failure(e.code(), path).what());
+  } catch (const std::bad_alloc&) {
+    throw RuntimeFailure("保存に失敗しました: メモリが足りません。");
   } catch (const std::exception& e) {
     throw RuntimeFailure(std::string("保存に失敗しました: ") + e.what());
   }

@@ -1,5 +1,6 @@
 #pragma once
-// The steps of encoding_utils, declared for its tests; nothing else calls them.
+// The steps of encoding_utils, declared for its tests (the loader also
+// sniffs a byte-order mark with them).
 
 #include <cstddef>
 #include <filesystem>

@@ -8,7 +8,7 @@
 namespace sorvane {
 
 // Text table: separator scoring and encoding/separator trials.
-LoadResult load_text_table(const std::filesystem::path& path);
+LoadResult load_text_table(const std::filesystem::path& path, const LoadOptions& options = {});
 
 // Workbook: first worksheet, failures as the Japanese workbook messages.
 Table load_workbook(const std::filesystem::path& path);

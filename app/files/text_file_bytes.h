@@ -29,12 +29,12 @@ class TextFileBytes {
   std::string decode(const std::string& encoding);
 
   std::string_view view() const { return *bytes_; }
+  // The file's bytes, read again if a decoding let them go.
+  const std::string& bytes();
   // Hands the bytes over (as an accepted table's text store).
   std::string take();
 
  private:
-  const std::string& bytes();
-
   std::filesystem::path path_;
   std::optional<std::string> bytes_;
   std::optional<std::string> validated_as_;

@@ -4,16 +4,26 @@
 // parse that same text until a parse is accepted.
 #include <algorithm>
 #include <array>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/errors.h"
+#include "files/damaged_utf8.h"
+#include "files/encoding_internal.h"
 #include "files/encoding_utils.h"
+#include "files/file_signature.h"
+#include "files/load_failures.h"
+#include "files/os_failure.h"
+#include "files/wide_text_check.h"
 #include "files/loading_internal.h"
 #include "files/text_file_bytes.h"
 #include "table/csv/csv_reader.h"
 #include "text/decode.h"
+#include "text/decode_replacing.h"
 
 namespace sorvane {
 namespace {
@@ -23,6 +33,10 @@ namespace fs = std::filesystem;
 constexpr std::array<char, 3> kSeparators{',', '\t', ';'};
 constexpr std::size_t kSeparatorSampleSize = 50000;
 constexpr std::size_t kShownPairs = 12;
+// More broken places than this and the bytes are no text in the encoding:
+// nothing is offered to replace them.
+constexpr std::size_t kMaxReplaced = 10000;
+constexpr const char* kOutOfMemory = "CSV/TXTファイルの読み込みに失敗しました: メモリが足りません。";
 
 std::string read_small_sample(const fs::path& path, std::size_t size = kSeparatorSampleSize) {
   return read_file_bytes(path, size);
@@ -76,16 +90,91 @@ std::string failure_message(const std::vector<std::string>& tried, const std::op
          last_error.value_or("どの組み合わせでも1列にしか分かれませんでした");
 }
 
+// Zero bytes, or only a byte-order mark and line breaks: a file that really
+// holds nothing loads as an empty table.
+bool holds_no_text(std::string_view sample) {
+  if (sample.size() >= kSeparatorSampleSize) return false;
+  if (std::optional<std::string> bom = encoding_internal::sniff_bom(sample)) {
+    sample.remove_prefix(*bom == "utf-8-sig" ? 3 : *bom == "utf-32" ? 4 : 2);
+    return sample.find_first_not_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+  }
+  return sample.find_first_not_of("\r\n") == std::string_view::npos;
+}
+
+std::string too_many_places(const std::string& encoding) {
+  return "読めないバイトが " + std::to_string(kMaxReplaced) + " か所を超えるため、文字コード " + encoding +
+         " のテキストとして開けません。";
+}
+
+// The likeliest encoding read with U+FFFD for each invalid sequence, then
+// the separators in order as in a strict trial.
+LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
+                          const std::vector<Separator>& separators) {
+  try {
+    ReplacedText replaced = decode_replacing(bytes, encoding, kMaxReplaced);
+    if (replaced.stopped) throw RuntimeFailure(too_many_places(encoding));
+    const std::size_t first_line = line_at_byte(bytes, replaced.first_offset, encoding);
+    std::optional<std::string> last_error;
+    for (const Separator& sep : separators) {
+      try {
+        CsvParse parse = parse_csv(replaced.text, {.separator = sep.ch});
+        if (parse.column_count() == 1 && sep.score == 0) continue;
+        LoadResult result{std::move(parse).into_table(std::move(replaced.text)), "csv", encoding, sep.ch, {}};
+        result.replaced = replaced.replaced;
+        result.first_replaced_line = first_line;
+        return result;
+      } catch (const ResourceFailure&) {
+        throw;
+      } catch (const RuntimeFailure& e) {
+        last_error = e.what();
+      }
+    }
+    throw RuntimeFailure(last_error.value_or(
+        "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。"));
+  } catch (const std::bad_alloc&) {
+    throw ResourceFailure(kOutOfMemory);
+  }
+}
+
 }  // namespace
 
-LoadResult load_text_table(const fs::path& path) {
-  const std::vector<Separator> separators = order_separators(read_small_sample(path));
-  const std::vector<std::string> candidates = get_encoding_candidates(path);
+LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
+  require_regular_file(path);
+  std::string sample;
+  std::vector<std::string> candidates;
+  try {
+    sample = read_small_sample(path);
+    if (std::optional<std::string> other = other_file_kind(sample)) throw RuntimeFailure(*other);
+    if (holds_no_text(sample)) return {Table(), "csv", std::nullopt, std::nullopt, std::nullopt};
+    candidates = get_encoding_candidates(path);
+  } catch (const OsFailure&) {
+    throw;
+  } catch (const std::system_error& e) {
+    throw os_failure(e, path);
+  }
+  const std::vector<Separator> separators = order_separators(sample);
+  const bool utf16_nuls = has_utf16_nul_pattern(sample);
 
   TextFileBytes bytes(path);
   std::optional<std::string> last_error;
   std::vector<std::string> tried;
+  LoadFailures failures;
+  // Set once a UTF-8 name fails: whether the file is UTF-8 with a few broken
+  // places, which the legacy encodings would read as garbage.
+  bool damaged_utf8 = false;
   for (const std::string& encoding : candidates) {
+    if (damaged_utf8 && !decodes_in_place(encoding) && !is_wide_encoding(encoding)) {
+      tried.push_back(tried_pair(encoding, separators.front().ch));
+      last_error = "文字コード " + encoding + " として読むと、UTF-8 の文字が化けます（ほぼ全体が UTF-8 のファイルです）。";
+      failures.not_a_table(encoding, *last_error);
+      continue;
+    }
+    if (utf16_nuls && !is_wide_encoding(encoding)) {
+      tried.push_back(tried_pair(encoding, separators.front().ch));
+      last_error = "文字コード " + encoding + " として読むと、文字の間に NUL 文字が挟まります（UTF-16 の並びです）。";
+      failures.not_a_table(encoding, *last_error);
+      continue;
+    }
     const bool in_place = decodes_in_place(encoding);
     std::optional<std::string> decoded;
     std::size_t begin = 0;
@@ -96,20 +185,49 @@ LoadResult load_text_table(const fs::path& path) {
           begin = bytes.validate(encoding);
         } else if (!decoded) {
           decoded = bytes.decode(encoding);
+          if (std::optional<std::string> why = implausible_wide_text(sample, *decoded, encoding)) {
+            last_error = *why;
+            failures.not_a_table(encoding, *why);
+            break;
+          }
         }
         CsvParse parse = parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch}, begin);
-        if (parse.column_count() == 1 && sep.score == 0) continue;
+        if (parse.column_count() == 1 && sep.score == 0) {
+          failures.discarded(encoding);
+          continue;
+        }
         Table table = std::move(parse).into_table(in_place ? bytes.take() : std::move(*decoded));
         return {std::move(table), "csv", encoding, sep.ch, {}};
       } catch (const DecodeFailure& e) {
         last_error = e.what();
+        failures.decode_failed(bytes.bytes(), e);
+        if (in_place && !damaged_utf8) damaged_utf8 = is_damaged_utf8(bytes.bytes());
         break;
+      } catch (const ResourceFailure&) {
+        throw;
+      } catch (const std::bad_alloc&) {
+        throw ResourceFailure(kOutOfMemory);
+      } catch (const std::length_error&) {
+        throw ResourceFailure(kOutOfMemory);
       } catch (const std::exception& e) {
         last_error = e.what();
+        failures.parse_failed(encoding, e.what());
       }
     }
   }
-  throw RuntimeFailure(failure_message(tried, last_error));
+  std::string message = failure_message(tried, last_error);
+  if (std::optional<std::string> best = failures.best()) message = *best + "\n\n" + message;
+  const std::optional<std::string> undecodable = failures.undecodable_encoding();
+  if (!undecodable) throw RuntimeFailure(message);
+  if (options.replace_invalid) return load_replacing(bytes.bytes(), *undecodable, separators);
+  try {
+    const ReplacedText replaced = decode_replacing(bytes.bytes(), *undecodable, kMaxReplaced);
+    if (replaced.stopped) throw RuntimeFailure(message);
+    throw UndecodableBytesFailure(message, *undecodable, replaced.replaced,
+                                  line_at_byte(bytes.bytes(), replaced.first_offset, *undecodable));
+  } catch (const std::bad_alloc&) {
+    throw ResourceFailure(kOutOfMemory);
+  }
 }
 
 }  // namespace sorvane

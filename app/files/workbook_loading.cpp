@@ -5,7 +5,10 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "files/file_signature.h"
 #include "files/loading_internal.h"
+#include "files/os_failure.h"
+#include "files/text_file_bytes.h"
 #include "table/workbook/workbook_reader.h"
 
 namespace sorvane {
@@ -13,14 +16,17 @@ namespace sorvane {
 Table load_workbook(const std::filesystem::path& path) {
   const std::string failed = "Excelファイルの読み込みに失敗しました: ";
   try {
+    require_regular_file(path);
+    if (std::optional<std::string> other = non_workbook_kind(read_file_bytes(path, 16))) throw RuntimeFailure(*other);
     return read_workbook(path);
   } catch (const WorkbookReaderMissing& e) {
     throw RuntimeFailure("Excelファイルを読み込むには '" + e.component() + "' が必要です。\nコマンド例: " +
                          e.install_command());
   } catch (const std::bad_alloc&) {
     throw RuntimeFailure(failed + "メモリが足りません");
+  } catch (const std::system_error& e) {
+    throw RuntimeFailure(failed + (dynamic_cast<const OsFailure*>(&e) ? e.what() : os_failure(e, path).what()));
   } catch (const std::exception& e) {
-    // RuntimeFailure from the reader, std::system_error from the OS.
     throw RuntimeFailure(failed + e.what());
   }
 }

@@ -14,6 +14,7 @@
 #include "gui/done_dialog.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
+#include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
 #include "logic/group_choice.h"
 #include "table/cell.h"
@@ -60,6 +61,10 @@ void RowFilterApp::on_select_file() {
   try {
     WaitCursor wait;
     loaded = load_table_file(*chosen);
+  } catch (const UndecodableBytesFailure& failure) {
+    std::optional<LoadResult> replaced = open_replacing_on_request(*dialogs_, this, *chosen, failure);
+    if (!replaced) return;
+    loaded = std::move(*replaced);
   } catch (const std::exception& failure) {
     dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
     return;
@@ -69,7 +74,9 @@ void RowFilterApp::on_select_file() {
     return;
   }
   show_file_facts(file_facts(loaded));
+  const QString replaced_note = replaced_bytes_note(loaded);
   set_loaded_dataframe(std::move(loaded.table), *chosen, std::move(loaded.file_type));
+  if (!replaced_note.isEmpty()) status_label_->setText(status_label_->text() + QStringLiteral(" ") + replaced_note);
 }
 
 void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type) {
@@ -161,8 +168,8 @@ void RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
     // The loaded file is passed along so that it is never overwritten.
     save_dataframe(filtered_df, *chosen, *file_type_, input);
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("保存エラー"),
-                         QStringLiteral("保存に失敗しました。\n") + failure_text(failure));
+    // The failure's text already starts "保存に失敗しました: ".
+    dialogs_->show_error(this, QStringLiteral("保存エラー"), failure_text(failure));
     return;
   }
 

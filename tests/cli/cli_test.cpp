@@ -315,9 +315,13 @@ TEST_F(CliTest, FailuresPrintTheWindowsMessageAndExitOne) {
   const std::vector<Case> cases = {
       {{"groups", header_only, "--column", "a"}, "読み込んだファイルは空でした。\n"},
       {{"filter", header_only, "--column", "a", "--keep"}, "読み込んだファイルは空でした。\n"},
-      {{"inspect", no_separator}, "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "},
-      {{"inspect", (dir_ / "gone.xlsx").string()}, "Excelファイルの読み込みに失敗しました: "},
-      {{"inspect", (dir_ / "gone.csv").string()}, (dir_ / "gone.csv").string()},
+      {{"inspect", no_separator},
+       "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
+       "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "},
+      {{"inspect", (dir_ / "gone.xlsx").string()},
+       "Excelファイルの読み込みに失敗しました: ファイルが見つかりません: " + (dir_ / "gone.xlsx").string()},
+      {{"inspect", (dir_ / "gone.csv").string()}, "ファイルが見つかりません: " + (dir_ / "gone.csv").string()},
+      {{"inspect", dir_.string()}, "フォルダーです（ファイルを指定してください）: " + dir_.string()},
       {{"filter", orders, "--column", "区分", "--keep", "--output", (dir_ / "no" / "dir.csv").string()},
        "保存に失敗しました: "},
   };
@@ -331,23 +335,26 @@ TEST_F(CliTest, FailuresPrintTheWindowsMessageAndExitOne) {
 
 TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsageText) {
   const std::string orders = file("orders.csv", kOrders).string();
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"sort", orders},
-      {"inspect"},
-      {"groups", orders},
-      {"filter", orders, "--column", "区分"},
-      {"filter", orders, "--column", "区分", "--keep", "--delete"},
-      {"filter", orders, "--column", "区分", "--keep", "--value"},
-      {"filter", orders, "--column", "区分", "--keep", "--unknown"},
-      {"inspect", orders, orders},
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;  // in Japanese, after "引数が正しくありません: "
+  } cases[] = {
+      {{}, "コマンド（inspect / groups / filter）を指定してください"},
+      {{"sort", orders}, "コマンド（inspect / groups / filter）を指定してください"},
+      {{"inspect"}, "FILE を指定してください"},
+      {{"groups", orders}, "--column を指定してください"},
+      {{"filter", orders, "--column", "区分"}, "--keep,--delete のどちらか一つを指定してください"},
+      {{"filter", orders, "--column", "区分", "--keep", "--delete"}, "--keep,--delete のうち一つだけを指定してください"},
+      {{"filter", orders, "--column", "区分", "--keep", "--value"}, "--value のあとに値を指定してください"},
+      {{"filter", orders, "--column", "区分", "--keep", "--unknown"}, "余分な引数があります: --unknown"},
+      {{"inspect", orders, orders}, "余分な引数があります: " + orders},
   };
-  for (const auto& args : cases) {
-    const Outcome r = run(args);
-    const std::string label = ::testing::PrintToString(args);
+  for (const auto& c : cases) {
+    const Outcome r = run(c.args);
+    const std::string label = ::testing::PrintToString(c.args);
     EXPECT_EQ(r.code, 2) << label;
-    EXPECT_EQ(r.err.rfind("引数が正しくありません: ", 0), 0u) << label << r.err;
-    EXPECT_NE(r.err.find("使い方:\n  sorvane-cli inspect FILE\n"), std::string::npos) << label;
+    EXPECT_EQ(r.err.rfind("引数が正しくありません: " + c.reason + "\n", 0), 0u) << label << r.err;
+    EXPECT_NE(r.err.find("使い方:\n  sorvane-cli inspect FILE"), std::string::npos) << label;
     EXPECT_EQ(r.out, "") << label;
   }
   EXPECT_FALSE(fs::exists(dir_ / "orders_filtered.csv"));
@@ -377,7 +384,31 @@ TEST_F(CliTest, ProgressOnlyWhenAsked) {
   // A step cut short by a failure ends its line before the message.
   const Outcome failed = run({"inspect", file("plain.txt", "abc\n").string()}, true);
   EXPECT_EQ(failed.code, 1);
-  EXPECT_EQ(failed.err.rfind("読み込み中…\nCSV/TXTファイルの読み込みに失敗しました。\n", 0), 0u) << failed.err;
+  EXPECT_EQ(failed.err.rfind("読み込み中…\n列の区切り", 0), 0u) << failed.err;
+}
+
+TEST_F(CliTest, ReplaceInvalidOpensAFileWithUndecodableBytes) {
+  // 区分,金額 in Windows-31J; row 3 holds a lead byte whose trail is invalid.
+  std::string text = "\x8B\xE6\x95\xAA,\x8B\xE0\x8A\x7A\n";
+  for (int i = 1; i <= 5; ++i) text += std::string(i == 3 ? "\x81\x7F" : "") + "\x93\x8C\x8B\x9E," + std::to_string(i) + "\n";
+  const fs::path input = file("broken.csv", text);
+
+  const Outcome refused = run({"inspect", input.string()});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("4 行目に、文字コード "), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find(" では読めないバイトがあります（0x81 0x7F）。\n"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--replace-invalid を付けてください。"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+
+  const Outcome inspected = run({"inspect", input.string(), "--replace-invalid"});
+  ASSERT_EQ(inspected.code, 0) << inspected.err;
+  EXPECT_EQ(json::parse(inspected.out)["rows"], 5);
+  EXPECT_EQ(inspected.err, "注意: 読めないバイト 1 か所を「\uFFFD」に置き換えました（最初: 4 行目）。\n");
+
+  const Outcome filtered = run({"filter", input.string(), "--column", "金額", "--keep", "--value", "3", "--replace-invalid"});
+  ASSERT_EQ(filtered.code, 0) << filtered.err;
+  EXPECT_EQ(read_bytes(dir_ / "broken_filtered.csv"), kBom + "区分,金額\r\n\uFFFD\x7F東京,3\r\n");
+  EXPECT_EQ(read_bytes(input), text);
 }
 
 }  // namespace

@@ -72,12 +72,16 @@ TEST(CsvReader, MalformedInputNamesTheLine) {
   } cases[] = {
       {"", "列が見つかりません（データのないファイルです）"},
       {"\n\r\n\r", "列が見つかりません（データのないファイルです）"},
-      {"a,b\n1,2,3\n", "2行目: 見出しは2列ですが、この行には3個の項目があります"},
-      {"a,b\r\n\"x\r\ny\",1\r\n\r\n1,\"2,\",\"3\"\"\",\n", "5行目: 見出しは2列ですが、この行には4個の項目があります"},
-      {"a\r\r,\n", "3行目: 見出しは1列ですが、この行には2個の項目があります"},
-      {"a,b\n1,\"abc\n2,3\n", "2行目: 引用符（\"）で始まる項目が閉じられていません"},
-      {"\"a,b\n1,2\n", "1行目: 引用符（\"）で始まる項目が閉じられていません"},
-      {"a,b\n1,\"x\"\"\n", "2行目: 引用符（\"）で始まる項目が閉じられていません"},
+      {"a,b\n1,2,3\n", "2 行目の項目が見出しより多くなっています（見出し 2 項目、この行 3 項目）。"},
+      {"a,b\r\n\"x\r\ny\",1\r\n\r\n1,\"2,\",\"3\"\"\",x\n",
+       "5 行目の項目が見出しより多くなっています（見出し 2 項目、この行 4 項目）。"},
+      {"a\r\r,x\n", "3 行目の項目が見出しより多くなっています（見出し 1 項目、この行 2 項目）。"},
+      // Empty surplus fields are dropped only when all of them are empty.
+      {"a,b\n1,2,,x,\n", "2 行目の項目が見出しより多くなっています（見出し 2 項目、この行 5 項目）。"},
+      {"a,b\n1,2,\"\"\n", "2 行目の項目が見出しより多くなっています（見出し 2 項目、この行 3 項目）。"},
+      {"a,b\n1,\"abc\n2,3\n", "2 行目の引用符（\"）で始まる項目が閉じられていません。"},
+      {"\"a,b\n1,2\n", "1 行目の引用符（\"）で始まる項目が閉じられていません。"},
+      {"a,b\n1,\"x\"\"\n", "2 行目の引用符（\"）で始まる項目が閉じられていません。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -88,6 +92,43 @@ TEST(CsvReader, MalformedInputNamesTheLine) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+TEST(CsvReader, EmptySurplusFieldsAreDropped) {
+  // Trailing separators on every record (a common export form), a record
+  // of separators only, CRLF and CR endings, and a last record without one.
+  const Table t = read_csv("a,b\n1,2,\r\n3,,,,\r,,,\n5,6,");
+  EXPECT_EQ(labels_of(t), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(cells_of(t), (Cells{{"1", "2"}, {"3", NA}, {NA, NA}, {"5", "6"}}));
+  // Tab-separated too, in a parallel parse.
+  std::string tsv = "a\tb\n";
+  for (int i = 0; i < 3000; ++i) tsv += "x\ty\t\t\n";
+  const Table big = read_csv(tsv, {.separator = '\t', .parallel_min_bytes = 1000, .threads = 3});
+  EXPECT_EQ(big.row_count(), 3000u);
+  EXPECT_EQ(big.column_count(), 2u);
+}
+
+TEST(CsvReader, PaddingOfShortRecordsIsBoundedByTheText) {
+  // A wide header over many one-field lines would need a cell a column per
+  // line; beyond eight cells a text byte (and a floor for small texts) the
+  // parse stops, serially and in parallel, as no other separator mends it.
+  std::string header;
+  for (int c = 0; c < 2000; ++c) header += (c ? ",c" : "c") + std::to_string(c);
+  std::string text = header + "\n";
+  for (int i = 0; i < 5000; ++i) text += "x\n";
+  for (unsigned threads : {1u, 3u}) {
+    SCOPED_TRACE(threads);
+    try {
+      (void)parse_csv(text, {.parallel_min_bytes = 1000, .threads = threads});
+      ADD_FAILURE() << "parsed";
+    } catch (const ResourceFailure& e) {
+      EXPECT_NE(std::string(e.what()).find("見出し（2000 列）より項目の少ない行が多く"), std::string::npos) << e.what();
+    }
+  }
+  // Ragged records within the bound load, padded.
+  const Table ragged = read_csv(header + "\n" + "x\n" + "y,z\n");
+  EXPECT_EQ(ragged.row_count(), 2u);
+  EXPECT_TRUE(ragged.cell(1999, 1).is_missing());
 }
 
 TEST(CsvReader, TextIsLeftUntouchedUntilAParseIsAccepted) {

@@ -121,7 +121,8 @@ TEST(LoadTextTable, WindowsTabFileSkipsTheUtf8NamesAfterOneTryEach) {
   // The same file with a record of too many fields fails everywhere; the
   // pairs tried show that comma and semicolon never ran with a UTF-8 name.
   const std::string message = load_failure(fixture("cp932_tab_bad_record.tsv"));
-  EXPECT_EQ(message.rfind("CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
+  EXPECT_EQ(message.rfind("5 行目の項目が見出しより多くなっています（見出し 4 項目、この行 5 項目）。\n\n"
+                          "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
                           "[\"utf-8-sig / sep='\\\\t'\", \"utf-8 / sep='\\\\t'\", ",
                           0),
             0u)
@@ -167,14 +168,21 @@ TEST(LoadTextTable, RecordShapes) {
   EXPECT_EQ(r.table.row_count(), 0u);
 }
 
-TEST(LoadTextTable, ZeroByteFileListsTwelvePairsAndMore) {
-  EXPECT_EQ(load_failure(fixture("empty.csv")),
+TEST(LoadTextTable, ZeroByteFileIsAnEmptyTable) {
+  const LoadResult r = load_text_table(fixture("empty.csv"));
+  EXPECT_TRUE(r.table.empty());
+  EXPECT_EQ(r.file_type, "csv");
+}
+
+TEST(LoadTextTable, FailureListsTwelvePairsAndMore) {
+  EXPECT_EQ(load_failure(fixture("one_column.txt")),
+            "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
             "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: ["
             "\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
             "\"utf-8 / sep=','\", \"utf-8 / sep='\\\\t'\", \"utf-8 / sep=';'\", "
             "\"cp932 / sep=','\", \"cp932 / sep='\\\\t'\", \"cp932 / sep=';'\", "
             "\"shift_jis / sep=','\", \"shift_jis / sep='\\\\t'\", \"shift_jis / sep=';'\"] ...\n"
-            "最後のエラー: 列が見つかりません（データのないファイルです）");
+            "最後のエラー: 文字コード 'utf-16be' では読めないバイト列があります（位置 20: 0x0A）");
 }
 
 TEST(LoadTextTable, NoSeparatorNearTheStartIsNeverAccepted) {
@@ -187,11 +195,10 @@ TEST(LoadTextTable, NoSeparatorNearTheStartIsNeverAccepted) {
   for (const fs::path& path : {fixture("one_column.txt"), dir.write("late_comma.csv", late)}) {
     SCOPED_TRACE(path.filename());
     const std::string message = load_failure(path);
-    EXPECT_EQ(message.rfind("CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
+    EXPECT_NE(message.find("\n\nCSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
                             "[\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
-                            "\"utf-8 / sep=','\", ",
-                            0),
-              0u)
+                            "\"utf-8 / sep=','\", "),
+              std::string::npos)
         << message;
   }
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "common/errors.h"
 #include "files/data_io.h"
 #include "saving_test_support.h"
@@ -134,14 +138,53 @@ TEST(SaveDataframe, OperatingSystemFailuresNameTheTarget) {
   std::filesystem::create_directory(dir / "folder.csv");
   write_bytes(dir / "folder.csv" / "inside.txt", "kept");
   EXPECT_EQ(save_failure(sample(), dir / "folder.csv", "csv"),
-            "保存に失敗しました: " + (dir / "folder.csv").string() + ": Is a directory");
+            "保存に失敗しました: フォルダーです（ファイルを指定してください）: " + (dir / "folder.csv").string());
   EXPECT_EQ(read_bytes(dir / "folder.csv" / "inside.txt"), "kept");
 
   const auto nowhere = dir / "missing" / "out.xlsx";
   EXPECT_EQ(save_failure(sample(), nowhere, "excel"),
-            "保存に失敗しました: " + nowhere.string() + ": No such file or directory");
+            "保存に失敗しました: 保存先のフォルダーが見つかりません: " + nowhere.string());
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder.csv"});
 }
+
+#ifndef _WIN32
+TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
+  ScratchFolder dir;
+  ::mkfifo((dir / "pipe.csv").c_str(), 0600);
+  std::filesystem::create_symlink("/dev/null", dir / "null.csv");
+  std::filesystem::create_symlink(dir / "nothing.csv", dir / "dangling.csv");
+  std::filesystem::create_symlink(dir / "loop-b.csv", dir / "loop-a.csv");
+  std::filesystem::create_symlink(dir / "loop-a.csv", dir / "loop-b.csv");
+  std::filesystem::create_symlink("/proc/self/fd/1", dir / "stdout.csv");
+  std::filesystem::create_symlink("/dev/stdout", dir / "dev-stdout.csv");
+  const auto named = [&](const char* name) { return "保存に失敗しました: 保存先の「" + (dir / name).string() + "」"; };
+  const struct {
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"pipe.csv", named("pipe.csv") + "は通常のファイルではありません（名前付きパイプ）。別のファイル名を指定してください。"},
+      {"null.csv", named("null.csv") + "は通常のファイルではありません（デバイス）。別のファイル名を指定してください。"},
+      {"dangling.csv", "保存に失敗しました: 保存先「" + (dir / "dangling.csv").string() +
+                           "」は行き先のないシンボリックリンクです。別のファイル名を指定してください。"},
+      {"loop-a.csv", "保存に失敗しました: シンボリックリンクが循環しています: " + (dir / "loop-a.csv").string()},
+      {"stdout.csv", "保存に失敗しました: 保存先「" + (dir / "stdout.csv").string() +
+                         "」はプログラムの入出力（/proc/self/fd/1）を指しています。別のファイル名を指定してください。"},
+      {"dev-stdout.csv", "保存に失敗しました: 保存先「" + (dir / "dev-stdout.csv").string() +
+                             "」はプログラムの入出力（/dev/stdout）を指しています。別のファイル名を指定してください。"},
+  };
+  for (const auto& c : cases) {
+    for (const char* kind : {"csv", "excel"}) {
+      EXPECT_EQ(save_failure(sample(), dir / c.name, kind), c.message) << c.name << " " << kind;
+    }
+  }
+  // Nothing was created, and the links still lead where they did.
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"dangling.csv", "dev-stdout.csv", "loop-a.csv", "loop-b.csv",
+                                                     "null.csv", "pipe.csv", "stdout.csv"}));
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "null.csv"), "/dev/null");
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "nothing.csv"));
+}
+#endif
 
 TEST(SaveDataframe, TheInputFileIsNeverWritten) {
   ScratchFolder dir;

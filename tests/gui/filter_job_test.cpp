@@ -266,7 +266,7 @@ TEST_F(FilterJobTest, CancelledFailedAndEmptyLoadsKeepThePreviousState) {
   } cases[] = {
       {"cancelled", std::nullopt, std::nullopt},
       {"absent", absent, testing::AskedBox{"error", "読み込みエラー", load_failure(absent)}},
-      {"zero bytes", empty_file, testing::AskedBox{"error", "読み込みエラー", load_failure(empty_file)}},
+      {"zero bytes", empty_file, testing::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
       {"header only", header_only, testing::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
       {"header-only workbook", header_only_book,
        testing::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
@@ -338,7 +338,7 @@ TEST_F(FilterJobTest, CancellingTheSaveDialogWritesAndShowsNothing) {
   EXPECT_TRUE(state() == before);
 }
 
-TEST_F(FilterJobTest, AFailedWriteShowsTwoLinesAndKeepsTheStatusLine) {
+TEST_F(FilterJobTest, AFailedWriteSaysSoOnceAndKeepsTheStatusLine) {
   // The input is a copy, so that a write that should be refused could do no harm.
   const fs::path input = in_temp(temp_, "input.tsv");
   fs::copy_file(kSjisTable, input);
@@ -357,11 +357,10 @@ TEST_F(FilterJobTest, AFailedWriteShowsTwoLinesAndKeepsTheStatusLine) {
     ASSERT_EQ(dialogs_->boxes.size(), 1u) << c.name;
     EXPECT_EQ(dialogs_->boxes[0].kind, "error");
     EXPECT_EQ(dialogs_->boxes[0].title, "保存エラー");
-    const QStringList message = dialogs_->boxes[0].message.split('\n');
-    ASSERT_EQ(message.size(), 2) << message.join('|').toStdString();
-    EXPECT_EQ(message[0], "保存に失敗しました。");
-    EXPECT_TRUE(message[1].startsWith("保存に失敗しました: ")) << message[1].toStdString();
-    EXPECT_GT(message[1].size(), QString("保存に失敗しました: ").size()) << "the writer's complaint follows";
+    const QString message = dialogs_->boxes[0].message;
+    EXPECT_TRUE(message.startsWith("保存に失敗しました: ")) << message.toStdString();
+    EXPECT_EQ(message.count("保存に失敗しました"), 1) << message.toStdString();
+    EXPECT_GT(message.size(), QString("保存に失敗しました: ").size()) << "the writer's complaint follows";
     EXPECT_TRUE(state() == before) << c.name;
     EXPECT_TRUE(dialogs_->completion_dialogs.empty());
   }

@@ -63,7 +63,7 @@ TEST(WorkbookLoading, WorkbooksByExtensionTextTablesOtherwise) {
 TEST(WorkbookLoading, FailuresCarryTheReadersText) {
   test::TempDir dir;
   const std::string prefix = "Excelファイルの読み込みに失敗しました: ";
-  EXPECT_EQ(load_failure(dir / "deleted.xlsx"), prefix + (dir / "deleted.xlsx").string() + ": No such file or directory");
+  EXPECT_EQ(load_failure(dir / "deleted.xlsx"), prefix + "ファイルが見つかりません: " + (dir / "deleted.xlsx").string());
   test::write_file(dir / "text.xlsm", "not a workbook");
   EXPECT_EQ(load_failure(dir / "text.xlsm"),
             prefix + "Excelのブックではありません（.xlsx・.xlsm のZIP形式でも、.xls の形式でもありません）");

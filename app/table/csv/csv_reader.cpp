@@ -62,7 +62,20 @@ std::size_t line_breaks(std::string_view text, std::size_t begin, std::size_t en
   return (lf ? lf : count_byte(text.data() + begin, end - begin, '\r')) + 1;
 }
 
+// Cells are 8 bytes each and short records are padded to the header's
+// width, so a wide header over many one-field lines could ask for far more
+// memory than the file's size. Full records have at least one byte a cell;
+// this bound leaves ragged files room and refuses only runaway padding.
+constexpr std::size_t kCellsPerTextByte = 8;
+constexpr std::size_t kMinCellBound = std::size_t{1} << 23;
+
+std::size_t max_rows_for(std::size_t text_bytes, std::size_t columns) {
+  const std::size_t cells = std::max(kMinCellBound, text_bytes * kCellsPerTextByte);
+  return std::max<std::size_t>(1, cells / std::max<std::size_t>(1, columns));
+}
+
 void reserve(csv::Rows& rows, std::size_t records) {
+  records = std::min(records, rows.max_rows);
   for (std::size_t c = 0; c < rows.builder.column_count(); ++c) rows.builder.column(c).reserve(records);
 }
 
@@ -86,6 +99,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   CsvParse parse;
   const std::size_t body = scanner.read_labels(begin, parse.labels_);
   const std::size_t columns = parse.labels_.size();
+  const std::size_t max_rows = max_rows_for(text.size() - begin, columns);
 
   std::vector<std::size_t> starts = chunk_starts(text, body, options);
   const std::size_t n = starts.size();
@@ -99,6 +113,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
     counted.count_down();
     try {
       chunks[k].rows = std::make_unique<csv::Rows>(columns);
+      chunks[k].rows->max_rows = max_rows;
       if (k == 0) {
         // The first chunk's columns receive every later chunk: size them whole.
         counted.wait();
@@ -137,6 +152,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
       // its share again from where the records really continue.
       stop = scanner.read_rows(stop.end, starts[k + 1], rows);
     }
+    if (rows.count > max_rows) scanner.fail_too_many_cells(stop.end, columns);
     chunk.rows.reset();
   }
   parse.rows_ = std::move(chunks[0].rows);

@@ -9,7 +9,9 @@
 // - records end at LF, CRLF or CR; fully empty lines are skipped;
 // - the first record gives the column labels, exactly (empty and duplicate
 //   labels included); a record with fewer fields is padded with missing
-//   cells, one with more fields is malformed;
+//   cells (at most eight cells a text byte in all, beyond which the parse
+//   throws ResourceFailure); surplus fields that are all empty are dropped,
+//   a surplus field with text is malformed;
 // - text with no record at all has no columns, which is malformed.
 // Malformed input throws RuntimeFailure naming the line.
 

@@ -89,7 +89,7 @@ Scanner::Field Scanner::read_field(std::size_t pos) const {
     q = find_quote(q);
     if (q == size_) {
       throw RuntimeFailure(std::to_string(line_of({text_, size_}, pos)) +
-                           "行目: 引用符（\"）で始まる項目が閉じられていません");
+                           " 行目の引用符（\"）で始まる項目が閉じられていません。");
     }
     if (q + 1 < size_ && text_[q + 1] == '"') {
       fixup = true;
@@ -136,10 +136,18 @@ Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel
     const std::size_t start = skip_line_breaks(pos);
     if (start >= stop_at || start == size_) return {pos, start};
     if (n % 4096 == 0 && cancel.requested()) return {pos, pos, false};
+    if (rows.count >= rows.max_rows) fail_too_many_cells(start, columns);
     std::size_t p = start;
     std::size_t column = 0;
     for (;;) {
-      if (column == columns) fail_too_many(start, columns);
+      if (column == columns) {
+        // Empty fields past the header's width hold nothing: a record that
+        // ends in separators (a common export form) loses nothing by them.
+        const std::size_t end = skip_empty_fields(p);
+        if (end == npos) fail_too_many(start, columns);
+        p = end;
+        break;
+      }
       const Field f = read_field(p);
       ColumnBuilder& cells = rows.builder.column(column);
       if (f.fixup) {
@@ -166,12 +174,25 @@ Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel
   }
 }
 
+std::size_t Scanner::skip_empty_fields(std::size_t pos) const {
+  for (;; ++pos) {
+    if (pos == size_ || text_[pos] == '\n' || text_[pos] == '\r') return pos;
+    if (text_[pos] != separator_) return npos;
+  }
+}
+
 void Scanner::fail_too_many(std::size_t record, std::size_t expected) const {
   std::size_t found = 1;
   for (std::size_t p = read_field(record).end; p < size_ && text_[p] == separator_; ++found)
     p = read_field(p + 1).end;
-  throw RuntimeFailure(std::to_string(line_of({text_, size_}, record)) + "行目: 見出しは" + std::to_string(expected) +
-                       "列ですが、この行には" + std::to_string(found) + "個の項目があります");
+  throw RuntimeFailure(std::to_string(line_of({text_, size_}, record)) + " 行目の項目が見出しより多くなっています（見出し " +
+                       std::to_string(expected) + " 項目、この行 " + std::to_string(found) + " 項目）。");
+}
+
+void Scanner::fail_too_many_cells(std::size_t record, std::size_t columns) const {
+  throw ResourceFailure("見出し（" + std::to_string(columns) + " 列）より項目の少ない行が多く、" +
+                        std::to_string(line_of({text_, size_}, record)) +
+                        " 行目までで表がファイルの大きさに比べて大きくなりすぎたため、読み込みを止めました。");
 }
 
 std::size_t unescape_field(char* field, std::size_t length) {

@@ -31,6 +31,9 @@ struct Rows {
   TableBuilder builder;
   std::vector<Fixup> fixups;
   std::size_t count = 0;
+  // Records beyond this many throw ResourceFailure: short records are padded
+  // to the header's width, so cells, unlike text, can outgrow the file.
+  std::size_t max_rows = static_cast<std::size_t>(-1);
 };
 
 // Where a range stopped: its last record ends at `end`, and the bytes from
@@ -59,6 +62,8 @@ class Scanner {
   // Reads the records that start before stop_at into rows.
   Stop read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel cancel = {}) const;
   std::size_t skip_line_breaks(std::size_t pos) const;
+  // Throws ResourceFailure: more records than Rows::max_rows by `record`.
+  [[noreturn]] void fail_too_many_cells(std::size_t record, std::size_t columns) const;
 
  private:
   struct Field {
@@ -71,7 +76,12 @@ class Scanner {
   std::size_t scan_unquoted(std::size_t pos) const;
   // The next quote at or after pos, or the end of the text.
   std::size_t find_quote(std::size_t pos) const;
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+  // Past separators that only close empty fields, to the record's end; npos
+  // when a field with text follows.
+  std::size_t skip_empty_fields(std::size_t pos) const;
   [[noreturn]] void fail_too_many(std::size_t record, std::size_t expected) const;
+
 
   const char* text_;
   std::size_t size_;

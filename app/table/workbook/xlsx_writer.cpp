@@ -54,6 +54,13 @@ std::optional<double> excel_serial(std::int64_t days) {
   const int os_error = errno;
   if ((error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE) && os_error != 0)
     throw std::system_error(os_error, std::generic_category(), utf8_path(path));
+  // A full disk surfaces as a zip error ("ZIP_ERRNO") with errno still set.
+  bool disk_full = os_error == ENOSPC;
+#ifdef EDQUOT
+  disk_full = disk_full || os_error == EDQUOT;
+#endif
+  if (disk_full)
+    throw std::system_error(os_error, std::generic_category(), utf8_path(path));
   throw RuntimeFailure("ワークブックを書き出せませんでした（" + std::string(lxw_strerror(error)) + "）");
 }
 

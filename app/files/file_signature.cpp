@@ -1,0 +1,68 @@
+#include "files/file_signature.h"
+
+#include <array>
+
+namespace sorvane {
+namespace {
+
+struct Signature {
+  std::string_view magic;
+  std::string_view kind;  // completes "このファイルは … です。"
+};
+
+using namespace std::string_view_literals;
+
+// Kinds that are never a table, whatever the name says.
+constexpr std::array<Signature, 12> kOtherKinds{{
+    {"\x89PNG\r\n\x1A\n"sv, "PNG 画像"},
+    {"\xFF\xD8\xFF"sv, "JPEG 画像"},
+    {"GIF87a"sv, "GIF 画像"},
+    {"GIF89a"sv, "GIF 画像"},
+    {"%PDF-"sv, "PDF 文書"},
+    {"\x7F" "ELF"sv, "実行ファイル"},
+    {"MZ"sv, "実行ファイル（Windows のプログラム）"},
+    {"\xCF\xFA\xED\xFE"sv, "実行ファイル（macOS のプログラム）"},
+    {"\xCE\xFA\xED\xFE"sv, "実行ファイル（macOS のプログラム）"},
+    {"\x1F\x8B"sv, "gzip 圧縮ファイル"},
+    {"7z\xBC\xAF\x27\x1C"sv, "7-Zip 圧縮ファイル"},
+    {"Rar!\x1A\x07"sv, "RAR 圧縮ファイル"},
+}};
+
+constexpr std::string_view kZip = "PK\x03\x04"sv;
+constexpr std::string_view kEmptyZip = "PK\x05\x06"sv;
+constexpr std::string_view kCompound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv;
+
+std::string refusal(std::string_view kind) {
+  return "このファイルは " + std::string(kind) + "です。CSV / Excel ファイルを選んでください。";
+}
+
+std::optional<std::string> known_other_kind(std::string_view head) {
+  for (const Signature& s : kOtherKinds) {
+    // "MZ" alone is two letters a text may start with: a program also
+    // carries the PE header's offset at 0x3C, and "MZ" text rarely a NUL.
+    if (s.magic == "MZ"sv && head.substr(0, 64).find('\0') == std::string_view::npos) continue;
+    if (head.starts_with(s.magic)) return refusal(s.kind);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> other_file_kind(std::string_view head) {
+  if (std::optional<std::string> other = known_other_kind(head)) return other;
+  if (head.starts_with(kZip) || head.starts_with(kEmptyZip)) {
+    // A workbook's parts are named in the zip's local headers near its start.
+    if (head.find("xl/") != std::string_view::npos)
+      return std::string("このファイルは Excel ブック（.xlsx）です。拡張子を .xlsx にしてから開いてください。");
+    return refusal("ZIP 圧縮ファイル");
+  }
+  if (head.starts_with(kCompound))
+    return std::string(
+        "このファイルは Excel 97-2003 ブック（.xls）などの Office 文書です。"
+        "Excel ブックなら拡張子を .xls にしてから開いてください。");
+  return std::nullopt;
+}
+
+std::optional<std::string> non_workbook_kind(std::string_view head) { return known_other_kind(head); }
+
+}  // namespace sorvane

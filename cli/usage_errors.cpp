@@ -1,0 +1,39 @@
+#include "usage_errors.h"
+
+#include <array>
+#include <regex>
+
+namespace sorvane::cli {
+namespace {
+
+struct Form {
+  const char* pattern;  // CLI11 2.x's English sentence
+  const char* japanese;  // $1, $2: the pattern's groups
+};
+
+const std::array<Form, 11> kForms{{
+    {R"(The following arguments? (?:was|were) not expected: (.*))", "余分な引数があります: $1"},
+    {R"(A subcommand is required)", "コマンド（inspect / groups / filter）を指定してください"},
+    {R"(A subcommand)", "コマンド（inspect / groups / filter）を指定してください"},
+    {R"(Exactly 1 option from \[(.*)\] is required and \d+ were given)", "$1 のうち一つだけを指定してください"},
+    {R"(Exactly 1 option from \[(.*)\].*)", "$1 のどちらか一つを指定してください"},
+    {R"((\S+) is required)", "$1 を指定してください"},
+    {R"((\S+): \d+ required \S+ missing)", "$1 のあとに値を指定してください"},
+    {R"(Expected (?:exactly|at least) \d+ arguments? to (\S+), got \d+)", "$1 のあとに値を指定してください"},
+    {R"((\S+): too many inputs for a flag)", "$1 には値をつけられません"},
+    {R"(The subcommand (\S+) was not found.*)", "コマンド $1 はありません"},
+    {R"((\S+) excludes (\S+))", "$1 と $2 は一緒に指定できません"},
+}};
+
+}  // namespace
+
+std::string japanese_usage_error(const std::string& english) {
+  for (const Form& form : kForms) {
+    const std::regex re(form.pattern);
+    std::smatch m;
+    if (std::regex_match(english, m, re)) return m.format(form.japanese);
+  }
+  return "指定のしかたが正しくありません（" + english + "）";
+}
+
+}  // namespace sorvane::cli

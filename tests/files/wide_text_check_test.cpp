@@ -1,0 +1,59 @@
+// The checks that keep a file from loading as garbage: a UTF-16/32 reading
+// without a byte-order mark, bytes with UTF-16's NUL pattern read as
+// anything else, and UTF-8 with a few broken places read as a legacy
+// encoding.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/damaged_utf8.h"
+#include "files/wide_text_check.h"
+
+namespace sorvane {
+namespace {
+
+TEST(WideTextCheck, OnlyTableLikeTextPasses) {
+  const struct {
+    const char* name;
+    std::string bytes;  // only its start matters (byte-order mark)
+    std::string text;
+    const char* encoding;
+    bool plausible;
+  } cases[] = {
+      {"lines of text", "a", "番号,氏名\n1,山田\n", "utf-16", true},
+      {"one line", "a", "番号,氏名,部署", "utf-16le", false},
+      {"a control character", "a", "a,b\n\x01,2\n", "utf-16be", false},
+      {"a NUL character", "a", std::string("a,b\n\0,2\n", 8), "utf-32", false},
+      {"private use", "a", "a,b\n\xEE\x80\x80,2\n", "utf-16", false},
+      {"a noncharacter", "a", "a,b\n\xEF\xBF\xBE,2\n", "utf-16", false},
+      {"one line after a byte-order mark", "\xFF\xFE", "番号,氏名", "utf-16", true},
+      {"not a wide encoding", "a", "番号", "cp932", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(!implausible_wide_text(c.bytes, c.text, c.encoding).has_value(), c.plausible);
+  }
+}
+
+TEST(WideTextCheck, Utf16NulPattern) {
+  EXPECT_TRUE(has_utf16_nul_pattern(std::string("a\0,\0b\0\n\0", 8)));      // little-endian ASCII
+  EXPECT_TRUE(has_utf16_nul_pattern(std::string("\0a\0,\0b\0\n", 8)));      // big-endian ASCII
+  EXPECT_FALSE(has_utf16_nul_pattern(std::string("a\0\0b,cdefgh\n", 12)));  // NULs at both parities
+  EXPECT_FALSE(has_utf16_nul_pattern("a,b\n1,2\n"));
+  EXPECT_TRUE(matches_utf16_nul_pattern(std::string("a\0,\0b\0\n\0", 8), "utf-16"));
+  EXPECT_FALSE(matches_utf16_nul_pattern(std::string("a\0,\0b\0\n\0", 8), "utf-16be"));
+  EXPECT_TRUE(matches_utf16_nul_pattern(std::string("\0a\0,\0b\0\n", 8), "utf-16be"));
+}
+
+TEST(DamagedUtf8, ManyGoodSequencesAndFewBrokenOnes) {
+  std::string utf8;
+  for (int i = 0; i < 10; ++i) utf8 += "山田,東京\n";
+  EXPECT_TRUE(is_damaged_utf8(utf8 + "\xE5\xB1,x\n"));
+  EXPECT_FALSE(is_damaged_utf8("abc,\xE5\xB1\n"));  // no evidence either way
+  std::string cp932;
+  for (int i = 0; i < 10; ++i) cp932 += "\x8E\x52\x93\x63,\x93\x8C\x8B\x9E\n";  // 山田,東京
+  EXPECT_FALSE(is_damaged_utf8(cp932));
+}
+
+}  // namespace
+}  // namespace sorvane
