@@ -1,7 +1,8 @@
 // The whole text-table load of a .csv file: encoding detection, decoding
-// trials, separator trials, parse. The loader reads from a path, so each
-// input is written to one temporary file first. Failures must be
-// RuntimeFailure (or std::system_error for a file that cannot be read).
+// trials, separator trials, parse, and for undecodable bytes the load that
+// replaces them. The loader reads from a path, so each input is written to
+// one temporary file first. Failures must be RuntimeFailure (or
+// std::system_error for a file that cannot be read).
 
 #include <unistd.h>
 
@@ -32,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size && std::fwrite(data, 1, size, file) != size) std::abort();
   std::fclose(file);
   try {
-    (void)sorvane::load_table_file(input_path());
+    try {
+      (void)sorvane::load_table_file(input_path());
+    } catch (const sorvane::UndecodableBytesFailure&) {
+      // As the window offers: open it again with U+FFFD for the bad bytes.
+      (void)sorvane::load_table_file(input_path(), {.replace_invalid = true});
+    }
   } catch (const sorvane::RuntimeFailure&) {
   } catch (const std::system_error&) {
   }
