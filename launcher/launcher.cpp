@@ -39,7 +39,7 @@ QString missing_application_message() {
          kExpectedLayout;
 }
 
-int launch(const QString& base, const ErrorBox& show_error) {
+int launch(const QString& base, const ErrorBox& show_error, const QStringList& arguments) {
   const QFileInfo target_info(QFileInfo(target_path(base)).absoluteFilePath());
   // A folder of that name counts as present: starting it fails below with
   // the system's own reason, which says more than "not found".
@@ -51,7 +51,9 @@ int launch(const QString& base, const ErrorBox& show_error) {
   // An argument list, never a shell: the path is passed as it is.
   QProcess process;
   process.setProgram(QDir::toNativeSeparators(target_info.filePath()));
-  process.setArguments({});
+  QStringList passed;
+  for (const QString& argument : arguments) passed << QFileInfo(argument).absoluteFilePath();
+  process.setArguments(passed);
   process.setWorkingDirectory(target_info.absolutePath());
   if (!process.startDetached()) {
     show_error(kErrorTitle, QStringLiteral("起動に失敗しました。\n\n") + process.errorString());

@@ -3,6 +3,7 @@
 // distribution, start it detached, or tell the user why it cannot start.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -24,9 +25,11 @@ QString target_path(const QString& base);
 QString missing_application_message();
 
 // Starts the application of the distribution folder `base` with its app
-// folder as working directory, no arguments and without waiting for it.
+// folder as working directory and without waiting for it, passing on the
+// launcher's own `arguments` (a file to open), each made absolute first
+// since the application starts in another folder; none when there are none.
 // Reports a missing or unstartable application through `show_error`.
 // Returns the launcher's exit status: 0 once the application is started.
-int launch(const QString& base, const ErrorBox& show_error);
+int launch(const QString& base, const ErrorBox& show_error, const QStringList& arguments = {});
 
 }  // namespace sorvane::launcher

@@ -8,7 +8,7 @@ int main(int argc, char* argv[]) {
   // The application object stays hidden; it exists so that boxes can show.
   QApplication application(argc, argv);
   return sorvane::launcher::launch(
-      sorvane::launcher::base_dir(), [](const QString& title, const QString& message) {
-        QMessageBox::critical(nullptr, title, message);
-      });
+      sorvane::launcher::base_dir(),
+      [](const QString& title, const QString& message) { QMessageBox::critical(nullptr, title, message); },
+      QCoreApplication::arguments().mid(1));
 }

@@ -16,6 +16,8 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // "csv" for every text table, "excel" for a workbook.
 using FileKind = std::string;
 
@@ -62,8 +64,11 @@ class UndecodableBytesFailure : public RuntimeFailure {
   std::size_t first_line_;
 };
 
-LoadResult load_table_file(const std::filesystem::path& path, const LoadOptions& options = {});
-std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path);
+// With a progress, the bytes read are counted and the job stops with
+// JobCancelled soon after the progress asks for it.
+LoadResult load_table_file(const std::filesystem::path& path, const LoadOptions& options = {},
+                           JobProgress* progress = nullptr);
+std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path, JobProgress* progress = nullptr);
 
 // A save-dialog filter: a label and space-separated wildcard patterns.
 struct FileFilter {
@@ -80,8 +85,10 @@ std::string make_default_filtered_name(const std::filesystem::path& input_path, 
 
 // Writes df as the file kind it was read as. `input_path`, when given, is the
 // loaded file, which is never overwritten. Throws RuntimeFailure
-// "保存に失敗しました: {reason}".
+// "保存に失敗しました: {reason}". With a progress, the rows written are
+// counted; a cancel stops with JobCancelled and leaves no file behind.
 void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
-                    const std::optional<std::filesystem::path>& input_path = std::nullopt);
+                    const std::optional<std::filesystem::path>& input_path = std::nullopt,
+                    JobProgress* progress = nullptr);
 
 }  // namespace sorvane

@@ -15,18 +15,18 @@ std::string file_extension(const std::filesystem::path& path) {
   return ext;
 }
 
-LoadResult load_table_file(const std::filesystem::path& path, const LoadOptions& options) {
+LoadResult load_table_file(const std::filesystem::path& path, const LoadOptions& options, JobProgress* progress) {
   const std::string ext = file_extension(path);
   if (ext == ".xls" || ext == ".xlsx" || ext == ".xlsm") {
-    LoadResult loaded{load_workbook(path), "excel", {}, {}, {}};
+    LoadResult loaded{load_workbook(path, progress), "excel", {}, {}, {}};
     if (!loaded.table.sheet_name().empty()) loaded.sheet_name = loaded.table.sheet_name();
     return loaded;
   }
-  return load_text_table(path, options);
+  return load_text_table(path, options, progress);
 }
 
-std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path) {
-  LoadResult r = load_table_file(path);
+std::pair<Table, FileKind> load_dataframe(const std::filesystem::path& path, JobProgress* progress) {
+  LoadResult r = load_table_file(path, {}, progress);
   return {std::move(r.table), std::move(r.file_type)};
 }
 

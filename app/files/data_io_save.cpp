@@ -99,13 +99,13 @@ void refuse_special_target(const std::filesystem::path& path) {
     throw RuntimeFailure("保存先の" + not_regular_file_message(status, path) + "別のファイル名を指定してください。");
 }
 
-void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops) {
+void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
   write_file_safely(path, ops, [&](TempFile& temp) {
-    write_csv(df, [&](std::string_view chunk) { temp.write(chunk); });
+    write_csv(df, [&](std::string_view chunk) { temp.write(chunk); }, progress);
   });
 }
 
-void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops) {
+void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
   const std::string ext = file_extension(path);
   if (ext == ".xls")
     throw RuntimeFailure(
@@ -117,7 +117,7 @@ void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& 
     // The library prints its own complaints (with the temporary name) to
     // stderr; its error code reaches the user through our message instead.
     const StderrSilenced quiet;
-    write_xlsx(df, temp.path(), format);
+    write_xlsx(df, temp.path(), format, progress);
   });
 }
 
@@ -143,14 +143,16 @@ std::string make_default_filtered_name(const std::filesystem::path& input_path, 
 }
 
 void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
-                    const std::optional<std::filesystem::path>& input_path) {
+                    const std::optional<std::filesystem::path>& input_path, JobProgress* progress) {
   FileOps ops;
   try {
     refuse_input_file(path, input_path);
     refuse_special_target(path);
+    // A cancel (JobCancelled) is no failure and passes unwrapped; the safe
+    // write has removed its temporary file on the way.
     switch (saved_format(file_type)) {
-      case SavedFormat::Csv: save_csv(df, path, ops); break;
-      case SavedFormat::Workbook: save_workbook(df, path, ops); break;
+      case SavedFormat::Csv: save_csv(df, path, ops, progress); break;
+      case SavedFormat::Workbook: save_workbook(df, path, ops, progress); break;
     }
   } catch (const std::system_error& e) {
     throw RuntimeFailure(std::string("保存に失敗しました: ") + os_save_failure(e.code(), path).what());

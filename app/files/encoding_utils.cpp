@@ -200,7 +200,12 @@ std::vector<std::string> get_encoding_candidates(const std::filesystem::path& pa
   names.insert(names.end(), {"utf-8-sig", "utf-8"});
   if (nul_ratio(raw) >= 0.01) names.insert(names.end(), {"utf-16", "utf-16le", "utf-16be"});
   if (detector != nullptr) {
-    if (std::optional<std::string> name = detector_name(*detector, raw, threshold)) names.push_back(*name);
+    if (std::optional<std::string> name = detector_name(*detector, raw, threshold)) {
+      // A Shift_JIS file is as a rule made on Windows, whose Shift_JIS is
+      // cp932: six codes (～ ∥ － ￠ ￡ ￢) mean other characters in plain
+      // shift_jis, which stays behind as a fallback.
+      names.push_back(*name == "shift_jis" ? "cp932" : *name);
+    }
   }
   names.insert(names.end(), {"cp932", "shift_jis", "euc-jp", "iso-2022-jp", "utf-16", "utf-16le", "utf-16be"});
 

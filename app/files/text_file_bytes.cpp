@@ -10,6 +10,7 @@
 #include <vector>
 
 
+#include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "text/decode.h"
 
@@ -67,7 +68,7 @@ bool run_parts(const std::vector<std::size_t>& cuts, Work work) {
 
 }  // namespace
 
-std::string read_file_bytes(const fs::path& path, std::size_t limit) {
+std::string read_file_bytes(const fs::path& path, std::size_t limit, JobProgress* progress) {
 #ifdef _WIN32
   std::unique_ptr<std::FILE, FileCloser> file(::_wfopen(path.c_str(), L"rb"));
 #else
@@ -80,7 +81,20 @@ std::string read_file_bytes(const fs::path& path, std::size_t limit) {
   // grew (through a small buffer, so a large text is never reallocated).
   std::string out(ec ? 0 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)), '\0');
   const std::size_t want = out.size();
-  out.resize(std::fread(out.data(), 1, want, file.get()));
+  std::size_t filled = 0;
+  if (progress) {
+    // In blocks, so the user sees the bytes come in and can stop.
+    constexpr std::size_t kBlock = std::size_t{16} << 20;
+    for (std::size_t n = 1; n > 0 && filled < want; filled += n) {
+      progress->throw_if_cancelled();
+      n = std::fread(out.data() + filled, 1, std::min(kBlock, want - filled), file.get());
+      progress->add_count(n);
+      progress->add_done(n);
+    }
+  } else {
+    filled = std::fread(out.data(), 1, want, file.get());
+  }
+  out.resize(filled);
   if (out.size() == want) {
     char block[1 << 16];
     while (out.size() < limit) {
@@ -95,7 +109,7 @@ std::string read_file_bytes(const fs::path& path, std::size_t limit) {
 }
 
 const std::string& TextFileBytes::bytes() {
-  if (!bytes_) bytes_ = read_file_bytes(path_);
+  if (!bytes_) bytes_ = read_file_bytes(path_, std::numeric_limits<std::size_t>::max(), progress_);
   return *bytes_;
 }
 
@@ -117,7 +131,7 @@ std::string TextFileBytes::decode(const std::string& encoding) {
   // One pass: decoding parts in parallel measured no faster here, as
   // joining the parts costs another copy of the text.
   validated_as_.reset();
-  std::string text = sorvane::decode(bytes(), encoding);
+  std::string text = sorvane::decode(bytes(), encoding, progress_);
   bytes_.reset();
   return text;
 }

@@ -11,14 +11,20 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // Up to `limit` bytes from the file's start. Throws std::system_error with
-// the operating system's reason when the file cannot be opened or read.
+// the operating system's reason when the file cannot be opened or read. With
+// a progress, counts the bytes read (count and done) and throws JobCancelled
+// between blocks once it asks to stop.
 std::string read_file_bytes(const std::filesystem::path& path,
-                            std::size_t limit = std::numeric_limits<std::size_t>::max());
+                            std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                            JobProgress* progress = nullptr);
 
 class TextFileBytes {
  public:
-  explicit TextFileBytes(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit TextFileBytes(std::filesystem::path path, JobProgress* progress = nullptr)
+      : path_(std::move(path)), progress_(progress) {}
 
   // For "utf-8" and "utf-8-sig": checks the bytes (once per encoding, in
   // parallel parts when large) and returns where the text starts. Throws
@@ -36,6 +42,7 @@ class TextFileBytes {
 
  private:
   std::filesystem::path path_;
+  JobProgress* progress_;
   std::optional<std::string> bytes_;
   std::optional<std::string> validated_as_;
   std::size_t text_begin_ = 0;

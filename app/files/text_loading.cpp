@@ -3,6 +3,7 @@
 // each candidate encoding decodes the file once, after which its separators
 // parse that same text until a parse is accepted.
 #include <algorithm>
+#include <cstdint>
 #include <array>
 #include <new>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 #include "files/damaged_utf8.h"
 #include "files/encoding_internal.h"
 #include "files/encoding_utils.h"
@@ -138,7 +140,7 @@ LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
 
 }  // namespace
 
-LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
+LoadResult load_text_table(const fs::path& path, const LoadOptions& options, JobProgress* progress) {
   require_regular_file(path);
   std::string sample;
   std::vector<std::string> candidates;
@@ -155,7 +157,11 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
   const std::vector<Separator> separators = order_separators(sample);
   const bool utf16_nuls = has_utf16_nul_pattern(sample);
 
-  TextFileBytes bytes(path);
+  // The bar runs once over the bytes as they are read, once as they are parsed.
+  std::error_code size_error;
+  const std::uint64_t file_size = fs::file_size(path, size_error);
+  if (progress) progress->set_total(size_error ? 0 : 2 * file_size);
+  TextFileBytes bytes(path, progress);
   std::optional<std::string> last_error;
   std::vector<std::string> tried;
   LoadFailures failures;
@@ -191,12 +197,17 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options) {
             break;
           }
         }
-        CsvParse parse = parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch}, begin);
+        if (progress) progress->set_done(file_size);
+        CsvParse parse =
+            parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch, .progress = progress}, begin);
         if (parse.column_count() == 1 && sep.score == 0) {
           failures.discarded(encoding);
           continue;
         }
         Table table = std::move(parse).into_table(in_place ? bytes.take() : std::move(*decoded));
+        // The parse counts text bytes, which differ from the file's (header,
+        // decoding): the bar is full once the table stands.
+        if (progress) progress->set_done(progress->total());
         return {std::move(table), "csv", encoding, sep.ch, {}};
       } catch (const DecodeFailure& e) {
         last_error = e.what();

@@ -13,12 +13,12 @@
 
 namespace sorvane {
 
-Table load_workbook(const std::filesystem::path& path) {
+Table load_workbook(const std::filesystem::path& path, JobProgress* progress) {
   const std::string failed = "Excelファイルの読み込みに失敗しました: ";
   try {
     require_regular_file(path);
     if (std::optional<std::string> other = non_workbook_kind(read_file_bytes(path, 16))) throw RuntimeFailure(*other);
-    return read_workbook(path);
+    return read_workbook(path, progress);
   } catch (const WorkbookReaderMissing& e) {
     throw RuntimeFailure("Excelファイルを読み込むには '" + e.component() + "' が必要です。\nコマンド例: " +
                          e.install_command());

@@ -22,8 +22,10 @@ QString qt_filter_text(const std::vector<FileFilter>& filters) {
 }
 
 std::optional<std::filesystem::path> QtDialogProvider::get_open_file_name(QWidget* parent, const QString& title,
-                                                                          const std::vector<FileFilter>& filters) {
-  const QString chosen = QFileDialog::getOpenFileName(parent, title, QString(), qt_filter_text(filters));
+                                                                          const std::vector<FileFilter>& filters,
+                                                                          const std::filesystem::path& initial_folder) {
+  const QString chosen =
+      QFileDialog::getOpenFileName(parent, title, path_to_qstring(initial_folder), qt_filter_text(filters));
   if (chosen.isEmpty()) return std::nullopt;
   return qstring_to_path(chosen);
 }

@@ -30,9 +30,11 @@ class DialogProvider {
  public:
   virtual ~DialogProvider() = default;
 
-  // The chosen file, or nothing when the user cancels.
+  // The chosen file, or nothing when the user cancels. The dialog starts in
+  // `initial_folder`.
   virtual std::optional<std::filesystem::path> get_open_file_name(QWidget* parent, const QString& title,
-                                                                  const std::vector<FileFilter>& filters) = 0;
+                                                                  const std::vector<FileFilter>& filters,
+                                                                  const std::filesystem::path& initial_folder) = 0;
   // The chosen file, or nothing when the user cancels. Whether replacing an
   // existing file is confirmed is left to the dialog itself.
   virtual std::optional<std::filesystem::path> get_save_file_name(QWidget* parent,
@@ -51,7 +53,8 @@ class DialogProvider {
 class QtDialogProvider : public DialogProvider {
  public:
   std::optional<std::filesystem::path> get_open_file_name(QWidget* parent, const QString& title,
-                                                          const std::vector<FileFilter>& filters) override;
+                                                          const std::vector<FileFilter>& filters,
+                                                          const std::filesystem::path& initial_folder) override;
   std::optional<std::filesystem::path> get_save_file_name(QWidget* parent, const SaveFileRequest& request) override;
   void show_error(QWidget* parent, const QString& title, const QString& message) override;
   void show_warning(QWidget* parent, const QString& title, const QString& message) override;

@@ -1,6 +1,8 @@
 #include "gui/done_dialog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -12,12 +14,20 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#if defined(SORVANE_HAVE_QTDBUS)
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#endif
+
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
 
 namespace sorvane {
 
 namespace {
+
+[[maybe_unused]] constexpr int kFileManagerTimeoutMs = 10000;
 
 // Division rounding toward negative infinity (C++'s / truncates toward 0).
 int floor_div(int value, int divisor) {
@@ -32,14 +42,50 @@ QPoint centered_position(QPoint master_pos, QSize master_size, QSize size) {
           master_pos.y() + floor_div(master_size.height() - size.height(), 2)};
 }
 
-void open_folder(const std::filesystem::path& save_path) {
-  const QString folder = QFileInfo(path_to_qstring(save_path)).absolutePath();
+namespace {
+
+// The folder in the desktop's default file manager, started detached: the
+// window never waits for it.
+void open_folder_detached(const QString& folder) {
 #if defined(Q_OS_WIN)
   QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 #elif defined(Q_OS_MACOS)
-  QProcess::execute(QStringLiteral("open"), {folder});
+  QProcess::startDetached(QStringLiteral("open"), {folder});
 #else
-  QProcess::execute(QStringLiteral("xdg-open"), {folder});
+  QProcess::startDetached(QStringLiteral("xdg-open"), {folder});
+#endif
+}
+
+}  // namespace
+
+void open_folder(const std::filesystem::path& save_path) {
+  const QString file = QFileInfo(path_to_qstring(save_path)).absoluteFilePath();
+  const QString folder = QFileInfo(file).absolutePath();
+#if defined(Q_OS_WIN)
+  // Explorer opens the folder with the file selected.
+  if (!QProcess::startDetached(QStringLiteral("explorer.exe"), {QStringLiteral("/select,"), QDir::toNativeSeparators(file)}))
+    open_folder_detached(folder);
+#elif defined(Q_OS_MACOS)
+  if (!QProcess::startDetached(QStringLiteral("open"), {QStringLiteral("-R"), file})) open_folder_detached(folder);
+#elif defined(SORVANE_HAVE_QTDBUS)
+  // The freedesktop file-manager interface shows the file selected; asked
+  // without waiting, and xdg-open on the folder when no file manager answers.
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    open_folder_detached(folder);
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+  call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs), qApp);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp, [folder](QDBusPendingCallWatcher* answered) {
+    if (answered->isError()) open_folder_detached(folder);
+    answered->deleteLater();
+  });
+#else
+  open_folder_detached(folder);
 #endif
 }
 

@@ -51,10 +51,13 @@ class DoneDialog : public QDialog {
 // goes to x 49).
 QPoint centered_position(QPoint master_pos, QSize master_size, QSize size);
 
-// Opens the folder holding `save_path` in the file manager: the shell's
-// default action on Windows, `open FOLDER` on macOS, `xdg-open FOLDER`
-// elsewhere (waited for). The folder is passed as one argument, never through
-// a shell. Exit status and every failure are ignored.
+// Shows the folder holding `save_path` in the file manager, the file
+// selected where the platform allows it: `explorer /select,` on Windows,
+// `open -R` on macOS, the freedesktop FileManager1 ShowItems call over D-Bus
+// elsewhere, falling back to the folder's default opener (xdg-open). Every
+// program is started detached and every call is asynchronous, so this
+// returns at once; paths are passed as single arguments, never through a
+// shell. Exit status and every failure are ignored.
 void open_folder(const std::filesystem::path& save_path);
 
 }  // namespace sorvane

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "common/errors.h"
+#include "gui/background_job.h"
 #include "gui/layout_helpers.h"
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
@@ -73,6 +74,8 @@ RowFilterApp::RowFilterApp(UIConfig ui, std::shared_ptr<DialogProvider> dialogs,
   init_fonts();
   init_state();
   build_ui();
+  job_ = new BackgroundJob(this);
+  setAcceptDrops(true);
 }
 
 RowFilterApp::~RowFilterApp() = default;

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +18,10 @@
 #include "table/table.h"
 
 class QButtonGroup;
+class QCloseEvent;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -25,9 +29,24 @@ class QVBoxLayout;
 
 namespace sorvane {
 
+class BackgroundJob;
+class JobProgress;
 class ValueChooserBar;
 class ValueListPanel;
 struct FileFacts;
+
+// The file work the window runs on its worker thread; tests put slow or
+// failing ones in place of the real loading and saving.
+struct TableFileOperations {
+  std::function<LoadResult(const std::filesystem::path&, JobProgress*)> load = [](const auto& path, auto* progress) {
+    return load_table_file(path, {}, progress);
+  };
+  std::function<void(const Table&, const std::filesystem::path&, std::string_view file_type,
+                     const std::optional<std::filesystem::path>& input_path, JobProgress*)>
+      save = [](const auto& df, const auto& path, auto file_type, const auto& input_path, auto* progress) {
+        save_dataframe(df, path, file_type, input_path, progress);
+      };
+};
 
 class RowFilterApp : public QMainWindow {
   Q_OBJECT
@@ -61,9 +80,13 @@ class RowFilterApp : public QMainWindow {
   // Groups of the chosen column, in global-id order.
   const std::vector<ValueGroup>& value_groups() const { return *value_groups_; }
 
-  // The file button: asks for a file and loads it. A cancelled, failed or
-  // empty load leaves the window as it was.
+  // The file button: asks for a file, starting in the folder of the last
+  // file opened (else Documents), and loads it. A cancelled, failed or empty
+  // load leaves the window as it was.
   void on_select_file();
+  // Loads a file chosen some other way (dropped on the window, named at
+  // start) exactly as the file button does after its dialog.
+  void load_file(const std::filesystem::path& path);
   // The column combo box: groups the first column whose label's text form is
   // `column_name` and shows its groups, clearing every selection. Nothing
   // happens without a table or such a column.
@@ -71,6 +94,18 @@ class RowFilterApp : public QMainWindow {
   // The run button: deletes or keeps the rows of the selected values, as the
   // mode stands now, and saves the result as a new file.
   void on_run();
+
+  // The worker that loads, groups, filters and saves, with its progress
+  // dialog; busy while a job runs.
+  BackgroundJob& background_job() const { return *job_; }
+  void set_table_file_operations(TableFileOperations operations) { file_ops_ = std::move(operations); }
+
+ protected:
+  // A file dropped on the window is loaded.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  // Closing during a job cancels it; the window closes when it has stopped.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void init_fonts();
@@ -88,8 +123,12 @@ class RowFilterApp : public QMainWindow {
   void update_choice_summary();
   void show_file_facts(const FileFacts& facts);
 
-  // Takes over a loaded, non-empty table and shows its first column.
-  void set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type);
+  // Takes over a loaded, non-empty table and shows its first column, with
+  // that column's groups when they were made beside the load.
+  void set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type,
+                            std::optional<std::vector<ValueGroup>> first_column_groups = std::nullopt);
+  // Shows the groups of the column named `column_name`.
+  void show_column_groups(const QString& column_name, std::vector<ValueGroup> groups);
   // Asks where to save, writes and confirms with the completion dialog.
   void save_filtered_dataframe(const Table& filtered_df);
 
@@ -100,6 +139,10 @@ class RowFilterApp : public QMainWindow {
 
   const UIConfig ui_;
   std::shared_ptr<DialogProvider> dialogs_;
+  TableFileOperations file_ops_;
+  BackgroundJob* job_ = nullptr;
+  // The combo box entry whose groups the lists show.
+  QString shown_column_;
 
   QFont base_font_;
   QFont small_font_;

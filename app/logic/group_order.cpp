@@ -144,6 +144,9 @@ SortKey value_key(const std::optional<Value>& value) {
     SortKey operator()(bool v) const { return {KeyClass::Number, v ? 1.0L : 0.0L, 0, {}}; }
     SortKey operator()(Date d) const { return {KeyClass::Moment, 0, std::int64_t{d.days} * 86400, {}}; }
     SortKey operator()(DateTime d) const { return {KeyClass::Moment, 0, d.seconds, {}}; }
+    // Durations sort among times of day, by length.
+    SortKey operator()(TimeOfDay t) const { return {KeyClass::TimeOfDay, 0, t.seconds, {}}; }
+    SortKey operator()(Duration d) const { return {KeyClass::TimeOfDay, 0, d.seconds, {}}; }
   };
   return std::visit(Visitor{}, *value);
 }

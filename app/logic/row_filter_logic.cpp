@@ -5,14 +5,21 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 
 namespace sorvane {
 namespace {
 
+constexpr std::size_t kRowsPerProgress = 1 << 16;
+
 // What a cell is compared by when grouping. Numbers of every kind that are
 // whole and fit 64 bits become Integer keys, so 1, 1.0 and TRUE are equal
-// (and 0.0 equals -0.0); NaN is missing like every other missing marker.
-enum class KeyTag : std::uint8_t { Missing, Integer, Floating, Text, Date, DateTime };
+// (and 0.0 equals -0.0); NaN is missing like every other missing marker. A
+// date is keyed as the date-time at its midnight, so a date and that
+// date-time are one value, as they are one instant.
+enum class KeyTag : std::uint8_t { Missing, Integer, Floating, Text, DateTime, TimeOfDay, Duration };
+
+constexpr std::int64_t kSecondsPerDay = 86400;
 
 struct GroupKey {
   KeyTag tag = KeyTag::Missing;
@@ -39,9 +46,13 @@ GroupKey make_group_key(const CellView& cell) {
     case CellKind::Integer: return {KeyTag::Integer, static_cast<std::uint64_t>(cell.as_integer()), {}};
     case CellKind::Boolean: return {KeyTag::Integer, cell.as_boolean() ? 1u : 0u, {}};
     case CellKind::Floating: return number_key(cell.as_floating());
-    case CellKind::Date: return {KeyTag::Date, static_cast<std::uint64_t>(cell.as_date().days), {}};
+    case CellKind::Date:
+      return {KeyTag::DateTime, static_cast<std::uint64_t>(std::int64_t{cell.as_date().days} * kSecondsPerDay), {}};
     case CellKind::DateTime:
       return {KeyTag::DateTime, static_cast<std::uint64_t>(cell.as_date_time().seconds), {}};
+    case CellKind::TimeOfDay:
+      return {KeyTag::TimeOfDay, static_cast<std::uint64_t>(cell.as_time_of_day().seconds), {}};
+    case CellKind::Duration: return {KeyTag::Duration, static_cast<std::uint64_t>(cell.as_duration().seconds), {}};
   }
   return {};
 }
@@ -113,7 +124,7 @@ class GroupIndex {
 
 }  // namespace
 
-std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name) {
+std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name, JobProgress* progress) {
   const auto column = df.find_column(column_name);
   if (!column) throw LookupFailure("列が存在しません: " + text_form(column_name));
 
@@ -125,7 +136,12 @@ std::vector<ValueGroup> group_column_values(const Table& df, const Value& column
   std::vector<CellView> first_cells;
   GroupIndex index;
   std::size_t position = 0;
+  if (progress) progress->set_total(rows);
   df.for_each_cell(*column, [&](RowLabel, const CellView& cell) {
+    if (progress && position % kRowsPerProgress == 0) {
+      progress->throw_if_cancelled();
+      progress->set_done(position);
+    }
     bool added = false;
     const std::uint32_t g = index.find_or_add(make_group_key(cell), added);
     if (added) {

@@ -13,6 +13,8 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // Row labels of one group: a read-only view into storage shared by all the
 // groups of one grouping, so a million groups cost no million allocations.
 class RowLabels {
@@ -47,9 +49,13 @@ struct ValueGroup {
 
 // Groups the rows of the column labelled `column_name` by value, in order of
 // first appearance. Missing cells form one group; numbers are equal across
-// integer, floating and boolean (1, 1.0 and TRUE are one group); text never
-// equals a number. Throws LookupFailure "列が存在しません: {column_name}".
-std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name);
+// integer, floating and boolean (1, 1.0 and TRUE are one group); a date
+// equals the date-time at midnight of that day; text never equals a number.
+// Throws LookupFailure "列が存在しません: {column_name}".
+// With a progress, counts the rows grouped and stops with JobCancelled once
+// it asks to.
+std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name,
+                                            JobProgress* progress = nullptr);
 
 // The row labels of the groups at the given positions, in the order given;
 // ids out of range are skipped, an id given twice contributes twice.

@@ -3,11 +3,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
+#include <fstream>
+#include <system_error>
 #include <typeinfo>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "gui/dialog_provider.h"
 #include "gui/qt_conversions.h"
+#include "gui/row_filter_app.h"
 
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -63,7 +72,40 @@ void show_startup_error(DialogProvider& dialogs, const QString& title, const QSt
   }
 }
 
+QtMessageHandler previous_message_handler = nullptr;
+
+void log_fatal_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    // The process ends when this returns: the log is all that remains.
+    const std::filesystem::path log = executable_folder() / STARTUP_LOG_NAME;
+    std::ofstream out(log, std::ios::binary | std::ios::trunc);
+    out << "QtFatalMsg: " << message.toStdString() << '\n';
+  }
+  if (previous_message_handler) previous_message_handler(type, context, message);
+}
+
 }  // namespace
+
+void install_fatal_message_log() { previous_message_handler = qInstallMessageHandler(log_fatal_message); }
+
+std::filesystem::path executable_folder() {
+  std::error_code ec;
+#if defined(_WIN32)
+  std::wstring buffer(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  if (length > 0 && length < buffer.size()) return std::filesystem::path(buffer.substr(0, length)).parent_path();
+#elif defined(__linux__)
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.parent_path();
+#endif
+  return std::filesystem::current_path(ec);
+}
+
+void open_start_file(RowFilterApp& window, const QStringList& arguments) {
+  if (arguments.size() < 2 || arguments.at(1).isEmpty()) return;
+  const std::filesystem::path file = qstring_to_path(QFileInfo(arguments.at(1)).absoluteFilePath());
+  QTimer::singleShot(0, &window, [&window, file] { window.load_file(file); });
+}
 
 QString app_base_dir() {
   const QString folder = QCoreApplication::applicationDirPath();

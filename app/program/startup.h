@@ -4,7 +4,9 @@
 // because the program has no console where it could otherwise be seen.
 
 #include <QString>
+#include <QStringList>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@ class QWidget;
 namespace sorvane {
 
 class DialogProvider;
+class RowFilterApp;
 
 inline constexpr char STARTUP_LOG_NAME[] = "row_filter_startup_error.log";
 inline constexpr char STARTUP_ERROR_TITLE[] = "Sorvane 起動エラー";
@@ -37,5 +40,22 @@ QString startup_error_message(const QString& log_path);
 // and shown through dialogs.show_error; then returns 1. Needs the
 // application object.
 int run_row_filter_app(const WindowFactory& make_window, const QString& log_folder, DialogProvider& dialogs);
+
+// Installs, before the application object exists, a Qt message handler that
+// writes a fatal message (no display, a missing or broken platform plugin:
+// Qt ends the process through qFatal before any failure can be caught) to
+// STARTUP_LOG_NAME beside the executable, then hands every message on to the
+// handler that was there before.
+void install_fatal_message_log();
+
+// The folder of the running executable, found without the application
+// object (for the fatal-message log); else the working directory.
+std::filesystem::path executable_folder();
+
+// The program's arguments after its own name, as `SorvaneApp FILE` is
+// started (by hand, by the launcher, by "Open with"): loads FILE once the
+// event loop runs. Further arguments are ignored; none leaves the window
+// empty.
+void open_start_file(RowFilterApp& window, const QStringList& arguments);
 
 }  // namespace sorvane

@@ -1,6 +1,7 @@
 #include "table/cell.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace sorvane {
@@ -36,6 +37,8 @@ Value to_value(const CellView& cell) {
     case CellKind::Boolean: return cell.as_boolean();
     case CellKind::Date: return cell.as_date();
     case CellKind::DateTime: return cell.as_date_time();
+    case CellKind::TimeOfDay: return cell.as_time_of_day();
+    case CellKind::Duration: return cell.as_duration();
     case CellKind::Missing: break;
   }
   return std::string();
@@ -50,7 +53,9 @@ CellView to_view(const Value& value) {
         else if constexpr (std::is_same_v<T, double>) return CellView::floating(v);
         else if constexpr (std::is_same_v<T, bool>) return CellView::boolean(v);
         else if constexpr (std::is_same_v<T, Date>) return CellView::date(v);
-        else return CellView::date_time(v);
+        else if constexpr (std::is_same_v<T, DateTime>) return CellView::date_time(v);
+        else if constexpr (std::is_same_v<T, TimeOfDay>) return CellView::time_of_day(v);
+        else return CellView::duration(v);
       },
       value);
 }
@@ -70,6 +75,32 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return q;
 }
 
+// HH:MM:SS; hours past 23 are written in full (a duration), a negative
+// duration gets a leading minus.
+void append_clock(std::int64_t seconds, std::string& out) {
+  if (seconds < 0) out.push_back('-');
+  const std::uint64_t s = seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+  char buf[48];
+  const int n = std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(s / 3600),
+                              static_cast<unsigned long long>(s / 60 % 60), static_cast<unsigned long long>(s % 60));
+  out.append(buf, static_cast<std::size_t>(n));
+}
+
+// Positional notation where a reader of the cell expects it (500000, not
+// 5e+05), exponent form only for magnitudes from 1e16 up or below 1e-4;
+// either way the shortest digits that read back to the same number, and
+// whole numbers without ".0".
+void append_floating(double v, std::string& out) {
+  constexpr double kSmallestPositional = 1e-4;
+  constexpr double kFirstExponential = 1e16;
+  const double magnitude = std::fabs(v);
+  const bool positional = v == 0 || (magnitude >= kSmallestPositional && magnitude < kFirstExponential);
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v,
+                               positional ? std::chars_format::fixed : std::chars_format::scientific);
+  out.append(buf, r.ptr);
+}
+
 }  // namespace
 
 void append_text_form(const CellView& cell, std::string& out) {
@@ -82,12 +113,7 @@ void append_text_form(const CellView& cell, std::string& out) {
       out.append(buf, r.ptr);
       return;
     }
-    case CellKind::Floating: {
-      // Shortest round-trip form; whole numbers come out without ".0".
-      auto r = std::to_chars(buf, buf + sizeof buf, cell.as_floating());
-      out.append(buf, r.ptr);
-      return;
-    }
+    case CellKind::Floating: append_floating(cell.as_floating(), out); return;
     case CellKind::Boolean: out.append(cell.as_boolean() ? "TRUE" : "FALSE"); return;
     case CellKind::Date: append_date(cell.as_date().days, out); return;
     case CellKind::DateTime: {
@@ -95,11 +121,12 @@ void append_text_form(const CellView& cell, std::string& out) {
       const std::int64_t days = floor_div(s, 86400);
       const std::int64_t rest = s - days * 86400;
       append_date(static_cast<std::int32_t>(days), out);
-      const int n = std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", static_cast<int>(rest / 3600),
-                                  static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
-      out.append(buf, static_cast<std::size_t>(n));
+      out.push_back(' ');
+      append_clock(rest, out);
       return;
     }
+    case CellKind::TimeOfDay: append_clock(cell.as_time_of_day().seconds, out); return;
+    case CellKind::Duration: append_clock(cell.as_duration().seconds, out); return;
   }
 }
 

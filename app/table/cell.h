@@ -10,7 +10,7 @@
 
 namespace sorvane {
 
-enum class CellKind : std::uint8_t { Missing, Text, Integer, Floating, Boolean, Date, DateTime };
+enum class CellKind : std::uint8_t { Missing, Text, Integer, Floating, Boolean, Date, DateTime, TimeOfDay, Duration };
 
 // Calendar date as days since 1970-01-01.
 struct Date {
@@ -22,6 +22,18 @@ struct Date {
 struct DateTime {
   std::int64_t seconds = 0;
   friend bool operator==(DateTime, DateTime) = default;
+};
+
+// Time of day as seconds since midnight (0 to 86399).
+struct TimeOfDay {
+  std::int64_t seconds = 0;
+  friend bool operator==(TimeOfDay, TimeOfDay) = default;
+};
+
+// Elapsed time in seconds; may pass 24 hours (a workbook's [h]:mm:ss).
+struct Duration {
+  std::int64_t seconds = 0;
+  friend bool operator==(Duration, Duration) = default;
 };
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
@@ -45,6 +57,8 @@ class CellView {
   static CellView boolean(bool v) { CellView c; c.kind_ = CellKind::Boolean; c.bits_.i = v ? 1 : 0; return c; }
   static CellView date(Date d) { CellView c; c.kind_ = CellKind::Date; c.bits_.i = d.days; return c; }
   static CellView date_time(DateTime d) { CellView c; c.kind_ = CellKind::DateTime; c.bits_.i = d.seconds; return c; }
+  static CellView time_of_day(TimeOfDay t) { CellView c; c.kind_ = CellKind::TimeOfDay; c.bits_.i = t.seconds; return c; }
+  static CellView duration(Duration d) { CellView c; c.kind_ = CellKind::Duration; c.bits_.i = d.seconds; return c; }
 
   CellKind kind() const { return kind_; }
   bool is_missing() const { return kind_ == CellKind::Missing; }
@@ -54,6 +68,8 @@ class CellView {
   bool as_boolean() const { return bits_.i != 0; }
   Date as_date() const { return Date{static_cast<std::int32_t>(bits_.i)}; }
   DateTime as_date_time() const { return DateTime{bits_.i}; }
+  TimeOfDay as_time_of_day() const { return TimeOfDay{bits_.i}; }
+  Duration as_duration() const { return Duration{bits_.i}; }
 
  private:
   CellKind kind_ = CellKind::Missing;
@@ -65,16 +81,19 @@ class CellView {
 };
 
 // An owning, never-missing cell value (a column label, a group's value).
-using Value = std::variant<std::string, std::int64_t, double, bool, Date, DateTime>;
+using Value = std::variant<std::string, std::int64_t, double, bool, Date, DateTime, TimeOfDay, Duration>;
 
 // Copies a non-missing cell into a Value. Precondition: !cell.is_missing().
 Value to_value(const CellView& cell);
 CellView to_view(const Value& value);
 
 // The one text form of a cell: text as it stands; integers in decimal;
-// floating numbers in the shortest form that reads back to the same value
-// (3.0 shows as 3); booleans TRUE/FALSE; dates YYYY-MM-DD; date-times
-// YYYY-MM-DD HH:MM:SS. A missing cell is the empty text.
+// floating numbers in the shortest digits that read back to the same value,
+// positional for magnitudes from 1e-4 up to below 1e16 (500000, 0.0001,
+// 3.0 as 3) and in exponent form outside (1e+16, 1.5e-05); booleans
+// TRUE/FALSE; dates YYYY-MM-DD; date-times YYYY-MM-DD HH:MM:SS; times of
+// day HH:MM:SS; durations HH:MM:SS with as many hours as they hold
+// (27:30:00). A missing cell is the empty text.
 std::string text_form(const CellView& cell);
 std::string text_form(const Value& value);
 // Appends the text form to out without a temporary (for writers).

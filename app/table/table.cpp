@@ -21,6 +21,18 @@ std::optional<std::size_t> Table::find_column_by_text(std::string_view text) con
   return std::nullopt;
 }
 
+namespace {
+CellKind format_kind(CellKind kind) { return kind == CellKind::Integer ? CellKind::Floating : kind; }
+}  // namespace
+
+const NumberFormat* Table::number_format(std::size_t column, CellKind kind) const {
+  const auto& formats = shared_->number_formats;
+  if (column >= formats.size()) return nullptr;
+  for (const auto& [k, format] : formats[column])
+    if (k == format_kind(kind)) return &format;
+  return nullptr;
+}
+
 Table Table::select_rows(std::span<const std::uint8_t> flags, bool keep_flagged) const {
   const std::size_t n = row_count();
   if (flags.size() != n) throw std::invalid_argument("select_rows: one flag per row is needed");
@@ -80,6 +92,8 @@ void ColumnBuilder::append(const CellView& cell) {
     case CellKind::Boolean: append_boolean(cell.as_boolean()); return;
     case CellKind::Date: append_date(cell.as_date()); return;
     case CellKind::DateTime: append_date_time(cell.as_date_time()); return;
+    case CellKind::TimeOfDay: append_time_of_day(cell.as_time_of_day()); return;
+    case CellKind::Duration: append_duration(cell.as_duration()); return;
   }
 }
 
@@ -130,11 +144,25 @@ std::size_t TableBuilder::add_column() {
 void TableBuilder::drop_leading_columns(std::size_t count) {
   count = std::min(count, columns_.size());
   columns_.erase(columns_.begin(), columns_.begin() + static_cast<std::ptrdiff_t>(count));
+  auto& formats = shared_->number_formats;
+  formats.erase(formats.begin(), formats.begin() + static_cast<std::ptrdiff_t>(std::min(count, formats.size())));
 }
 
 void TableBuilder::set_column_labels(std::vector<Value> labels) { shared_->labels = std::move(labels); }
 
 void TableBuilder::set_sheet_name(std::string name) { shared_->sheet_name = std::move(name); }
+
+void TableBuilder::set_number_format(std::size_t column, CellKind kind, NumberFormat format) {
+  auto& formats = shared_->number_formats;
+  if (formats.size() <= column) formats.resize(column + 1);
+  for (auto& [k, f] : formats[column]) {
+    if (k == format_kind(kind)) {
+      f = std::move(format);
+      return;
+    }
+  }
+  formats[column].emplace_back(format_kind(kind), std::move(format));
+}
 
 Table TableBuilder::build() && {
   if (shared_->labels.size() != columns_.size())

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/cell.h"
@@ -21,6 +22,14 @@
 namespace sorvane {
 
 using RowLabel = std::int64_t;
+
+// A workbook's number format: a built-in one by its id (code empty), or a
+// format code such as "yyyy/mm/dd" or "#,##0".
+struct NumberFormat {
+  std::uint32_t builtin_id = 0;
+  std::string code;
+  friend bool operator==(const NumberFormat&, const NumberFormat&) = default;
+};
 
 // Storage of one column: 8 bytes a cell plus, only for columns that hold
 // other kinds than text, one kind byte a cell. Texts live in the table's
@@ -42,6 +51,8 @@ class Column {
       case CellKind::Boolean: return CellView::boolean(slot != 0);
       case CellKind::Date: return CellView::date(Date{static_cast<std::int32_t>(slot)});
       case CellKind::DateTime: return CellView::date_time(DateTime{static_cast<std::int64_t>(slot)});
+      case CellKind::TimeOfDay: return CellView::time_of_day(TimeOfDay{static_cast<std::int64_t>(slot)});
+      case CellKind::Duration: return CellView::duration(Duration{static_cast<std::int64_t>(slot)});
     }
     return CellView::missing();
   }
@@ -83,6 +94,10 @@ class Table {
   // The name of the worksheet the table was read from; empty for a text
   // table. Filtered tables keep it, so a saved workbook can name its sheet alike.
   const std::string& sheet_name() const { return shared_->sheet_name; }
+  // The number format the workbook showed this column's cells of `kind` in,
+  // where it used one for all of them; null otherwise or for a text table.
+  // Integer and Floating cells share one format.
+  const NumberFormat* number_format(std::size_t column, CellKind kind) const;
 
   // Position of the first column whose label equals `label`.
   std::optional<std::size_t> find_column(const Value& label) const;
@@ -125,6 +140,7 @@ class Table {
     std::vector<Value> labels;
     std::size_t row_count = 0;
     std::string sheet_name;
+    std::vector<std::vector<std::pair<CellKind, NumberFormat>>> number_formats;  // by column; may be shorter
   };
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
       : shared_(std::move(shared)), selection_(std::move(selection)) {}
@@ -149,6 +165,8 @@ class ColumnBuilder {
   void append_boolean(bool v) { append_typed(CellKind::Boolean, v ? 1 : 0); }
   void append_date(Date d) { append_typed(CellKind::Date, static_cast<std::uint64_t>(d.days)); }
   void append_date_time(DateTime d) { append_typed(CellKind::DateTime, static_cast<std::uint64_t>(d.seconds)); }
+  void append_time_of_day(TimeOfDay t) { append_typed(CellKind::TimeOfDay, static_cast<std::uint64_t>(t.seconds)); }
+  void append_duration(Duration d) { append_typed(CellKind::Duration, static_cast<std::uint64_t>(d.seconds)); }
   void append(const CellView& cell);
   // Moves every cell of `other`, whose texts lie in the same text store, to
   // the end of this column (a reader that fills parts of a column in parallel).
@@ -186,6 +204,7 @@ class TableBuilder {
   void drop_leading_columns(std::size_t count);
   void set_column_labels(std::vector<Value> labels);
   void set_sheet_name(std::string name);
+  void set_number_format(std::size_t column, CellKind kind, NumberFormat format);
   Table build() &&;
 
  private:

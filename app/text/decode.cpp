@@ -69,14 +69,14 @@ std::size_t validate_in_place(std::string_view bytes, std::string_view encoding)
   return skip;
 }
 
-std::string decode(std::string_view bytes, std::string_view encoding) {
+std::string decode(std::string_view bytes, std::string_view encoding, const JobProgress* progress) {
   if (decodes_in_place(encoding)) return std::string(bytes.substr(validate_in_place(bytes, encoding)));
   if (encoding == "utf-16" || encoding == "utf-32") {
     const auto [converter, skip] = by_byte_order_mark(bytes, encoding == "utf-32");
-    return decode_with_iconv(bytes, skip, converter, encoding);
+    return decode_with_iconv(bytes, skip, converter, encoding, progress);
   }
   for (const Named& n : kFixedConverters) {
-    if (n.name == encoding) return decode_with_iconv(bytes, 0, n.converter, encoding);
+    if (n.name == encoding) return decode_with_iconv(bytes, 0, n.converter, encoding, progress);
   }
   throw InvalidArgument("未対応の文字コードです: '" + std::string(encoding) + "'");
 }

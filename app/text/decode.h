@@ -11,6 +11,8 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // True for "utf-8" and "utf-8-sig", whose decoded text is the input itself
 // (less a byte-order mark), so callers can keep the bytes and skip a copy.
 bool decodes_in_place(std::string_view encoding);
@@ -19,7 +21,8 @@ bool decodes_in_place(std::string_view encoding);
 // leading bytes are not text (3 for a skipped byte-order mark, else 0).
 std::size_t validate_in_place(std::string_view bytes, std::string_view encoding);
 
-// Decodes bytes under encoding into a new UTF-8 string.
-std::string decode(std::string_view bytes, std::string_view encoding);
+// Decodes bytes under encoding into a new UTF-8 string. With a progress,
+// throws JobCancelled between blocks once it asks to stop.
+std::string decode(std::string_view bytes, std::string_view encoding, const JobProgress* progress = nullptr);
 
 }  // namespace sorvane

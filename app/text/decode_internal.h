@@ -7,6 +7,8 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // The converters behind the names that are not UTF-8.
 enum class Converter { Utf16Le, Utf16Be, Utf32Le, Utf32Be, Cp932, ShiftJis, EucJp, Iso2022Jp };
 
@@ -16,8 +18,9 @@ enum class Converter { Utf16Le, Utf16Be, Utf32Le, Utf32Be, Cp932, ShiftJis, EucJ
 
 // Decodes bytes from offset start to the end with the C library's iconv and
 // the adjustments that make it agree with the encoding's meaning. Failure
-// offsets are offsets into bytes.
+// offsets are offsets into bytes. Stops with JobCancelled between blocks
+// once `progress` asks for it.
 std::string decode_with_iconv(std::string_view bytes, std::size_t start, Converter converter,
-                              std::string_view encoding);
+                              std::string_view encoding, const JobProgress* progress = nullptr);
 
 }  // namespace sorvane

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/job_progress.h"
 #include "text/decode_internal.h"
 #include "text/utf8.h"
 
@@ -100,8 +101,8 @@ bool is_iso2022jp_designation(std::string_view escape) {
 
 class Decoder {
  public:
-  Decoder(std::string_view bytes, Converter converter, std::string_view encoding)
-      : bytes_(bytes), converter_(converter), encoding_(encoding), iconv_(converter, encoding) {}
+  Decoder(std::string_view bytes, Converter converter, std::string_view encoding, const JobProgress* progress)
+      : progress_(progress), bytes_(bytes), converter_(converter), encoding_(encoding), iconv_(converter, encoding) {}
 
   std::string run(std::size_t start) {
     const std::size_t rest = bytes_.size() - start;
@@ -168,6 +169,7 @@ class Decoder {
   // a character cut at end is left for the next call.
   void convert(std::size_t& pos, std::size_t end, bool final) {
     while (pos < end) {
+      throw_if_cancelled(progress_);
       const std::size_t chunk_start = pos;
       const Iconv::Result r = iconv_.convert(bytes_.data() + pos, end - pos, chunk_.data(), chunk_.size());
       pos += r.consumed;
@@ -238,6 +240,7 @@ class Decoder {
     written_ = static_cast<std::size_t>(w - base);
   }
 
+  const JobProgress* progress_;
   std::string_view bytes_;
   Converter converter_;
   std::string_view encoding_;
@@ -250,8 +253,8 @@ class Decoder {
 }  // namespace
 
 std::string decode_with_iconv(std::string_view bytes, std::size_t start, Converter converter,
-                              std::string_view encoding) {
-  return Decoder(bytes, converter, encoding).run(start);
+                              std::string_view encoding, const JobProgress* progress) {
+  return Decoder(bytes, converter, encoding, progress).run(start);
 }
 
 }  // namespace sorvane

@@ -262,6 +262,59 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
   }
 }
 
+// A workbook as openpyxl writes it (data/make_values_workbook.py): the
+// values, the sheet's name and the columns' formats survive a filter.
+TEST_F(CliTest, AnOpenpyxlWorkbookKeepsItsValuesSheetNameAndFormatsThroughAFilter) {
+  const fs::path workbook = copy_fixture("values_openpyxl.xlsx");
+  const Outcome amounts = run({"groups", workbook.string(), "--column", "金額"});
+  ASSERT_EQ(amounts.code, 0) << amounts.err;
+  EXPECT_EQ(json::parse(amounts.out), json::parse(R"([{"value":"100000","count":1},{"value":"120000","count":1},
+      {"value":"500000","count":1},{"value":"1000000","count":1},{"value":"0.0001","count":1}])"));
+  const Outcome durations = run({"groups", workbook.string(), "--column", "作業時間"});
+  EXPECT_EQ(json::parse(durations.out), json::parse(R"([{"value":"27:30:00","count":1},{"value":"01:00:00","count":1},
+      {"value":"00:45:00","count":1},{"value":"100:00:00","count":1},{"value":"00:00:00","count":1}])"));
+  EXPECT_EQ(run({"groups", workbook.string(), "--column", "100000"}).code, 0);  // a number label by its text form
+
+  const fs::path output = dir_ / "kept.xlsx";
+  const Outcome r = run({"filter", workbook.string(), "--column", "金額", "--keep", "--value", "500000", "--value",
+                         "100000", "--value", "0.0001", "--output", output.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  const sorvane::LoadResult kept = sorvane::load_table_file(output);
+  EXPECT_EQ(kept.sheet_name, "売上明細");
+  const sorvane::Table& t = kept.table;
+  ASSERT_EQ(t.row_count(), 3u);
+  const std::vector<std::vector<std::string>> expected = {
+      {"100000", "2024-01-05", "2024-01-05 09:30:00", "09:30:00", "27:30:00", "TRUE", "00123", "A", "1"},
+      {"500000", "2024-01-05", "2024-01-05 09:30:00", "09:30:00", "00:45:00", "TRUE", "00123", "_", "3"},
+      {"0.0001", "2024-03-01", "2024-03-01 12:00:00", "12:00:00", "00:00:00", "TRUE", "00123", "<missing>", "5"},
+  };
+  using sorvane::CellKind;
+  const CellKind kinds[] = {CellKind::Floating,  CellKind::Date,     CellKind::DateTime,
+                            CellKind::TimeOfDay, CellKind::Duration, CellKind::Boolean,
+                            CellKind::Text,      CellKind::Text,     CellKind::Floating};
+  for (std::size_t c = 0; c < t.column_count(); ++c) {
+    EXPECT_EQ(t.cell(c, 0).kind(), kinds[c]) << c;
+    for (std::size_t row = 0; row < 3; ++row)
+      EXPECT_EQ(t.cell(c, row).is_missing() ? "<missing>" : sorvane::text_form(t.cell(c, row)), expected[row][c]) << c;
+  }
+  // Each column keeps the one format its cells had (openpyxl gives h:mm,
+  // [h]:mm:ss, 0.00 and @ as the built-in ids 20, 46, 2 and 49); 金額 had
+  // two, so it is written in General, id 0.
+  const struct {
+    std::size_t column;
+    CellKind kind;
+    const char* format;
+  } formats[] = {{0, CellKind::Floating, "#0"},        {1, CellKind::Date, "yyyy/mm/dd"},
+                 {2, CellKind::DateTime, "yyyy/mm/dd hh:mm"}, {3, CellKind::TimeOfDay, "#20"},
+                 {4, CellKind::Duration, "#46"},        {6, CellKind::Text, "#49"},
+                 {8, CellKind::Floating, "#2"}};
+  for (const auto& f : formats) {
+    const sorvane::NumberFormat* kept_format = t.number_format(f.column, f.kind);
+    ASSERT_NE(kept_format, nullptr) << f.format;
+    EXPECT_EQ(kept_format->code.empty() ? "#" + std::to_string(kept_format->builtin_id) : kept_format->code, f.format);
+  }
+}
+
 TEST_F(CliTest, ValuesThatNameNoGroupAreReportedButDoNotFail) {
   const fs::path input = file("orders.csv", kOrders);
   const Outcome r = run({"filter", input.string(), "--column", "区分", "--delete", "--value", "A", "--value", "Z"});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "files/data_io.h"
 #include "files/encoding_internal.h"
 #include "text/decode.h"
 
@@ -80,7 +82,8 @@ TEST_F(EncodingCandidates, EmptyFileGivesTheFallbacks) {
 }
 
 TEST_F(EncodingCandidates, DetectorVoteNeedsConfidenceAndAnAllowedName) {
-  const Names sjis_first = {"utf-8-sig", "utf-8",       "shift_jis", "cp932",   "euc-jp",
+  // A vote for Shift_JIS is a vote for Windows' Shift_JIS, cp932; shift_jis stays behind it.
+  const Names sjis_first = {"utf-8-sig", "utf-8",       "cp932", "shift_jis", "euc-jp",
                             "iso-2022-jp", "utf-16", "utf-16le", "utf-16be"};
   const Names euc_first = {"utf-8-sig", "utf-8",       "euc-jp", "cp932",   "shift_jis",
                            "iso-2022-jp", "utf-16", "utf-16le", "utf-16be"};
@@ -235,7 +238,7 @@ TEST_F(EncodingCandidates, Iso2022JpDesignationComesFirstInASevenBitSample) {
   // A detector's vote for another name keeps its place behind.
   const FakeDetector sjis("SHIFT_JIS", 1.0);
   EXPECT_EQ(get_encoding_candidates(file("\x1B$B\x30\x21"), 200000, 50000, 0.7, &sjis),
-            (Names{"iso-2022-jp", "utf-8-sig", "utf-8", "shift_jis", "cp932", "euc-jp", "utf-16", "utf-16le",
+            (Names{"iso-2022-jp", "utf-8-sig", "utf-8", "cp932", "shift_jis", "euc-jp", "utf-16", "utf-16le",
                    "utf-16be"}));
 
   const std::string bytes = data_file("addresses.iso-2022-jp.csv");
@@ -257,11 +260,35 @@ TEST_F(EncodingCandidates, UchardetPutsEucJpAheadOfCp932) {
   EXPECT_EQ(get_encoding_candidates(file("id,name\n1,abc\n")), kNoBomList);  // ASCII adds nothing
 }
 
+// A Shift_JIS file made on Windows holds cp932's － and ～; read as plain
+// shift_jis they would silently become − and 〜, other code points.
+TEST_F(EncodingCandidates, AWindowsMadeShiftJisFileIsReadAsCp932) {
+  const std::string bytes = data_file("branches_windows.cp932.csv");
+  EXPECT_NE(decode(bytes, "shift_jis"), decode(bytes, "cp932"));  // both read it without error
+  const FakeDetector sjis("SHIFT_JIS", 0.99);
+  const std::shared_ptr<const CharsetDetector> uchardet = default_charset_detector();
+  for (const CharsetDetector* detector : {static_cast<const CharsetDetector*>(&sjis), uchardet.get(),
+                                          static_cast<const CharsetDetector*>(nullptr)}) {
+    const Names names = get_encoding_candidates(file(bytes), 200000, 50000, 0.7, detector);
+    const auto cp932 = std::find(names.begin(), names.end(), "cp932");
+    const auto shift_jis = std::find(names.begin(), names.end(), "shift_jis");
+    ASSERT_NE(shift_jis, names.end());
+    EXPECT_LT(cp932, shift_jis);
+    EXPECT_EQ(detect_encoding(file(bytes), 200000, 50000, 0.7, detector), "cp932");
+  }
+
+  const LoadResult loaded = load_table_file(file(bytes));
+  EXPECT_EQ(loaded.encoding, "cp932");
+  ASSERT_EQ(loaded.table.row_count(), 3u);
+  EXPECT_EQ(text_form(loaded.table.cell(1, 0)), "東京都港区芝３丁目２３\uFF0D１");
+  EXPECT_EQ(text_form(loaded.table.cell(2, 0)), "10\uFF5E20時");
+}
+
 TEST_F(EncodingCandidates, DetectEncodingTakesTheFirstThatDecodes) {
   EXPECT_EQ(detect_encoding(file("名前\n"), 200000, 50000, 0.7, nullptr), "utf-8-sig");
   EXPECT_EQ(detect_encoding(file(kShiftJis), 200000, 50000, 0.7, nullptr), "cp932");
   const FakeDetector sjis("SHIFT_JIS", 0.99);
-  EXPECT_EQ(detect_encoding(file(kShiftJis), 200000, 50000, 0.7, &sjis), "shift_jis");
+  EXPECT_EQ(detect_encoding(file(kShiftJis), 200000, 50000, 0.7, &sjis), "cp932");
   try {
     detect_encoding(file("\x81"), 200000, 50000, 0.7, nullptr);
     ADD_FAILURE() << "no failure";

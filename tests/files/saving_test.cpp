@@ -253,9 +253,9 @@ TEST(SaveDataframe, ATsvReadAndSavedIsCommaSeparatedUtf8WithTheSameCells) {
 }
 
 TEST(SaveDataframe, AWorkbookSavedAndReadBackKeepsItsTypes) {
-  TableBuilder b(6);
+  TableBuilder b(8);
   b.set_column_labels({std::string("文字"), std::string("数"), std::string("真偽"), std::string("日付"),
-                       std::string("日時"), std::string("空")});
+                       std::string("日時"), std::string("空"), std::string("時刻"), std::string("作業時間")});
   b.column(0).append_text(" 001234 ");
   b.column(1).append_floating(1234.5);
   b.column(2).append_boolean(true);
@@ -268,6 +268,10 @@ TEST(SaveDataframe, AWorkbookSavedAndReadBackKeepsItsTypes) {
   b.column(3).append_date(Date{days_from_civil(1900, 1, 1)});
   b.column(4).append_missing();
   b.column(5).append_text("x");
+  b.column(6).append_time_of_day(TimeOfDay{9 * 3600 + 30 * 60});
+  b.column(6).append_time_of_day(TimeOfDay{86399});
+  b.column(7).append_duration(Duration{27 * 3600 + 30 * 60});
+  b.column(7).append_duration(Duration{0});
   const Table original = std::move(b).build();
 
   ScratchFolder dir;
@@ -277,7 +281,7 @@ TEST(SaveDataframe, AWorkbookSavedAndReadBackKeepsItsTypes) {
     EXPECT_EQ(kind, "excel");
     EXPECT_EQ(read.column_labels(), original.column_labels()) << name;
     ASSERT_EQ(read.row_count(), 2u) << name;
-    ASSERT_EQ(read.column_count(), 6u) << name;
+    ASSERT_EQ(read.column_count(), 8u) << name;
     const struct {
       std::size_t column, row;
       CellKind kind;
@@ -295,6 +299,10 @@ TEST(SaveDataframe, AWorkbookSavedAndReadBackKeepsItsTypes) {
         {3, 1, CellKind::Date, "1900-01-01"},
         {4, 1, CellKind::Missing, ""},
         {5, 1, CellKind::Text, "x"},
+        {6, 0, CellKind::TimeOfDay, "09:30:00"},
+        {6, 1, CellKind::TimeOfDay, "23:59:59"},
+        {7, 0, CellKind::Duration, "27:30:00"},
+        {7, 1, CellKind::Duration, "00:00:00"},
     };
     for (const auto& e : expected) {
       const CellView cell = read.cell(e.column, e.row);

@@ -10,6 +10,7 @@
 #include "files/safe_write.h"
 #include "saving_test_support.h"
 #include "table/csv/csv_writer.h"
+#include "table/workbook/workbook_reader.h"
 #include "table/workbook/xlsx_writer.h"
 
 namespace sorvane {
@@ -76,8 +77,8 @@ TEST(CsvWriter, FindsAQuoteTriggerAtAnyPositionOfAnyLength) {
 }
 
 TEST(CsvWriter, HeaderMissingCellsAndTypedCells) {
-  TableBuilder b(4);
-  b.set_column_labels({std::string("名前,姓"), std::int64_t{2024}, std::string(""), std::string("日付")});
+  TableBuilder b(5);
+  b.set_column_labels({std::string("名前,姓"), std::int64_t{2024}, std::string(""), std::string("日付"), std::string("時間")});
   b.column(0).append_text("佐藤");
   b.column(1).append_integer(-7);
   b.column(2).append_floating(2.5);
@@ -86,10 +87,12 @@ TEST(CsvWriter, HeaderMissingCellsAndTypedCells) {
   b.column(1).append_boolean(true);
   b.column(2).append_missing();
   b.column(3).append_date_time(DateTime{std::int64_t{days_from_civil(2023, 1, 5)} * 86400 + 13 * 3600 + 4 * 60 + 5});
+  b.column(4).append_time_of_day(TimeOfDay{9 * 3600 + 30 * 60});
+  b.column(4).append_duration(Duration{27 * 3600 + 30 * 60});
   EXPECT_EQ(csv_of(std::move(b).build()), kBom +
-                                              "\"名前,姓\",2024,,日付\r\n"
-                                              "佐藤,-7,2.5,2024-02-29\r\n"
-                                              ",TRUE,,2023-01-05 13:04:05\r\n");
+                                              "\"名前,姓\",2024,,日付,時間\r\n"
+                                              "佐藤,-7,2.5,2024-02-29,09:30:00\r\n"
+                                              ",TRUE,,2023-01-05 13:04:05,27:30:00\r\n");
 }
 
 TEST(CsvWriter, EmptyRecordOfOneColumnTableIsNotABlankLine) {
@@ -194,6 +197,75 @@ TEST(XlsxWriter, HeaderRowAndTypedCells) {
   // Date columns are wide enough to show the date instead of "####".
   EXPECT_NE(sheet.find(R"(<col min="5" max="5" width="11.7109375" customWidth="1"/>)"), std::string::npos);
   EXPECT_NE(sheet.find(R"(<col min="6" max="6" width="19.7109375" customWidth="1"/>)"), std::string::npos);
+}
+
+TEST(XlsxWriter, TimesAndDurationsAreNumbersInATimeFormat) {
+  // Fractions of a day, as Excel holds them, so that sums and formulas work.
+  TableBuilder b(2);
+  b.set_column_labels({std::string("時刻"), std::string("作業時間")});
+  b.column(0).append_time_of_day(TimeOfDay{12 * 3600});
+  b.column(0).append_time_of_day(TimeOfDay{0});
+  b.column(1).append_duration(Duration{36 * 3600});
+  b.column(1).append_duration(Duration{-60});
+  ScratchFolder dir;
+  write_xlsx(std::move(b).build(), dir / "times.xlsx", WorkbookFormat::Xlsx);
+  const std::string sheet = zip_member(dir / "times.xlsx", "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(sheet_cell(sheet, "A2"), R"(<c r="A2" s="1"><v>0.5</v></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "A3"), R"(<c r="A3" s="1"><v>0</v></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "B2"), R"(<c r="B2" s="2"><v>1.5</v></c>)");
+  // Excel's 1900 date system has no negative time: the text is kept.
+  EXPECT_EQ(sheet_cell(sheet, "B3"), R"(<c r="B3" t="inlineStr"><is><t>-00:01:00</t></is></c>)");
+  const std::string styles = zip_member(dir / "times.xlsx", "xl/styles.xml");
+  EXPECT_NE(styles.find(R"(formatCode="hh:mm:ss")"), std::string::npos);
+  EXPECT_NE(styles.find(R"(formatCode="[h]:mm:ss")"), std::string::npos);
+}
+
+TEST(XlsxWriter, KeepsTheSheetNameTheColumnFormatsAndLiteralEscapeLikeTexts) {
+  TableBuilder b(3);
+  b.set_column_labels({std::string("金額"), std::string("日付"), std::string("_x0041_")});
+  b.set_sheet_name("売上明細");
+  b.set_number_format(0, CellKind::Floating, NumberFormat{3, ""});  // #,##0, built in
+  b.set_number_format(1, CellKind::Date, NumberFormat{0, "yyyy/mm/dd"});
+  b.set_number_format(2, CellKind::Text, NumberFormat{49, ""});  // @
+  b.column(0).append_integer(1000000);
+  b.column(0).append_floating(0.5);
+  b.column(1).append_date(Date{days_from_civil(2024, 1, 5)});
+  b.column(1).append_date_time(DateTime{std::int64_t{days_from_civil(2024, 1, 5)} * 86400});  // no format of its own
+  b.column(2).append_text("_x0041_");
+  b.column(2).append_text("a_x005f_b _x00G1_ _x12345");
+  const Table table = std::move(b).build();
+  ScratchFolder dir;
+  write_xlsx(table, dir / "kept.xlsx", WorkbookFormat::Xlsx);
+
+  EXPECT_NE(zip_member(dir / "kept.xlsx", "xl/workbook.xml").find(R"(<sheet name="売上明細")"), std::string::npos);
+  const std::string sheet = zip_member(dir / "kept.xlsx", "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(sheet_cell(sheet, "C1"), R"(<c r="C1" t="inlineStr"><is><t>_x005F_x0041_</t></is></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "C3"),
+            R"(<c r="C3" s="3" t="inlineStr"><is><t>a_x005F_x005f_b _x00G1_ _x12345</t></is></c>)");
+  const std::string styles = zip_member(dir / "kept.xlsx", "xl/styles.xml");
+  EXPECT_NE(styles.find(R"(formatCode="yyyy/mm/dd")"), std::string::npos);
+  EXPECT_NE(styles.find(R"(<xf numFmtId="3")"), std::string::npos);
+  EXPECT_NE(styles.find(R"(<xf numFmtId="49")"), std::string::npos);
+
+  const Table read = read_workbook(dir / "kept.xlsx");
+  EXPECT_EQ(read.sheet_name(), "売上明細");
+  EXPECT_EQ(text_form(read.column_labels()[2]), "_x0041_");
+  EXPECT_EQ(text_form(read.cell(2, 0)), "_x0041_");
+  EXPECT_EQ(text_form(read.cell(2, 1)), "a_x005f_b _x00G1_ _x12345");
+  ASSERT_NE(read.number_format(0, CellKind::Floating), nullptr);
+  EXPECT_EQ(*read.number_format(0, CellKind::Floating), (NumberFormat{3, ""}));
+  ASSERT_NE(read.number_format(1, CellKind::Date), nullptr);
+  EXPECT_EQ(read.number_format(1, CellKind::Date)->code, "yyyy/mm/dd");
+  ASSERT_NE(read.number_format(1, CellKind::DateTime), nullptr);  // the writer's own
+  EXPECT_EQ(read.number_format(1, CellKind::DateTime)->code, "yyyy-mm-dd hh:mm:ss");
+  EXPECT_EQ(*read.number_format(2, CellKind::Text), (NumberFormat{49, ""}));
+
+  // A name Excel refuses falls back to Sheet1.
+  TableBuilder bad(1);
+  bad.set_column_labels({std::string("a")});
+  bad.set_sheet_name("前期[確定]");
+  write_xlsx(std::move(bad).build(), dir / "bad_name.xlsx", WorkbookFormat::Xlsx);
+  EXPECT_EQ(read_workbook(dir / "bad_name.xlsx").sheet_name(), "Sheet1");
 }
 
 TEST(XlsxWriter, DatesOutsideExcelsCalendarAndNonFiniteNumbersStayText) {

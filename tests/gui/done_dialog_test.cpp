@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -176,11 +177,14 @@ TEST_F(DoneDialogTest, OkClosesIt) {
 }
 
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
-// Puts a recording `xdg-open` first on PATH for the test's lifetime.
+// Puts a recording `xdg-open` first on PATH for the test's lifetime, with no
+// D-Bus session, so that the folder is opened by xdg-open.
 class OpenFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_path_ = qgetenv("PATH");
+    saved_bus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     record_ = bin_.filePath(QStringLiteral("record.txt"));
     QFile script(bin_.filePath(QStringLiteral("xdg-open")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -189,7 +193,10 @@ class OpenFolderTest : public ::testing::Test {
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", bin_.path().toUtf8());
   }
-  void TearDown() override { qputenv("PATH", saved_path_); }
+  void TearDown() override {
+    qputenv("PATH", saved_path_);
+    if (!saved_bus_.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", saved_bus_);
+  }
 
   QStringList recorded() const {
     QFile file(record_);
@@ -201,6 +208,7 @@ class OpenFolderTest : public ::testing::Test {
   QTemporaryDir data_;
   QString record_;
   QByteArray saved_path_;
+  QByteArray saved_bus_;
 };
 
 TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
@@ -211,11 +219,33 @@ TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
   QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。",
                                                qstring_to_path(folder + QStringLiteral("/out.csv")));
   dialog->show();
-  child<QPushButton>(*dialog, "open_folder_button")->click();  // waits; the exit status 3 is ignored
+  child<QPushButton>(*dialog, "open_folder_button")->click();  // started detached; its exit status 3 is ignored
 
-  EXPECT_EQ(recorded(), (QStringList{QStringLiteral("1"), folder}));
+  QTRY_COMPARE(recorded(), (QStringList{QStringLiteral("1"), folder}));
   EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
   EXPECT_FALSE(QFile::exists(QStringLiteral("pwned2")));
+  EXPECT_FALSE(dialog.isNull()) << "the dialog stays open";
+}
+
+// A file manager that stays in the foreground never holds the window: the
+// button returns at once while the opener keeps running.
+TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
+  QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexec /bin/sleep 30\n").arg(record_).toUtf8());
+  script.close();
+  QWidget master;
+  QPointer<DoneDialog> dialog =
+      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(data_.filePath("out.csv")));
+  dialog->show();
+
+  QElapsedTimer clock;
+  clock.start();
+  child<QPushButton>(*dialog, "open_folder_button")->click();
+  const qint64 took = clock.elapsed();
+
+  QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{QStringLiteral("1"), data_.path()}), 10000);
+  EXPECT_LT(took, 5000) << "the opener runs for 30 s; waiting for it would show here";
   EXPECT_FALSE(dialog.isNull()) << "the dialog stays open";
 }
 

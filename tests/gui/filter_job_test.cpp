@@ -208,7 +208,9 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
   ASSERT_NE(done, nullptr);
   EXPECT_EQ(done->parent(), window_.get());
   EXPECT_EQ(done->windowTitle(), "完了");
-  EXPECT_EQ(done->findChild<QLabel*>("done_message")->text(), "ファイルを保存しました。\n" + path_to_qstring(kept));
+  // Below the saved path: how many of the loaded rows the file holds.
+  EXPECT_EQ(done->findChild<QLabel*>("done_message")->text(),
+            "ファイルを保存しました。\n" + path_to_qstring(kept) + "\n7 行のうち 4 行を保存しました。");
   EXPECT_EQ(done->save_path(), kept);
   ASSERT_TRUE(done->image().has_value());
   EXPECT_EQ(done->image()->size(), QSize(84, 84));

@@ -33,9 +33,11 @@ class ApplicationEnvironment : public ::testing::Environment {
 }  // namespace
 
 std::optional<std::filesystem::path> ScriptedDialogs::get_open_file_name(QWidget*, const QString& title,
-                                                                         const std::vector<FileFilter>& filters) {
+                                                                         const std::vector<FileFilter>& filters,
+                                                                         const std::filesystem::path& initial_folder) {
   open_titles.push_back(title);
   open_filters.push_back(filters);
+  open_folders.push_back(initial_folder);
   return next_open_answer;
 }
 

@@ -34,7 +34,8 @@ struct AskedBox {
 class ScriptedDialogs : public DialogProvider {
  public:
   std::optional<std::filesystem::path> get_open_file_name(QWidget*, const QString& title,
-                                                          const std::vector<FileFilter>& filters) override;
+                                                          const std::vector<FileFilter>& filters,
+                                                          const std::filesystem::path& initial_folder) override;
   std::optional<std::filesystem::path> get_save_file_name(QWidget*, const SaveFileRequest& request) override;
   void show_error(QWidget*, const QString& title, const QString& message) override;
   void show_warning(QWidget*, const QString& title, const QString& message) override;
@@ -44,6 +45,7 @@ class ScriptedDialogs : public DialogProvider {
   std::vector<AskedBox> boxes;
   std::vector<QString> open_titles;
   std::vector<std::vector<FileFilter>> open_filters;
+  std::vector<std::filesystem::path> open_folders;
   std::vector<SaveFileRequest> save_requests;
   // Owned by their parent window (and gone once closed); never shown here.
   std::vector<QPointer<QDialog>> completion_dialogs;

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,6 +94,29 @@ TEST_F(StartupTest, AWindowThatClosesNormallyLeavesNoLog) {
   EXPECT_TRUE(made);
   EXPECT_FALSE(QFile::exists(log_path()));
   EXPECT_TRUE(dialogs_.boxes.empty());
+}
+
+// Qt ends the process through qFatal when it has no usable platform plugin,
+// before main could catch anything; the log is still written beside the
+// program.
+TEST(FatalStartup, AMissingPlatformPluginIsLoggedBesideTheProgram) {
+  QTemporaryDir folder;
+  const QString program = folder.filePath(QFileInfo(SORVANE_APP_PATH).fileName());
+  ASSERT_TRUE(QFile::copy(SORVANE_APP_PATH, program));
+  QProcess app;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+  app.setProcessEnvironment(environment);
+  app.setProcessChannelMode(QProcess::MergedChannels);
+  app.start(program, {});
+  ASSERT_TRUE(app.waitForFinished(60000));
+  EXPECT_FALSE(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0);
+
+  QFile log(folder.filePath(STARTUP_LOG_NAME));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << app.readAll().toStdString();
+  const QString report = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(report.startsWith("QtFatalMsg: ")) << report.toStdString();
+  EXPECT_TRUE(report.contains("platform plugin")) << report.toStdString();
 }
 
 TEST(FailureReport, NamesNestedFailuresOnePerLine) {

@@ -307,7 +307,7 @@ TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
   QLabel* info = child<QLabel>("file_info_label");
   EXPECT_TRUE(info->isHidden());
   open(kSjisTable);
-  EXPECT_EQ(info->text(), "7 行 × 3 列・shift_jis・タブ区切り");
+  EXPECT_EQ(info->text(), "7 行 × 3 列・cp932・タブ区切り");  // Shift_JIS as Windows writes it
   EXPECT_TRUE(info->isVisible());
   EXPECT_EQ(child<QLabel>("status_label")->text(), "列「区分」内の値ごとに行をまとめました。");
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -61,5 +62,28 @@ TEST_F(InstallLayoutTest, PicturesAreBesideTheApplicationAndLoad) {
     EXPECT_TRUE(picture.hasAlphaChannel()) << path.toStdString();
   }
 }
+
+TEST_F(InstallLayoutTest, CommandLineIsShippedBesideTheLauncher) {
+  const QFileInfo cli(in_dist(QStringLiteral("sorvane-cli") + EXECUTABLE_SUFFIX));
+  EXPECT_TRUE(cli.isFile()) << cli.filePath().toStdString();
+  EXPECT_TRUE(cli.isExecutable());
+}
+
+#if defined(Q_OS_LINUX)
+// "Open with" finds the entry once the share folder is where desktops look
+// (the Debian package links it there); it starts this installation's launcher.
+TEST_F(InstallLayoutTest, DesktopEntryStartsThisLauncherForTableFiles) {
+  QFile entry(in_dist("share/applications/sorvane.desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(entry.readAll());
+  EXPECT_TRUE(text.contains("\nExec=\"" + in_dist("launcher") + "\" %f\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\nIcon=sorvane\n"));
+  for (const char* type : {"text/csv", "text/tab-separated-values", "text/plain",
+                           "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                           "application/vnd.ms-excel.sheet.macroEnabled.12", "application/vnd.ms-excel"})
+    EXPECT_TRUE(text.contains(QString::fromLatin1(type) + ";")) << type;
+  EXPECT_TRUE(QFileInfo(in_dist("share/icons/hicolor/scalable/apps/sorvane.svg")).isFile());
+}
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -21,8 +22,10 @@ void write_file(const fs::path& path, const std::string& text) {
 
 int main(int argc, char* argv[]) {
   const fs::path own_dir = fs::absolute(argv[0]).parent_path();
-  write_file(own_dir / "started.txt", std::to_string(argc) + "\n" + argv[0] + "\n" +
-                                          fs::current_path().string() + "\n");
+  // argc, own path, working directory, then each argument on its own line.
+  std::string started = std::to_string(argc) + "\n" + argv[0] + "\n" + fs::current_path().string() + "\n";
+  for (int i = 1; i < argc; ++i) started += std::string(argv[i]) + "\n";
+  write_file(own_dir / "started.txt", started);
   for (int i = 0; i < 600 && !fs::exists(own_dir / "release"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

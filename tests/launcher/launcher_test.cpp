@@ -120,6 +120,23 @@ TEST_F(LauncherTest, StartsApplicationInItsFolderAndDoesNotWaitForIt) {
   release_app();
 }
 
+// "Open with" and `sorvane FILE` name a file; the application starts in its
+// own folder, so a relative name is passed on made absolute.
+TEST_F(LauncherTest, PassesItsArgumentsOnMadeAbsolute) {
+  install_fake_app(target_path(base()));
+  const QString absolute = QDir(base()).filePath("売上 2024.csv");
+
+  ASSERT_EQ(launch(base(), recorder(), {absolute, "relative.csv"}), 0);
+  EXPECT_TRUE(boxes_.empty());
+  ASSERT_TRUE(wait_for_file(in_app(kStarted)));
+  const QStringList started = QString::fromUtf8(read_text(in_app(kStarted)).toLocal8Bit()).split('\n');
+  ASSERT_GE(started.size(), 5);
+  EXPECT_EQ(started[0], "3");
+  EXPECT_EQ(QDir::fromNativeSeparators(started[3]), absolute);
+  EXPECT_EQ(QDir::fromNativeSeparators(started[4]), QDir::current().absoluteFilePath("relative.csv"));
+  release_app();
+}
+
 TEST_F(LauncherTest, StartFailureShowsTheSystemsReason) {
   // A folder named like the application counts as present and cannot be
   // started; neither can a file that is not a program.

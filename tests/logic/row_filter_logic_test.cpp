@@ -70,6 +70,54 @@ TEST(GroupColumnValues, NumbersEqualAcrossKindsButNeverEqualText) {
   EXPECT_EQ(groups[4].value, Value(Date{1}));
 }
 
+TEST(GroupColumnValues, ADateAndTheDateTimeAtItsMidnightAreOneValue) {
+  // One instant stored under a date format in one cell and a date-time format
+  // in another: one group, shown as it first appears, taken whole by a filter.
+  const std::int32_t day = days_from_civil(2024, 1, 5);
+  const std::int64_t midnight = std::int64_t{day} * 86400;
+  const Table t = typed_column({CellView::date(Date{day}), CellView::date_time(DateTime{midnight}),
+                                CellView::date_time(DateTime{midnight + 1}), CellView::date(Date{day + 1}),
+                                CellView::date_time(DateTime{midnight + 86400}), CellView::date(Date{day}),
+                                CellView::integer(day), CellView::text("2024-01-05")});
+  const auto groups = group_column_values(t, label("c"));
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].value, Value(Date{day}));
+  EXPECT_EQ(labels_of(groups[0]), (L{0, 1, 5}));
+  EXPECT_EQ(labels_of(groups[1]), (L{2}));
+  EXPECT_EQ(labels_of(groups[2]), (L{3, 4}));
+  EXPECT_EQ(labels_of(groups[3]), (L{6}));  // a number is no date
+  EXPECT_EQ(labels_of(groups[4]), (L{7}));  // nor is a text
+
+  // The date-time first: the group shows it.
+  const auto later = group_column_values(
+      typed_column({CellView::date_time(DateTime{midnight}), CellView::date(Date{day})}), label("c"));
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(text_form(*later[0].value), "2024-01-05 00:00:00");
+
+  const std::vector<RowLabel> first = collect_indices_by_global_ids(groups, std::vector<long long>{0});
+  EXPECT_EQ(apply_row_filter(t, first, "delete").row_count(), 5u);
+  const Table kept = apply_row_filter(t, first, "keep");
+  ASSERT_EQ(kept.row_count(), 3u);
+  EXPECT_EQ(kept.cell(0, 1).kind(), CellKind::DateTime);
+}
+
+TEST(GroupColumnValues, TimesOfDayAndDurationsAreValuesOfTheirOwnKind) {
+  const auto groups = group_column_values(
+      typed_column({CellView::time_of_day(TimeOfDay{34200}), CellView::duration(Duration{34200}),
+                    CellView::text("09:30:00"), CellView::time_of_day(TimeOfDay{34200}),
+                    CellView::duration(Duration{99000}), CellView::duration(Duration{34200}),
+                    CellView::floating(34200)}),
+      label("c"));
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].value, Value(TimeOfDay{34200}));
+  EXPECT_EQ(labels_of(groups[0]), (L{0, 3}));
+  EXPECT_EQ(groups[1].value, Value(Duration{34200}));
+  EXPECT_EQ(labels_of(groups[1]), (L{1, 5}));
+  EXPECT_EQ(labels_of(groups[2]), (L{2}));
+  EXPECT_EQ(groups[3].value, Value(Duration{99000}));
+  EXPECT_EQ(labels_of(groups[4]), (L{6}));
+}
+
 TEST(GroupColumnValues, HugeIntegersCompareExactly) {
   // 2^53 + 1 has no double of its own; it must not merge with 2^53.
   const std::int64_t big = (std::int64_t{1} << 53) + 1;

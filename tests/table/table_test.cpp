@@ -18,9 +18,7 @@ TEST(TextForm, EveryKind) {
       {CellView::integer(-42), "-42"},
       {CellView::integer(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
       {CellView::floating(3.0), "3"},
-      {CellView::floating(0.1), "0.1"},
       {CellView::floating(1.0 / 3.0), "0.3333333333333333"},
-      {CellView::floating(1e20), "1e+20"},
       {CellView::boolean(true), "TRUE"},
       {CellView::boolean(false), "FALSE"},
       {CellView::date(Date{days_from_civil(2024, 2, 29)}), "2024-02-29"},
@@ -28,8 +26,40 @@ TEST(TextForm, EveryKind) {
       {CellView::date_time(DateTime{std::int64_t{days_from_civil(2023, 1, 5)} * 86400 + 13 * 3600 + 4 * 60 + 5}),
        "2023-01-05 13:04:05"},
       {CellView::date_time(DateTime{-1}), "1969-12-31 23:59:59"},
+      {CellView::time_of_day(TimeOfDay{0}), "00:00:00"},
+      {CellView::time_of_day(TimeOfDay{13 * 3600 + 4 * 60 + 5}), "13:04:05"},
+      {CellView::time_of_day(TimeOfDay{86399}), "23:59:59"},
+      {CellView::duration(Duration{27 * 3600 + 30 * 60}), "27:30:00"},
+      {CellView::duration(Duration{100 * 3600 + 1}), "100:00:01"},
+      {CellView::duration(Duration{-90}), "-00:01:30"},
   };
   for (const auto& c : cases) EXPECT_EQ(text_form(c.cell), c.expected);
+}
+
+TEST(TextForm, FloatingNumbersPositionalFrom1eMinus4ToBelow1e16) {
+  const struct {
+    double value;
+    const char* expected;
+  } cases[] = {
+      // Round amounts as a workbook holds them.
+      {100000, "100000"}, {120000, "120000"}, {500000, "500000"}, {1000000, "1000000"},
+      // Shortest digits that read back, whole values without ".0".
+      {0.1, "0.1"}, {0.1 + 0.2, "0.30000000000000004"}, {1234.5, "1234.5"}, {-0.5, "-0.5"},
+      {0.0, "0"}, {-0.0, "-0"}, {123456789.125, "123456789.125"},
+      // The lower boundary: 1e-4 is positional, anything smaller is not.
+      {1e-4, "0.0001"}, {-1e-4, "-0.0001"}, {0.00012345, "0.00012345"},
+      {9.999999999999999e-05, "9.999999999999999e-05"}, {1.5e-05, "1.5e-05"}, {5e-324, "5e-324"},
+      // The upper boundary: the largest double below 1e16 is positional, 1e16 is not.
+      {1e15, "1000000000000000"}, {9999999999999998.0, "9999999999999998"},
+      {-9999999999999998.0, "-9999999999999998"}, {1e16, "1e+16"}, {-1e16, "-1e+16"},
+      {12345678901234567890.0, "1.2345678901234567e+19"}, {1e20, "1e+20"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+      // Not numbers of a workbook, but never lost: written as text.
+      {std::numeric_limits<double>::infinity(), "inf"}, {-std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(text_form(CellView::floating(c.value)), c.expected) << c.expected;
+    EXPECT_EQ(text_form(Value(c.value)), c.expected) << c.expected;
+  }
 }
 
 TEST(CivilDays, RoundTripsAcrossCenturies) {

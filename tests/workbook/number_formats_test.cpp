@@ -82,12 +82,16 @@ TEST(NumberFormats, SerialsInThe1900System) {
 
 TEST(NumberFormats, TimesAndDurations) {
   using P = std::pair<std::string, CellKind>;
-  EXPECT_EQ(place(0.5, FormatKind::Time), P("12:00:00", CellKind::Text));
-  EXPECT_EQ(place(0.0, FormatKind::Time), P("00:00:00", CellKind::Text));
-  EXPECT_EQ(place(13.0 / 24 + 45.0 / 1440 + 30.0 / 86400, FormatKind::Time), P("13:45:30", CellKind::Text));
+  EXPECT_EQ(place(0.5, FormatKind::Time), P("12:00:00", CellKind::TimeOfDay));
+  EXPECT_EQ(place(0.0, FormatKind::Time), P("00:00:00", CellKind::TimeOfDay));
+  EXPECT_EQ(place(13.0 / 24 + 45.0 / 1440 + 30.0 / 86400, FormatKind::Time), P("13:45:30", CellKind::TimeOfDay));
+  EXPECT_EQ(place(0.999999, FormatKind::Time), P("00:00:00", CellKind::TimeOfDay));  // rounds to midnight
   // A time format over a whole date-time shows the time of a day that exists.
   EXPECT_EQ(place(45292.75, FormatKind::Time), P("2024-01-01 18:00:00", CellKind::DateTime));
-  EXPECT_EQ(place(1.5, FormatKind::Duration), P("36:00:00", CellKind::Text));
+  EXPECT_EQ(place(1.5, FormatKind::Duration), P("36:00:00", CellKind::Duration));
+  EXPECT_EQ(place(27.5 / 24, FormatKind::Duration), P("27:30:00", CellKind::Duration));
+  EXPECT_EQ(place(0.25, FormatKind::Duration, true), P("06:00:00", CellKind::Duration));
+  EXPECT_EQ(place(-0.25, FormatKind::Duration), P("-0.25", CellKind::Floating));  // Excel shows no negative time
 }
 
 TEST(NumberFormats, SerialsInThe1904System) {

@@ -31,7 +31,7 @@ TEST(XlsReader, TypedCellsOfTheFirstSheet) {
                            {"<NA>", "123456789", "0.1", "<NA>", "<NA>", "<NA>", "<NA>"}}));
   // Numbers are Floating whether the file keeps them as RK integers or not, as in .xlsx.
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Floating, CellKind::Date,
-                                                 CellKind::DateTime, CellKind::Text, CellKind::Boolean}));
+                                                 CellKind::DateTime, CellKind::TimeOfDay, CellKind::Boolean}));
 }
 
 TEST(XlsReader, TableStartingAtC4) {

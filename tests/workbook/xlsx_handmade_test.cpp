@@ -67,7 +67,7 @@ TEST(XlsxHandmade, ValueTypesOfCells) {
       R"(<row r="3"><c r="A3"><v>12345678901234567</v></c><c r="B3" t="b"><v>0</v></c><c r="C3" t="e"><v>#N/A</v></c>)"
       R"(<c r="E3" t="d"><v>1999-12-31</v></c><c r="F3" s="0"><f>1+1</f><v>2</v></c></row>)"));
   EXPECT_EQ(rows(t), (Rows{{"-1500", "TRUE", "#DIV/0!", "-1500x", "2024-03-05 13:45:00", "<NA>"},
-                           {"12345678901234568", "FALSE", "#N/A", "<NA>", "1999-12-31", "2"}}));
+                           {"1.2345678901234568e+16", "FALSE", "#N/A", "<NA>", "1999-12-31", "2"}}));
   EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Boolean, CellKind::Text,
                                                  CellKind::Missing, CellKind::Date, CellKind::Floating}));
 }
@@ -94,6 +94,51 @@ TEST(XlsxHandmade, DatesByCellStyleInBothDateSystems) {
             (Rows{{"2024-01-01"}, {"2024-01-01 18:00:00"}, {"06:00:00"}, {"43830"}, {"43830"}, {"43830"}}));
   p.workbook_pr = R"(date1904="true")";
   EXPECT_EQ(rows(read_package(p))[0][0], "2024-01-01");
+}
+
+TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
+  // Styles: 0 General, 1 date 14, 2 date-time 22, 3 time 21, 4 elapsed time 46.
+  const struct {
+    const char* iso;
+    int style;
+    const char* text;
+    CellKind kind;
+  } cases[] = {
+      {"2020-01-01T00:00:00.000Z", 0, "2020-01-01", CellKind::Date},  // General has no time part
+      {"2020-01-01T00:00:00Z", 1, "2020-01-01", CellKind::Date},
+      {"2020-01-01", 1, "2020-01-01", CellKind::Date},
+      {"2020-01-01T06:30:00", 1, "2020-01-01 06:30:00", CellKind::DateTime},  // a time is never dropped
+      {"2020-01-01T06:30:00", 0, "2020-01-01 06:30:00", CellKind::DateTime},
+      {"2020-01-01", 2, "2020-01-01 00:00:00", CellKind::DateTime},
+      {"1899-12-30T12:30:00", 3, "12:30:00", CellKind::TimeOfDay},
+      {"12:30:00", 3, "12:30:00", CellKind::TimeOfDay},
+      {"12:30:00", 0, "12:30:00", CellKind::TimeOfDay},
+      {"2024-01-05T10:00:00", 3, "2024-01-05 10:00:00", CellKind::DateTime},
+      {"1899-12-31T03:30:00", 4, "27:30:00", CellKind::Duration},
+      {"1850-07-01", 1, "1850-07-01", CellKind::Date},  // before Excel's calendar, still a date
+      {"1850-07-01T01:00:00", 3, "1850-07-01 01:00:00", CellKind::DateTime},
+  };
+  std::string data = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string r = std::to_string(i + 2);
+    data += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"d\" s=\"" + std::to_string(cases[i].style) + "\"><v>" +
+            cases[i].iso + "</v></c></row>";
+  }
+  test::PackageSpec p = test::one_sheet(data);
+  p.styles = test::styles("", {0, 14, 22, 21, 46});
+  const Table t = read_package(p);
+  ASSERT_EQ(t.row_count(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(text_form(t.cell(0, i)), cases[i].text) << cases[i].iso << " s=" << cases[i].style;
+    EXPECT_EQ(t.cell(0, i).kind(), cases[i].kind) << cases[i].iso << " s=" << cases[i].style;
+  }
+
+  test::PackageSpec in1904 = test::one_sheet(
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)"
+      R"(<row r="2"><c r="A2" t="d" s="3"><v>1904-01-01T06:00:00</v></c></row>)");
+  in1904.styles = test::styles("", {0, 14, 22, 21, 46});
+  in1904.workbook_pr = R"(date1904="1")";
+  EXPECT_EQ(rows(read_package(in1904)), (Rows{{"06:00:00"}}));
 }
 
 TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {

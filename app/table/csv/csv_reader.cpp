@@ -123,7 +123,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
       } else {
         reserve(*chunks[k].rows, records[k]);
       }
-      chunks[k].stop = scanner.read_rows(starts[k], starts[k + 1], *chunks[k].rows, {&first_failed, k});
+      chunks[k].stop = scanner.read_rows(starts[k], starts[k + 1], *chunks[k].rows, {&first_failed, k, options.progress});
     } catch (...) {
       chunks[k].error = std::current_exception();
       std::size_t seen = first_failed.load();
@@ -138,6 +138,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   }
 
   if (chunks[0].error) std::rethrow_exception(chunks[0].error);
+  throw_if_cancelled(options.progress);
   csv::Rows& rows = *chunks[0].rows;
   csv::Stop stop = chunks[0].stop;
   for (std::size_t k = 1; k < n; ++k) {
@@ -150,7 +151,8 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
     } else {
       // The guessed start lay inside a record (or the chunk gave up): read
       // its share again from where the records really continue.
-      stop = scanner.read_rows(stop.end, starts[k + 1], rows);
+      stop = scanner.read_rows(stop.end, starts[k + 1], rows, {nullptr, 0, options.progress});
+      throw_if_cancelled(options.progress);
     }
     if (rows.count > max_rows) scanner.fail_too_many_cells(stop.end, columns);
     chunk.rows.reset();

@@ -24,6 +24,7 @@
 #include "table/table.h"
 
 namespace sorvane {
+class JobProgress;
 namespace csv {
 struct Rows;
 }
@@ -34,6 +35,9 @@ struct CsvOptions {
   std::size_t parallel_min_bytes = std::size_t{8} << 20;
   // 0: one thread per core.
   unsigned threads = 0;
+  // Optional: receives the bytes parsed and is asked, every few thousand
+  // records, whether to stop (the parse then throws JobCancelled).
+  JobProgress* progress = nullptr;
 };
 
 // One parse of a text with one separator. Parsing only reads the text, so

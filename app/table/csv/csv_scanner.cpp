@@ -132,10 +132,18 @@ std::size_t Scanner::read_labels(std::size_t pos, std::vector<Value>& labels) co
 
 Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel cancel) const {
   const std::size_t columns = rows.builder.column_count();
+  std::size_t reported = pos;
   for (std::size_t n = 1;; ++n) {
     const std::size_t start = skip_line_breaks(pos);
-    if (start >= stop_at || start == size_) return {pos, start};
-    if (n % 4096 == 0 && cancel.requested()) return {pos, pos, false};
+    if (start >= stop_at || start == size_) {
+      if (cancel.progress) cancel.progress->add_done(start - reported);
+      return {pos, start};
+    }
+    if (n % 4096 == 0) {
+      if (cancel.requested()) return {pos, pos, false};
+      if (cancel.progress) cancel.progress->add_done(pos - reported);
+      reported = pos;
+    }
     if (rows.count >= rows.max_rows) fail_too_many_cells(start, columns);
     std::size_t p = start;
     std::size_t column = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/job_progress.h"
 #include "table/table.h"
 
 namespace sorvane::csv {
@@ -45,11 +46,17 @@ struct Stop {
   bool complete = true;
 };
 
-// Tells a chunk of a parallel parse that an earlier chunk has failed.
+// Tells a chunk of a parallel parse that an earlier chunk has failed, or
+// that the user has cancelled the job; the bytes read are added to the
+// job's progress on the way.
 struct Cancel {
   const std::atomic<std::size_t>* first_failed = nullptr;
   std::size_t chunk = 0;
-  bool requested() const { return first_failed && first_failed->load(std::memory_order_relaxed) < chunk; }
+  JobProgress* progress = nullptr;
+  bool requested() const {
+    return (first_failed && first_failed->load(std::memory_order_relaxed) < chunk) ||
+           (progress && progress->cancel_requested());
+  }
 };
 
 class Scanner {

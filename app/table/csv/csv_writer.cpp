@@ -5,8 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "common/job_progress.h"
+
 namespace sorvane {
 namespace {
+
+constexpr std::size_t kRowsPerProgress = 4096;
 
 // Large enough that the sink's cost (a system call) vanishes per byte.
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
@@ -130,7 +134,7 @@ void put_record(std::size_t columns, CellAt cell_at, std::string& scratch, Outpu
 
 }  // namespace
 
-void write_csv(const Table& table, const ByteSink& sink) {
+void write_csv(const Table& table, const ByteSink& sink, JobProgress* progress) {
   OutputBuffer out(sink);
   std::string scratch;
   scratch.reserve(64);
@@ -141,9 +145,20 @@ void write_csv(const Table& table, const ByteSink& sink) {
   put_record(columns, [&](std::size_t c) { return to_view(labels[c]); }, scratch, out);
 
   const std::size_t rows = table.row_count();
-  for (std::size_t r = 0; r < rows; ++r)
+  if (progress) progress->set_total(rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (progress && r % kRowsPerProgress == 0) {
+      progress->throw_if_cancelled();
+      progress->set_count(r);
+      progress->set_done(r);
+    }
     put_record(columns, [&](std::size_t c) { return table.cell(c, r); }, scratch, out);
+  }
   out.flush();
+  if (progress) {
+    progress->set_count(rows);
+    progress->set_done(rows);
+  }
 }
 
 }  // namespace sorvane

@@ -12,10 +12,13 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // Receives the output in large chunks, in order. May throw; the writer stops.
 using ByteSink = std::function<void(std::string_view chunk)>;
 
-// Streams `table` as CSV into `sink`, one buffer at a time.
-void write_csv(const Table& table, const ByteSink& sink);
+// Streams `table` as CSV into `sink`, one buffer at a time. With a
+// progress, counts the rows written and stops with JobCancelled once it asks.
+void write_csv(const Table& table, const ByteSink& sink, JobProgress* progress = nullptr);
 
 }  // namespace sorvane

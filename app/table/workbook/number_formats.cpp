@@ -1,7 +1,6 @@
 #include "table/workbook/number_formats.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace sorvane::workbook {
 namespace {
@@ -73,13 +72,6 @@ char elapsed_unit(std::string_view inside) {
 constexpr double kLastSerial1900 = 2958466.0;  // 10000-01-01 in the 1900 system
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-void append_clock(std::int64_t seconds, std::string& out) {
-  char buf[40];
-  const int n = std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                              static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-  out.append(buf, static_cast<std::size_t>(n));
-}
-
 }  // namespace
 
 FormatKind builtin_format_kind(unsigned id) {
@@ -137,10 +129,13 @@ void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t colum
   const auto total = static_cast<std::int64_t>(std::llround(serial * kSecondsPerDay));
   const std::int64_t serial_days = total / kSecondsPerDay;
   const std::int64_t seconds = total % kSecondsPerDay;
-  if (kind == FormatKind::Duration || (kind == FormatKind::Time && serial_days == 0)) {
-    std::string clock;
-    append_clock(total, clock);
-    sheet.add_text(row, column, clock);
+  if (kind == FormatKind::Duration) {
+    sheet.add_duration(row, column, Duration{total});
+    return;
+  }
+  if (kind == FormatKind::Time && serial < 1) {
+    // A hair below one day shows as 00:00:00, as Excel shows it.
+    sheet.add_time_of_day(row, column, TimeOfDay{seconds});
     return;
   }
   std::int64_t days;
@@ -153,6 +148,23 @@ void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t colum
     sheet.add_date(row, column, Date{static_cast<std::int32_t>(days)});
   } else {
     sheet.add_date_time(row, column, DateTime{days * kSecondsPerDay + seconds});
+  }
+}
+
+void add_calendar(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, std::int32_t days,
+                  std::int64_t seconds_of_day, FormatKind kind, bool date1904) {
+  // Days since the epoch as producers of ISO cells count them (serial 0 is
+  // 1899-12-30, or 1904-01-01), without the 1900 system's phantom day.
+  const std::int64_t epoch_days = std::int64_t{days} - (date1904 ? days_from_civil(1904, 1, 1) : days_from_civil(1899, 12, 30));
+  if (kind == FormatKind::Time && epoch_days == 0) {
+    sheet.add_time_of_day(row, column, TimeOfDay{seconds_of_day});
+  } else if (kind == FormatKind::Duration && epoch_days >= 0) {
+    sheet.add_duration(row, column, Duration{epoch_days * kSecondsPerDay + seconds_of_day});
+  } else if (kind == FormatKind::Date || kind == FormatKind::Number) {
+    if (seconds_of_day == 0) sheet.add_date(row, column, Date{days});
+    else sheet.add_date_time(row, column, DateTime{std::int64_t{days} * kSecondsPerDay + seconds_of_day});
+  } else {
+    sheet.add_date_time(row, column, DateTime{std::int64_t{days} * kSecondsPerDay + seconds_of_day});
   }
 }
 

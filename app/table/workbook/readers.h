@@ -9,10 +9,16 @@
 
 #include "table/table.h"
 
+namespace sorvane {
+class JobProgress;
+}
+
 namespace sorvane::workbook {
 
 // .xlsx/.xlsm: takes ownership of `file`, an open file of `file_size` bytes.
-Table read_xlsx(std::FILE* file, std::uint64_t file_size);
+// With a progress, counts the sheet's rows and stops with JobCancelled soon
+// after it asks to.
+Table read_xlsx(std::FILE* file, std::uint64_t file_size, JobProgress* progress = nullptr);
 
 // .xls (BIFF5 or BIFF8 in a compound file): the whole file's bytes.
 Table read_xls(std::string file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/errors.h"
+#include "table/workbook/number_formats.h"
 
 namespace sorvane::workbook {
 namespace {
@@ -14,6 +15,31 @@ constexpr std::uint64_t kDenseFloor = std::uint64_t{1} << 25;
 constexpr std::uint64_t kSparseFactor = 16;
 // A dimension may lie; reserving stops at this many cells.
 constexpr std::uint64_t kMaxReservedCells = std::uint64_t{1} << 24;
+
+// A column's format slot holds kUnseen, kMixed, or the one format id.
+constexpr std::uint32_t kUnseen = 0xFFFFFFFE;
+constexpr std::uint32_t kMixed = 0xFFFFFFFD;
+
+// The slot of a kind's format; booleans need none.
+int format_slot(CellKind kind) {
+  switch (kind) {
+    case CellKind::Text: return 0;
+    case CellKind::Integer:
+    case CellKind::Floating: return 1;
+    case CellKind::Date: return 2;
+    case CellKind::DateTime: return 3;
+    case CellKind::TimeOfDay: return 4;
+    case CellKind::Duration: return 5;
+    case CellKind::Missing:
+    case CellKind::Boolean: break;
+  }
+  return -1;
+}
+
+constexpr CellKind kSlotKinds[] = {CellKind::Text,     CellKind::Floating,  CellKind::Date,
+                                   CellKind::DateTime, CellKind::TimeOfDay, CellKind::Duration};
+// Ids below this are Excel's built-in formats; a workbook defines the others.
+constexpr std::uint32_t kFirstCustomFormatId = 164;
 
 }  // namespace
 
@@ -60,6 +86,11 @@ ColumnBuilder* SheetTableBuilder::place(std::uint32_t row, std::uint32_t column)
   const std::uint64_t data_row = row - *header_row_ - 1;
   check_size(data_row + 1);
   while (builder_.column_count() <= column) builder_.add_column();
+  if (column_formats_.size() <= column) {
+    std::array<std::uint32_t, kFormatSlots> unseen;
+    unseen.fill(kUnseen);
+    column_formats_.resize(std::size_t{column} + 1, unseen);
+  }
   ColumnBuilder& target = builder_.column(column);
   if (target.size() == 0 && expected_rows_ > data_row && reserved_cells_ + expected_rows_ <= kMaxReservedCells) {
     target.reserve(expected_rows_);
@@ -71,25 +102,41 @@ ColumnBuilder* SheetTableBuilder::place(std::uint32_t row, std::uint32_t column)
 
 void SheetTableBuilder::add_text(std::uint32_t row, std::uint32_t column, std::string_view text) {
   if (text.empty()) return;
-  if (ColumnBuilder* c = place(row, column)) c->append_text(text);
-  else labels_[column] = std::string(text);
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_text(text);
+    note_format(column, CellKind::Text);
+  } else {
+    labels_[column] = std::string(text);
+  }
 }
 
 void SheetTableBuilder::add_text_at(std::uint32_t row, std::uint32_t column, std::uint64_t offset,
                                     std::uint64_t length) {
   if (length == 0) return;
-  if (ColumnBuilder* c = place(row, column)) c->append_text_at(offset, length);
-  else labels_[column] = builder_.text_store().substr(offset, length);
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_text_at(offset, length);
+    note_format(column, CellKind::Text);
+  } else {
+    labels_[column] = builder_.text_store().substr(offset, length);
+  }
 }
 
 void SheetTableBuilder::add_floating(std::uint32_t row, std::uint32_t column, double v) {
-  if (ColumnBuilder* c = place(row, column)) c->append_floating(v);
-  else labels_[column] = v;
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_floating(v);
+    note_format(column, CellKind::Floating);
+  } else {
+    labels_[column] = v;
+  }
 }
 
 void SheetTableBuilder::add_integer(std::uint32_t row, std::uint32_t column, std::int64_t v) {
-  if (ColumnBuilder* c = place(row, column)) c->append_integer(v);
-  else labels_[column] = v;
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_integer(v);
+    note_format(column, CellKind::Integer);
+  } else {
+    labels_[column] = v;
+  }
 }
 
 void SheetTableBuilder::add_boolean(std::uint32_t row, std::uint32_t column, bool v) {
@@ -98,13 +145,80 @@ void SheetTableBuilder::add_boolean(std::uint32_t row, std::uint32_t column, boo
 }
 
 void SheetTableBuilder::add_date(std::uint32_t row, std::uint32_t column, Date v) {
-  if (ColumnBuilder* c = place(row, column)) c->append_date(v);
-  else labels_[column] = v;
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_date(v);
+    note_format(column, CellKind::Date);
+  } else {
+    labels_[column] = v;
+  }
 }
 
 void SheetTableBuilder::add_date_time(std::uint32_t row, std::uint32_t column, DateTime v) {
-  if (ColumnBuilder* c = place(row, column)) c->append_date_time(v);
-  else labels_[column] = v;
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_date_time(v);
+    note_format(column, CellKind::DateTime);
+  } else {
+    labels_[column] = v;
+  }
+}
+
+void SheetTableBuilder::add_time_of_day(std::uint32_t row, std::uint32_t column, TimeOfDay v) {
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_time_of_day(v);
+    note_format(column, CellKind::TimeOfDay);
+  } else {
+    labels_[column] = v;
+  }
+}
+
+void SheetTableBuilder::add_duration(std::uint32_t row, std::uint32_t column, Duration v) {
+  if (ColumnBuilder* c = place(row, column)) {
+    c->append_duration(v);
+    note_format(column, CellKind::Duration);
+  } else {
+    labels_[column] = v;
+  }
+}
+
+void SheetTableBuilder::define_format(std::uint32_t id, std::string code) {
+  format_codes_.emplace_back(id, std::move(code));
+}
+
+void SheetTableBuilder::note_format(std::uint32_t column, CellKind kind) {
+  const int slot = format_slot(kind);
+  if (slot < 0) return;
+  std::uint32_t& seen = column_formats_[column][static_cast<std::size_t>(slot)];
+  const std::uint32_t id = format_ >= kMixed ? kNoFormat : format_;
+  if (seen == kUnseen) seen = id;
+  else if (seen != id) seen = kMixed;
+}
+
+void SheetTableBuilder::set_column_formats(std::uint32_t sheet_column, std::size_t table_column) {
+  if (sheet_column >= column_formats_.size()) return;
+  for (std::size_t slot = 0; slot < kFormatSlots; ++slot) {
+    const std::uint32_t id = column_formats_[sheet_column][slot];
+    if (id == kUnseen || id == kMixed || id == kNoFormat) continue;
+    NumberFormat format;
+    FormatKind format_kind;
+    // The last definition of an id counts, as a later one overrides.
+    const auto defined = std::find_if(format_codes_.rbegin(), format_codes_.rend(),
+                                      [&](const auto& d) { return d.first == id; });
+    if (defined != format_codes_.rend()) {
+      format.code = defined->second;
+      format_kind = format_code_kind(format.code);
+    } else if (id < kFirstCustomFormatId) {
+      format.builtin_id = id;
+      format_kind = builtin_format_kind(id);
+    } else {
+      continue;  // an id the workbook never defined
+    }
+    // A date or time cell under a format that shows none (an ISO date cell
+    // in General) keeps the writer's own date or time format.
+    const CellKind kind = kSlotKinds[slot];
+    const bool date_or_time = kind != CellKind::Text && kind != CellKind::Floating;
+    if (date_or_time && format_kind == FormatKind::Number) continue;
+    builder_.set_number_format(table_column, kind, std::move(format));
+  }
 }
 
 Table SheetTableBuilder::build() && {
@@ -117,6 +231,7 @@ Table SheetTableBuilder::build() && {
   for (std::uint32_t c = min_column_; c <= max_column_; ++c)
     labels.push_back(labels_[c] ? std::move(*labels_[c]) : Value(std::string()));
   builder_.set_column_labels(std::move(labels));
+  for (std::uint32_t c = min_column_; c <= max_column_; ++c) set_column_formats(c, c - min_column_);
   return std::move(builder_).build();
 }
 

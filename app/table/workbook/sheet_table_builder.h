@@ -5,11 +5,13 @@
 // Memory grows with the cells: a cell is appended to its column at once.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/table.h"
@@ -38,6 +40,8 @@ class SheetTableBuilder {
   void add_boolean(std::uint32_t row, std::uint32_t column, bool v);
   void add_date(std::uint32_t row, std::uint32_t column, Date v);
   void add_date_time(std::uint32_t row, std::uint32_t column, DateTime v);
+  void add_time_of_day(std::uint32_t row, std::uint32_t column, TimeOfDay v);
+  void add_duration(std::uint32_t row, std::uint32_t column, Duration v);
 
   // The number of data rows the sheet says it has (its dimension), so that
   // columns are allocated once. Only a hint: a wrong one costs no cells.
@@ -45,6 +49,16 @@ class SheetTableBuilder {
 
   // The worksheet's name as the workbook gives it; the Table keeps it.
   void set_sheet_name(std::string name) { builder_.set_sheet_name(std::move(name)); }
+
+  // Number formats, so that a saved workbook shows each column as the input
+  // did. A reader defines the workbook's own format codes by id, and names
+  // the format of the cells it adds next with use_format (the id of a
+  // definition or of a built-in format; kNoFormat when it cannot tell). A
+  // column keeps, per kind of cell, the one format all its cells of that
+  // kind used, and none where they used several.
+  static constexpr std::uint32_t kNoFormat = 0xFFFFFFFF;
+  void define_format(std::uint32_t id, std::string code);
+  void use_format(std::uint32_t id) { format_ = id; }
 
   Table build() &&;
 
@@ -54,6 +68,8 @@ class SheetTableBuilder {
   ColumnBuilder* place(std::uint32_t row, std::uint32_t column);
   void check_order(std::uint32_t row, std::uint32_t column);
   void check_size(std::uint64_t rows) const;
+  void note_format(std::uint32_t column, CellKind kind);
+  void set_column_formats(std::uint32_t sheet_column, std::size_t table_column);
 
   TableBuilder builder_;
   std::vector<std::optional<Value>> labels_;  // by sheet column
@@ -65,6 +81,11 @@ class SheetTableBuilder {
   std::uint64_t cells_ = 0;
   std::uint32_t expected_rows_ = 0;
   std::uint64_t reserved_cells_ = 0;
+
+  static constexpr std::size_t kFormatSlots = 6;  // text, number, date, date-time, time of day, duration
+  std::vector<std::pair<std::uint32_t, std::string>> format_codes_;
+  std::vector<std::array<std::uint32_t, kFormatSlots>> column_formats_;  // by sheet column
+  std::uint32_t format_ = kNoFormat;
 };
 
 }  // namespace sorvane::workbook

@@ -3,7 +3,9 @@
 // attribute) picks an entry of cellXfs, whose number format says whether
 // the cell's number is a date, a time or neither.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "table/workbook/number_formats.h"
@@ -11,7 +13,17 @@
 
 namespace sorvane::workbook {
 
-// The format kind of every cell style, by style index.
-std::vector<FormatKind> read_cell_style_kinds(ZipArchive& archive, const std::string& part);
+struct CellStyle {
+  FormatKind kind = FormatKind::Number;
+  std::uint32_t format_id = 0;  // numFmtId: built-in below 164, else one of `codes`
+};
+
+struct CellStyles {
+  std::vector<CellStyle> styles;                              // by style index
+  std::vector<std::pair<std::uint32_t, std::string>> codes;  // the workbook's numFmt definitions
+};
+
+// The number format of every cell style and the workbook's format codes.
+CellStyles read_cell_styles(ZipArchive& archive, const std::string& part);
 
 }  // namespace sorvane::workbook

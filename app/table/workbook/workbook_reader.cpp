@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "table/workbook/readers.h"
 
@@ -53,7 +54,7 @@ WorkbookReaderMissing::WorkbookReaderMissing(std::string component, std::string 
       component_(std::move(component)),
       install_command_(std::move(install_command)) {}
 
-Table read_workbook(const std::filesystem::path& path) {
+Table read_workbook(const std::filesystem::path& path, JobProgress* progress) {
   FilePtr file = open_file(path);
   unsigned char magic[8] = {};
   const std::size_t n = std::fread(magic, 1, sizeof magic, file.get());
@@ -61,10 +62,14 @@ Table read_workbook(const std::filesystem::path& path) {
   if (n >= 4 && (std::memcmp(magic, kZipMagic, 4) == 0 || std::memcmp(magic, kEmptyZipMagic, 4) == 0)) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    return workbook::read_xlsx(file.release(), ec ? 0 : size);
+    return workbook::read_xlsx(file.release(), ec ? 0 : size, progress);
   }
-  if (n == sizeof magic && std::memcmp(magic, kCompoundFileMagic, sizeof magic) == 0)
-    return workbook::read_xls(read_rest(file.get(), std::string_view(reinterpret_cast<char*>(magic), n), path));
+  if (n == sizeof magic && std::memcmp(magic, kCompoundFileMagic, sizeof magic) == 0) {
+    // The .xls reader reads the sheet in one call; a cancel is seen after it.
+    Table table = workbook::read_xls(read_rest(file.get(), std::string_view(reinterpret_cast<char*>(magic), n), path));
+    throw_if_cancelled(progress);
+    return table;
+  }
   if (n == 0) throw RuntimeFailure("ファイルが空です");
   throw RuntimeFailure("Excelのブックではありません（.xlsx・.xlsm のZIP形式でも、.xls の形式でもありません）");
 }

@@ -8,10 +8,11 @@
 // The first row that holds a cell gives the column labels (an absent label
 // is the empty text); leading blank rows and columns are skipped, trailing
 // ones dropped, blank rows between kept as rows of missing cells. Numbers are
-// Floating, numbers in a date format Date or DateTime, times of day and
-// durations the text "HH:MM:SS", booleans Boolean, error values their text
-// ("#N/A"), empty texts missing; a formula gives its last calculated result.
-// The Table keeps the sheet's name (Table::sheet_name).
+// Floating, numbers in a date format Date or DateTime, in a time format
+// TimeOfDay, in an elapsed-time format Duration, booleans Boolean, error
+// values their text ("#N/A"), empty texts missing; a formula gives its last
+// calculated result. The Table keeps the sheet's name (Table::sheet_name)
+// and, from .xlsx, each column's number format (Table::number_format).
 //
 // Failures: WorkbookReaderMissing when this build cannot read the format
 // (every build reads all three today, the loader keeps its message for a
@@ -28,6 +29,8 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 // This build has no reader for the workbook's format.
 class WorkbookReaderMissing : public RuntimeFailure {
  public:
@@ -41,6 +44,8 @@ class WorkbookReaderMissing : public RuntimeFailure {
   std::string install_command_;
 };
 
-Table read_workbook(const std::filesystem::path& path);
+// With a progress, the rows read are counted where the format allows, and a
+// cancel ends the read with JobCancelled.
+Table read_workbook(const std::filesystem::path& path, JobProgress* progress = nullptr);
 
 }  // namespace sorvane

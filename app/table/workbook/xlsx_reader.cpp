@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 #include "table/workbook/number_formats.h"
 #include "table/workbook/readers.h"
 #include "table/workbook/shared_strings.h"
@@ -67,31 +68,41 @@ bool parse_reference(std::string_view ref, std::uint32_t& row, std::uint32_t& co
   return true;
 }
 
-// Date cells (t="d") hold ISO 8601 text: "2024-03-05" or "2024-03-05T13:45:00".
-bool parse_iso_date(std::string_view s, SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column) {
+// Date cells (t="d") hold ISO 8601 text: "2024-03-05", "2024-03-05T13:45:00"
+// (a fraction of a second and a zone may follow; the Table has neither), or
+// a time of day "13:45:00". The cell's number format decides the kind.
+bool parse_iso_date(std::string_view s, FormatKind kind, bool date1904, SheetTableBuilder& sheet, std::uint32_t row,
+                    std::uint32_t column) {
+  const auto parse_clock = [](std::string_view t, std::int64_t& seconds) {
+    unsigned h = 0, mi = 0, sec = 0;
+    if (t.size() < 8 || t[2] != ':' || t[5] != ':' || !parse_whole(t.substr(0, 2), h) ||
+        !parse_whole(t.substr(3, 2), mi) || !parse_whole(t.substr(6, 2), sec) || h > 23 || mi > 59 || sec > 59)
+      return false;
+    seconds = h * 3600 + mi * 60 + sec;
+    return true;
+  };
+  std::int64_t seconds = 0;
+  if (s.size() >= 3 && s[2] == ':') {
+    if (!parse_clock(s, seconds)) return false;
+    if (kind == FormatKind::Duration) sheet.add_duration(row, column, Duration{seconds});
+    else sheet.add_time_of_day(row, column, TimeOfDay{seconds});
+    return true;
+  }
   int y = 0;
-  unsigned mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  unsigned mo = 0, d = 0;
   if (s.size() < 10 || s[4] != '-' || s[7] != '-' || !parse_whole(s.substr(0, 4), y) ||
       !parse_whole(s.substr(5, 2), mo) || !parse_whole(s.substr(8, 2), d) || mo < 1 || mo > 12 || d < 1 || d > 31)
     return false;
-  const std::int32_t days = days_from_civil(y, mo, d);
-  if (s.size() == 10) {
-    sheet.add_date(row, column, Date{days});
-    return true;
-  }
-  if (s.size() < 19 || s[10] != 'T' || s[13] != ':' || s[16] != ':' || !parse_whole(s.substr(11, 2), h) ||
-      !parse_whole(s.substr(14, 2), mi) || !parse_whole(s.substr(17, 2), sec) || h > 23 || mi > 59 || sec > 59)
-    return false;
-  // Fractions of a second and a zone, if any, are dropped: the Table has no zones.
-  sheet.add_date_time(row, column, DateTime{std::int64_t{days} * 86400 + h * 3600 + mi * 60 + sec});
+  if (s.size() > 10 && (s[10] != 'T' || !parse_clock(s.substr(11), seconds))) return false;
+  add_calendar(sheet, row, column, days_from_civil(y, mo, d), seconds, kind, date1904);
   return true;
 }
 
 class SheetHandler : public XmlHandler {
  public:
   SheetHandler(SheetTableBuilder& sheet, const std::vector<SharedStrings::Span>& strings,
-               const std::vector<FormatKind>& styles, bool date1904)
-      : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904) {}
+               const std::vector<CellStyle>& styles, bool date1904, JobProgress* progress)
+      : sheet_(sheet), strings_(strings), styles_(styles), date1904_(date1904), progress_(progress) {}
 
   void start(std::string_view name, const char** attributes) override {
     if (!in_sheet_data_) {
@@ -144,8 +155,10 @@ class SheetHandler : public XmlHandler {
     const auto colon = range.find(':');
     std::uint32_t first_row = 0, last_row = 0, column = 0;
     if (colon != std::string_view::npos && parse_reference(range.substr(0, colon), first_row, column) &&
-        parse_reference(range.substr(colon + 1), last_row, column) && last_row > first_row)
+        parse_reference(range.substr(colon + 1), last_row, column) && last_row > first_row) {
       sheet_.expect_rows(last_row - first_row);
+      if (progress_) progress_->set_total(last_row - first_row);
+    }
   }
 
   void start_row(const char** attributes) {
@@ -159,6 +172,11 @@ class SheetHandler : public XmlHandler {
     }
     next_row_ = row_ + 1;
     next_column_ = 0;
+    if (progress_ && ++rows_seen_ % 1024 == 0) {
+      progress_->throw_if_cancelled();
+      progress_->set_done(row_);
+      progress_->set_count(row_);
+    }
   }
 
   void start_cell(const char** attributes) {
@@ -192,6 +210,9 @@ class SheetHandler : public XmlHandler {
 
   void finish_cell() {
     if (!has_value_) return;
+    // A cell without a style, or with one the styles part lacks, is General.
+    const CellStyle style = style_ < styles_.size() ? styles_[style_] : CellStyle{};
+    sheet_.use_format(style.format_id);
     switch (type_) {
       case CellType::Number: {
         const std::string_view v = trim(value_);
@@ -199,8 +220,7 @@ class SheetHandler : public XmlHandler {
         double number = 0;
         if (!parse_whole(v.front() == '+' ? v.substr(1) : v, number))
           throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の数値が不正です: " + shown(v));
-        const FormatKind kind = style_ < styles_.size() ? styles_[style_] : FormatKind::Number;
-        add_serial(sheet_, row_, column_, number, kind, date1904_);
+        add_serial(sheet_, row_, column_, number, style.kind, date1904_);
         return;
       }
       case CellType::Shared: {
@@ -229,7 +249,7 @@ class SheetHandler : public XmlHandler {
         return;
       case CellType::IsoDate: {
         const std::string_view v = trim(value_);
-        if (!v.empty() && !parse_iso_date(v, sheet_, row_, column_))
+        if (!v.empty() && !parse_iso_date(v, style.kind, date1904_, sheet_, row_, column_))
           throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の日付が不正です: " + shown(v));
         return;
       }
@@ -238,9 +258,11 @@ class SheetHandler : public XmlHandler {
 
   SheetTableBuilder& sheet_;
   const std::vector<SharedStrings::Span>& strings_;
-  const std::vector<FormatKind>& styles_;
+  const std::vector<CellStyle>& styles_;
   const bool date1904_;
+  JobProgress* const progress_;
 
+  std::uint64_t rows_seen_ = 0;
   bool in_sheet_data_ = false;
   bool in_cell_ = false;
   bool in_inline_ = false;
@@ -258,18 +280,19 @@ class SheetHandler : public XmlHandler {
 
 }  // namespace
 
-Table read_xlsx(std::FILE* file, std::uint64_t file_size) {
+Table read_xlsx(std::FILE* file, std::uint64_t file_size, JobProgress* progress) {
   ZipArchive archive(file, file_size);
   const WorkbookParts parts = find_workbook_parts(archive);
   SharedStrings strings;
   if (!parts.shared_strings.empty()) strings = read_shared_strings(archive, parts.shared_strings);
-  std::vector<FormatKind> styles;
-  if (!parts.styles.empty()) styles = read_cell_style_kinds(archive, parts.styles);
+  CellStyles styles;
+  if (!parts.styles.empty()) styles = read_cell_styles(archive, parts.styles);
 
   const std::vector<SharedStrings::Span> spans = std::move(strings.spans);
   SheetTableBuilder sheet(std::move(strings.text));
   sheet.set_sheet_name(parts.sheet_name);
-  SheetHandler handler(sheet, spans, styles, parts.date1904);
+  for (auto& [id, code] : styles.codes) sheet.define_format(id, std::move(code));
+  SheetHandler handler(sheet, spans, styles.styles, parts.date1904, progress);
   parse_xml_member(archive, parts.sheet, handler);
   return std::move(sheet).build();
 }

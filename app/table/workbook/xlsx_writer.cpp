@@ -3,8 +3,11 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +15,14 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/job_progress.h"
 #include "common/utf8_path.h"
 
 namespace sorvane {
 namespace {
 
 constexpr std::size_t kMaxRows = 1'048'576;  // header row included
+constexpr std::size_t kRowsPerProgress = 4096;
 constexpr std::size_t kMaxColumns = 16'384;
 constexpr std::size_t kMaxCellChars = 32'767;
 
@@ -28,9 +33,11 @@ const std::int32_t kFirstExcelDay = days_from_civil(1900, 1, 1);
 const std::int32_t kFirstDayAfterPhantom = days_from_civil(1900, 3, 1);
 const std::int32_t kLastExcelDay = days_from_civil(9999, 12, 31);
 
-// Column widths (in characters) at which the date formats show in full.
+// Column widths (in characters) at which the date and time formats show in full.
 constexpr double kDateWidth = 11;
 constexpr double kDateTimeWidth = 19;
+constexpr double kClockWidth = 10;
+constexpr double kSecondsPerDay = 86400;
 
 std::string with_thousands(std::size_t n) {
   std::string digits = std::to_string(n);
@@ -43,6 +50,29 @@ std::size_t utf16_length(std::string_view utf8) {
   std::size_t n = 0;
   for (unsigned char c : utf8) n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
   return n;
+}
+
+// A text that reads "_x0041_" would come back as "A": the workbook format
+// takes "_xHHHH_" for an escaped character, so such a text's "_" is written
+// as the escape _x005F_.
+bool escape_at(std::string_view text, std::size_t at) {
+  if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;
+  for (std::size_t k = at + 2; k < at + 6; ++k)
+    if (std::isxdigit(static_cast<unsigned char>(text[k])) == 0) return false;
+  return true;
+}
+
+bool escapes_needed(std::string_view text) {
+  for (std::size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1))
+    if (escape_at(text, at)) return true;
+  return false;
+}
+
+void append_escaped(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (escape_at(text, i)) out += "_x005F";
+    out += text[i];
+  }
 }
 
 std::optional<double> excel_serial(std::int64_t days) {
@@ -87,26 +117,48 @@ class SheetWriter {
  public:
   SheetWriter(lxw_workbook* workbook, const Table& table, const std::filesystem::path& path)
       : table_(table), path_(path), widths_(table.column_count(), 0) {
+    // The input's sheet name when Excel takes it (a name of any reader may
+    // be longer than 31 characters or hold []:*?/\), else Sheet1.
+    const std::string& name = table.sheet_name();
+    const char* sheet_name =
+        !name.empty() && workbook_validate_sheet_name(workbook, name.c_str()) == LXW_NO_ERROR ? name.c_str() : nullptr;
     errno = 0;
-    sheet_ = workbook_add_worksheet(workbook, nullptr);
+    sheet_ = workbook_add_worksheet(workbook, sheet_name);
     // In constant-memory mode the sheet's rows go to a temporary file in the
     // system's temporary folder; failing to create it is the usual cause.
     if (sheet_ == nullptr && errno != 0)
       throw RuntimeFailure("作業用の一時ファイルを作れませんでした: " + std::generic_category().message(errno));
     date_format_ = workbook_add_format(workbook);
     date_time_format_ = workbook_add_format(workbook);
-    if (sheet_ == nullptr || date_format_ == nullptr || date_time_format_ == nullptr)
+    time_format_ = workbook_add_format(workbook);
+    duration_format_ = workbook_add_format(workbook);
+    if (sheet_ == nullptr || date_format_ == nullptr || date_time_format_ == nullptr || time_format_ == nullptr ||
+        duration_format_ == nullptr)
       throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
     format_set_num_format(date_format_, "yyyy-mm-dd");
     format_set_num_format(date_time_format_, "yyyy-mm-dd hh:mm:ss");
+    format_set_num_format(time_format_, "hh:mm:ss");
+    // Elapsed hours past 24 show in full, and sums of durations stay durations.
+    format_set_num_format(duration_format_, "[h]:mm:ss");
+    add_column_formats(workbook);
   }
 
-  void write_all() {
+  void write_all(JobProgress* progress) {
     const auto& labels = table_.column_labels();
     for (std::size_t c = 0; c < labels.size(); ++c) write_cell(0, c, to_view(labels[c]));
     const std::size_t rows = table_.row_count();
-    for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (progress && r % kRowsPerProgress == 0) {
+        progress->throw_if_cancelled();
+        progress->set_count(r);
+        progress->set_done(r);
+      }
       for (std::size_t c = 0; c < labels.size(); ++c) write_cell(r + 1, c, table_.cell(c, r));
+    }
+    if (progress) {
+      progress->set_count(rows);
+      progress->set_done(rows);
+    }
   }
 
  private:
@@ -114,12 +166,14 @@ class SheetWriter {
     if (error != LXW_NO_ERROR) throw_library_error(error, path_);
   }
 
-  void write_text(lxw_row_t row, lxw_col_t col, std::string_view text) {
+  void write_text(lxw_row_t row, lxw_col_t col, std::string_view text, lxw_format* format = nullptr) {
     if (utf16_length(text) > kMaxCellChars)
       throw RuntimeFailure("セルの文字数がExcelの上限（" + with_thousands(kMaxCellChars) + " 文字）を超えています: 列「" +
                            text_form(table_.column_labels()[col]) + "」の " + with_thousands(row + 1) + " 行目");
-    text_.assign(text);  // the library wants a terminated string
-    check(worksheet_write_string(sheet_, row, col, text_.c_str(), nullptr));
+    text_.clear();  // the library wants a terminated string
+    if (escapes_needed(text)) append_escaped(text, text_);
+    else text_.assign(text);
+    check(worksheet_write_string(sheet_, row, col, text_.c_str(), format));
   }
 
   void write_date(lxw_row_t row, lxw_col_t col, const CellView& cell, std::int64_t days, double fraction,
@@ -129,37 +183,91 @@ class SheetWriter {
       write_text(row, col, text_form(cell));
       return;
     }
-    check(worksheet_write_number(sheet_, row, col, *serial + fraction, format));
+    write_number(row, col, *serial + fraction, format, width);
+  }
+
+  // Times as fractions of a day, as Excel holds them, so sums and formulas work.
+  void write_clock(lxw_row_t row, lxw_col_t col, const CellView& cell, std::int64_t seconds, lxw_format* format) {
+    if (seconds < 0) {  // no negative time in Excel's 1900 date system: keep the text
+      write_text(row, col, text_form(cell));
+      return;
+    }
+    write_number(row, col, static_cast<double>(seconds) / kSecondsPerDay, format, kClockWidth);
+  }
+
+  void write_number(lxw_row_t row, lxw_col_t col, double number, lxw_format* format, double width) {
+    check(worksheet_write_number(sheet_, row, col, number, format));
     if (widths_[col] < width) {
       widths_[col] = width;
       check(worksheet_set_column(sheet_, col, col, width, nullptr));
     }
   }
 
+  // The input column's own format for cells of this kind, else `fallback`.
+  lxw_format* format_of(lxw_col_t col, CellKind kind, lxw_format* fallback) const {
+    if (column_formats_.empty()) return fallback;
+    lxw_format* own = column_formats_[col][static_cast<std::size_t>(kind)];
+    return own != nullptr ? own : fallback;
+  }
+
+  // One library format for each distinct number format the columns keep.
+  void add_column_formats(lxw_workbook* workbook) {
+    std::map<std::pair<std::uint32_t, std::string>, lxw_format*> made;
+    constexpr CellKind kinds[] = {CellKind::Text, CellKind::Integer, CellKind::Floating, CellKind::Date,
+                                  CellKind::DateTime, CellKind::TimeOfDay, CellKind::Duration};
+    for (std::size_t c = 0; c < table_.column_count(); ++c) {
+      for (CellKind kind : kinds) {
+        const NumberFormat* format = table_.number_format(c, kind);
+        if (format == nullptr) continue;
+        if (column_formats_.empty()) column_formats_.resize(table_.column_count(), {});
+        lxw_format*& f = made[{format->builtin_id, format->code}];
+        if (f == nullptr) {
+          f = workbook_add_format(workbook);
+          if (f == nullptr) throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path_);
+          if (format->code.empty()) format_set_num_format_index(f, static_cast<uint8_t>(format->builtin_id));
+          else format_set_num_format(f, format->code.c_str());
+        }
+        column_formats_[c][static_cast<std::size_t>(kind)] = f;
+      }
+    }
+  }
+
   void write_cell(std::size_t r, std::size_t c, const CellView& cell) {
     const auto row = static_cast<lxw_row_t>(r);
     const auto col = static_cast<lxw_col_t>(c);
+    // The header row is written as it is, without the columns' formats.
+    const auto format = [&](CellKind kind, lxw_format* fallback) { return r == 0 ? fallback : format_of(col, kind, fallback); };
     switch (cell.kind()) {
       case CellKind::Missing: return;
-      case CellKind::Text: write_text(row, col, cell.as_text()); return;
+      case CellKind::Text: write_text(row, col, cell.as_text(), format(CellKind::Text, nullptr)); return;
       case CellKind::Integer:
-        check(worksheet_write_number(sheet_, row, col, static_cast<double>(cell.as_integer()), nullptr));
+        check(worksheet_write_number(sheet_, row, col, static_cast<double>(cell.as_integer()),
+                                     format(CellKind::Integer, nullptr)));
         return;
       case CellKind::Floating:
         // Excel has no NaN or infinity; such a number would make the file unreadable.
-        if (std::isfinite(cell.as_floating())) check(worksheet_write_number(sheet_, row, col, cell.as_floating(), nullptr));
+        if (std::isfinite(cell.as_floating()))
+          check(worksheet_write_number(sheet_, row, col, cell.as_floating(), format(CellKind::Floating, nullptr)));
         else write_text(row, col, text_form(cell));
         return;
       case CellKind::Boolean: check(worksheet_write_boolean(sheet_, row, col, cell.as_boolean() ? 1 : 0, nullptr)); return;
-      case CellKind::Date: write_date(row, col, cell, cell.as_date().days, 0.0, date_format_, kDateWidth); return;
+      case CellKind::Date:
+        write_date(row, col, cell, cell.as_date().days, 0.0, format(CellKind::Date, date_format_), kDateWidth);
+        return;
       case CellKind::DateTime: {
         const std::int64_t seconds = cell.as_date_time().seconds;
         std::int64_t days = seconds / 86400;
         if (seconds % 86400 < 0) --days;
-        const double fraction = static_cast<double>(seconds - days * 86400) / 86400.0;
-        write_date(row, col, cell, days, fraction, date_time_format_, kDateTimeWidth);
+        const double fraction = static_cast<double>(seconds - days * 86400) / kSecondsPerDay;
+        write_date(row, col, cell, days, fraction, format(CellKind::DateTime, date_time_format_), kDateTimeWidth);
         return;
       }
+      case CellKind::TimeOfDay:
+        write_clock(row, col, cell, cell.as_time_of_day().seconds, format(CellKind::TimeOfDay, time_format_));
+        return;
+      case CellKind::Duration:
+        write_clock(row, col, cell, cell.as_duration().seconds, format(CellKind::Duration, duration_format_));
+        return;
     }
   }
 
@@ -168,6 +276,10 @@ class SheetWriter {
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* date_format_ = nullptr;
   lxw_format* date_time_format_ = nullptr;
+  lxw_format* time_format_ = nullptr;
+  lxw_format* duration_format_ = nullptr;
+  static constexpr std::size_t kCellKinds = static_cast<std::size_t>(CellKind::Duration) + 1;
+  std::vector<std::array<lxw_format*, kCellKinds>> column_formats_;  // by column and CellKind; empty: none kept
   std::vector<double> widths_;
   std::string text_;
 };
@@ -220,7 +332,7 @@ void mark_macro_enabled(const std::filesystem::path& path) {
 
 }  // namespace
 
-void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format) {
+void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format, JobProgress* progress) {
   if (table.row_count() + 1 > kMaxRows)
     throw RuntimeFailure("行数がExcelのワークシートの上限を超えています（見出しの行を含めて " + with_thousands(kMaxRows) +
                          " 行まで、この表は " + with_thousands(table.row_count() + 1) + " 行）");
@@ -234,7 +346,8 @@ void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookF
   std::unique_ptr<lxw_workbook, WorkbookDeleter> workbook(workbook_new_opt(utf8_path(path).c_str(), &options));
   if (!workbook) throw_library_error(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
 
-  SheetWriter(workbook.get(), table, path).write_all();
+  if (progress) progress->set_total(table.row_count());
+  SheetWriter(workbook.get(), table, path).write_all(progress);
   errno = 0;
   const lxw_error closed = workbook_close(workbook.release());  // frees the workbook in every case
   if (closed != LXW_NO_ERROR) throw_library_error(closed, path);

@@ -1,7 +1,11 @@
 #pragma once
-// Workbook writer (libxlsxwriter): one worksheet "Sheet1", a header row of
-// the column labels, typed cells (numbers, text, booleans, dates with a
-// visible date format), missing cells left empty. Rows stream out in the
+// Workbook writer (libxlsxwriter): one worksheet named like the table's
+// sheet (Sheet1 for a text table or a name Excel refuses), a header row of
+// the column labels, typed cells (numbers, text, booleans; dates, times of
+// day and durations as numbers with a date or time format, so sums and
+// formulas work on them) in the number formats the table's columns keep,
+// else the writer's own, missing cells left empty. Texts holding "_xHHHH_"
+// are escaped so that they read back as written. Rows stream out in the
 // library's constant-memory mode.
 //
 // Fails with RuntimeFailure carrying a Japanese sentence when the table does
@@ -15,11 +19,16 @@
 
 namespace sorvane {
 
+class JobProgress;
+
 enum class WorkbookFormat {
   Xlsx,  // plain workbook
   Xlsm,  // macro-enabled workbook (without macros): what Excel expects of an .xlsm name
 };
 
-void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format);
+// With a progress, counts the rows written and stops with JobCancelled once
+// it asks to (the partial file is then left for the caller to remove).
+void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format,
+                JobProgress* progress = nullptr);
 
 }  // namespace sorvane

@@ -4,6 +4,11 @@
 The EUC-JP file is chosen so that its bytes also decode as cp932 without
 error, as most EUC-JP text does: the case where trying cp932 first would
 load garbage.
+
+The cp932 file is one as Windows writes it: ordinary text holding － and ～
+(FULLWIDTH HYPHEN-MINUS, FULLWIDTH TILDE), which plain shift_jis decodes from
+the same bytes as − and 〜 (other code points), and no NEC or IBM extension
+characters, so both codecs read it without error.
 """
 
 import pathlib
@@ -23,3 +28,14 @@ euc = TEXT.encode("euc_jp")
 assert euc.decode("cp932") != TEXT  # reads as cp932 without error, wrongly
 (HERE / "addresses.euc-jp.csv").write_bytes(euc)
 (HERE / "addresses.iso-2022-jp.csv").write_bytes(TEXT.encode("iso2022_jp"))
+
+WINDOWS_TEXT = """店舗,住所,営業時間,価格帯
+本店,東京都港区芝３丁目２３－１,10～20時,1000～3000円
+駅前店,大阪府大阪市北区梅田１－２－３,9～21時,500～2000円
+支店,愛知県名古屋市中区栄４－５,11～19時,－
+"""
+
+windows = WINDOWS_TEXT.encode("cp932")
+assert b"\x81\x7c" in windows and b"\x81\x60" in windows  # － and ～ as cp932 writes them
+assert windows.decode("shift_jis") != WINDOWS_TEXT  # decodes without error, to other characters
+(HERE / "branches_windows.cp932.csv").write_bytes(windows)

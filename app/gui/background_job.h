@@ -1,0 +1,78 @@
+#pragma once
+// Runs one long step (loading, grouping, filtering, saving) on a worker
+// thread while the window's event loop keeps running, so the window repaints
+// and the desktop never takes it for hung. The caller waits in a local event
+// loop and gets the result, or the work's exception, back on the window's
+// thread; the worker only computes and never touches a widget.
+//
+// A step that takes longer than the delay shows a window-modal progress
+// dialog with a bar and 「キャンセル」; a shorter one only shows the wait
+// cursor. While a job runs, the window ignores mouse and keyboard input, so
+// no second job can start from it.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "common/job_progress.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace sorvane {
+
+class BackgroundJob : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds kDefaultDialogDelay{300};
+
+  explicit BackgroundJob(QWidget* window, std::chrono::milliseconds dialog_delay = kDefaultDialogDelay);
+  ~BackgroundJob() override;
+
+  bool busy() const { return busy_; }
+  void set_dialog_delay(std::chrono::milliseconds delay) { dialog_delay_ = delay; }
+  // Asks the running job to stop, as its 「キャンセル」 button does.
+  void request_cancel();
+  // Cancels the running job and closes the window once it has stopped.
+  void close_window_when_done();
+
+  // Runs work(progress) on a worker thread and returns its result. `describe`
+  // gives the dialog's text from the progress, on the window's thread.
+  // Rethrows the work's exception; throws JobCancelled when the user
+  // cancelled (also when the work finished anyway: the result is dropped).
+  // Must not be called while busy().
+  template <typename Work>
+  auto run(Work work, std::function<QString(const JobProgress&)> describe) {
+    using Result = decltype(work(std::declval<JobProgress&>()));
+    std::optional<Result> result;
+    run_erased([&](JobProgress& progress) { result.emplace(work(progress)); }, std::move(describe));
+    return std::move(*result);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void run_erased(const std::function<void(JobProgress&)>& work, std::function<QString(const JobProgress&)> describe);
+  void show_dialog();
+  void update_dialog();
+
+  QWidget* window_;
+  std::chrono::milliseconds dialog_delay_;
+  bool busy_ = false;
+  JobProgress* progress_ = nullptr;
+  std::function<QString(const JobProgress&)> describe_;
+  QPointer<QProgressDialog> dialog_;
+  bool wait_cursor_ = false;
+  bool close_window_ = false;
+};
+
+// Byte counts as the dialog shows them: megabytes with one decimal.
+QString megabytes(std::uint64_t bytes);
+
+}  // namespace sorvane
