@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/utf8_path.h"
+#include "logic/group_choice.h"
 #include "logic/row_filter_logic.h"
 
 namespace sorvane::cli {
@@ -97,28 +98,12 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   outcome.rows_read = table.row_count();
   outcome.output = request.output ? *request.output : default_output_path(request.input);
 
-  // Without any value the window saves an unchanged copy, whatever the mode.
-  Table result = table;
-  if (!request.values.empty() || request.missing) {
-    const std::vector<ValueGroup> groups = group(table, request.column, progress);
-    std::vector<bool> value_matched(request.values.size(), false);
-    std::vector<long long> chosen;
-    for (std::size_t id = 0; id < groups.size(); ++id) {
-      bool take = false;
-      if (!groups[id].value) {
-        take = request.missing;
-      } else {
-        const std::string text = text_form(*groups[id].value);
-        for (std::size_t v = 0; v < request.values.size(); ++v)
-          if (request.values[v] == text) take = value_matched[v] = true;
-      }
-      if (take) chosen.push_back(static_cast<long long>(id));
-    }
-    for (std::size_t v = 0; v < request.values.size(); ++v)
-      if (!value_matched[v]) outcome.unmatched_values.push_back(request.values[v]);
-    const std::vector<RowLabel> labels = collect_indices_by_global_ids(groups, chosen);
-    result = apply_row_filter(table, labels, request.mode);
-  }
+  // No value and no --missing asks nothing: an unchanged copy, as in the window.
+  const std::vector<ValueGroup> groups =
+      request.values.empty() && !request.missing ? std::vector<ValueGroup>{} : group(table, request.column, progress);
+  GroupChoice choice = choice_by_texts(groups, request.values, request.missing);
+  outcome.unmatched_values = std::move(choice.unmatched_texts);
+  const Table result = table_to_save(table, groups, choice, request.mode);
 
   progress.begin("書き出し中");
   save_dataframe(result, outcome.output, loaded.file_type, request.input);

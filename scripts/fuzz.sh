@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target of fuzz/ (clang, ASan, UBSan) in build-fuzz/
-# and runs it for SECONDS, seeded with fuzz/corpus/TARGET/ and the .xls
-# test fixtures. New inputs gather in build-fuzz/corpus/TARGET/; a crash,
-# a leak, a timeout or running out of memory leaves its input in
+# and runs it for SECONDS, seeded with fuzz/corpus/TARGET/ (and, for the
+# .xls file and text-load targets, their test fixtures). New inputs gather
+# in build-fuzz/corpus/TARGET/; a crash, a leak, a timeout or running out
+# of memory leaves its input in
 # build-fuzz/findings/TARGET/ and ends the run with a non-zero status.
 #
 #   scripts/fuzz.sh fuzz_xls_file 900
@@ -37,7 +38,10 @@ corpus=$build/corpus/$target
 findings=$build/findings/$target
 mkdir -p "$corpus" "$findings"
 seeds=("$root/fuzz/corpus/${target#fuzz_}")
-[ "$target" = fuzz_xls_file ] && seeds+=("$root/tests/workbook/data")
+case $target in
+  fuzz_xls_file) seeds+=("$root/tests/workbook/data") ;;
+  fuzz_text_load) seeds+=("$root/tests/files/data/loading") ;;
+esac
 
 # Memory: a few kB of input may take a few MB, never a gigabyte.
 "$build/fuzz/$target" "$corpus" "${seeds[@]}" \

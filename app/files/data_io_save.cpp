@@ -34,6 +34,15 @@ const std::vector<FileFilter> SAVE_FILETYPES_EXCEL = {
 
 namespace {
 
+// The writer a file kind chooses. The kind's text names meet the code only
+// in the two functions below that read them.
+enum class SavedFormat { Csv, Workbook };
+
+// Exactly "csv" writes text; every other kind ("excel" and anything else) a workbook.
+SavedFormat saved_format(std::string_view file_type) {
+  return file_type == "csv" ? SavedFormat::Csv : SavedFormat::Workbook;
+}
+
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -142,8 +151,10 @@ void save_dataframe(const Table& df, const std::filesystem::path& path, std::str
     refuse_special_target(path);
     // A cancel (JobCancelled) is no failure and passes unwrapped; the safe
     // write has removed its temporary file on the way.
-    if (file_type == "csv") save_csv(df, path, ops, progress);
-    else save_workbook(df, path, ops, progress);
+    switch (saved_format(file_type)) {
+      case SavedFormat::Csv: save_csv(df, path, ops, progress); break;
+      case SavedFormat::Workbook: save_workbook(df, path, ops, progress); break;
+    }
   } catch (const std::system_error& e) {
     throw RuntimeFailure(std::string("保存に失敗しました: ") + os_save_failure(e.code(), path).what());
   } catch (const std::bad_alloc&) {

@@ -67,8 +67,10 @@ class RowFilterApp : public QMainWindow {
   std::string mode_var() const;
   // The file row's illustration at its display size; absent without one.
   const std::optional<QPixmap>& header_image() const { return header_image_; }
-  ValueListPanel& value_panel() const { return *value_panel_; }
-  ValueChooserBar& value_chooser() const { return *value_chooser_; }
+  const ValueListPanel& value_panel() const { return *value_panel_; }
+  ValueListPanel& value_panel() { return *value_panel_; }
+  const ValueChooserBar& value_chooser() const { return *value_chooser_; }
+  ValueChooserBar& value_chooser() { return *value_chooser_; }
 
   // The loaded table, where it came from and how it was read; all three set
   // together by a successful load, absent before the first one.

@@ -22,6 +22,8 @@
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
 #include "gui/undecodable_prompt.h"
+#include "gui/value_list_panel.h"
+#include "logic/group_choice.h"
 #include "table/cell.h"
 
 namespace sorvane {
@@ -208,18 +210,18 @@ void RowFilterApp::on_run() {
     return;
   }
 
-  const std::vector<RowLabel> labels = collect_selected_indices();
+  const GroupChoice choice = choice_of_selection(value_panel_->selection());
   std::optional<Table> result;
-  if (labels.empty()) {
+  if (choice.asks_nothing) {
     if (!dialogs_->ask_yes_no(this, QStringLiteral("確認"),
                               QStringLiteral("値が選択されていません。\n全行そのままで保存しますか？"))) {
       return;
     }
-    result = *df_;  // a Table is never changed in place, so this copy shares its cells
+    result = table_to_save(*df_, *value_groups_, choice, mode_var());  // the whole table, sharing its cells
   } else {
     try {
       const std::string mode = mode_var();
-      result = job_->run([&](JobProgress&) { return apply_row_filter(*df_, labels, mode); },
+      result = job_->run([&](JobProgress&) { return table_to_save(*df_, *value_groups_, choice, mode); },
                          [](const JobProgress&) { return QStringLiteral("集計中…"); });
     } catch (const JobCancelled&) {
       return;
