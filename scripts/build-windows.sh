@@ -177,7 +177,13 @@ build_project() {
 
 run_project_tests() {
   step "running the tests under Wine"
-  (cd "$build/sorvane" && ctest -j"$jobs" --output-on-failure --timeout 600)
+  # Under load, a Wine client now and then loses its server ("wine client
+  # error:0: recvmsg: Connection reset by peer") and its test fails in 0.01 s
+  # without running; such tests get one more run, said out loud. A test that
+  # fails again fails the build.
+  (cd "$build/sorvane" && { ctest -j"$jobs" --output-on-failure --timeout 600 ||
+    { echo "build-windows: running the failed tests once more (Wine)" >&2
+      ctest --rerun-failed --output-on-failure --timeout 600; }; })
 }
 
 # Windows' own DLLs; anything else sorvane-cli.exe needs must be shipped.
