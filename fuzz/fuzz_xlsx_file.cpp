@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "common/errors.h"
 #include "table/workbook/readers.h"
@@ -14,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The reader takes a FILE* that libzip reads through its descriptor, so a
   // memory stream will not do.
-  std::FILE* file = std::tmpfile();
-  if (!file || std::fwrite(data, 1, size, file) != size || std::fseek(file, 0, SEEK_SET) != 0) std::abort();
+  sorvane::File file(std::tmpfile());
+  if (!file || std::fwrite(data, 1, size, file.get()) != size || std::fseek(file.get(), 0, SEEK_SET) != 0) std::abort();
   try {
-    (void)sorvane::workbook::read_xlsx(file, size);
+    (void)sorvane::workbook::read_xlsx(std::move(file), size);
   } catch (const sorvane::RuntimeFailure&) {
   }
   return 0;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -89,11 +90,12 @@ std::string zip_parts(const std::vector<std::string_view>& given) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes = zip_parts(split_parts(std::string_view(reinterpret_cast<const char*>(data), size)));
   // libzip reads the FILE* through its descriptor, so a memory stream will not do.
-  std::FILE* file = std::tmpfile();
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fseek(file, 0, SEEK_SET) != 0)
+  sorvane::File file(std::tmpfile());
+  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+      std::fseek(file.get(), 0, SEEK_SET) != 0)
     std::abort();
   try {
-    (void)sorvane::workbook::read_xlsx(file, bytes.size());
+    (void)sorvane::workbook::read_xlsx(std::move(file), bytes.size());
   } catch (const sorvane::RuntimeFailure&) {
   }
   return 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -15,6 +14,7 @@
 #endif
 
 #include "common/errors.h"
+#include "common/file.h"
 #include "common/utf8_path.h"
 #include "files/encoding_internal.h"
 #include "text/decode.h"
@@ -25,21 +25,6 @@ namespace encoding_internal {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CloseFile {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, CloseFile>;
-
-File open_for_reading(const fs::path& path) {
-#ifdef _WIN32
-  File file(::_wfopen(path.c_str(), L"rb"));
-#else
-  File file(std::fopen(path.c_str(), "rb"));
-#endif
-  if (!file) throw std::system_error(errno, std::generic_category(), utf8_path(path));
-  return file;
-}
 
 int seek(std::FILE* file, std::uintmax_t offset) {
 #ifdef _WIN32
@@ -55,7 +40,7 @@ void read_into(std::string& out, std::FILE* file, std::size_t count, const fs::p
   const std::size_t old = out.size();
   out.resize(old + count);
   const std::size_t got = std::fread(out.data() + old, 1, count, file);
-  if (got < count && std::ferror(file)) throw std::system_error(errno, std::generic_category(), utf8_path(path));
+  if (got < count && std::ferror(file)) throw errno_error(path);
   out.resize(old + got);
 }
 
@@ -65,13 +50,13 @@ std::string read_sample(const fs::path& path, std::size_t head_size, std::size_t
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
   if (ec) throw std::system_error(ec, utf8_path(path));
-  File file = open_for_reading(path);
+  const File file(path, "rb");
   std::string raw;
   read_into(raw, file.get(), static_cast<std::size_t>(std::min<std::uintmax_t>(head_size, size)), path);
   if (size <= head_size || tail_size == 0) return raw;
   raw += '\n';
   const std::uintmax_t tail_start = size > tail_size ? size - tail_size : 0;
-  if (seek(file.get(), tail_start) != 0) throw std::system_error(errno, std::generic_category(), utf8_path(path));
+  if (seek(file.get(), tail_start) != 0) throw errno_error(path);
   read_into(raw, file.get(), tail_size, path);
   return raw;
 }

@@ -20,10 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::system_error errno_error(const fs::path& path) {
-  return std::system_error(errno, std::generic_category(), utf8_path(path));
-}
-
 // A symbolic link is written through, as opening it for writing would: the
 // file it names is replaced and the link stays.
 fs::path resolve_target(const fs::path& target) {
@@ -62,15 +58,9 @@ int close_file(int fd) { return ::close(fd); }
 
 }  // namespace
 
-std::FILE* FileOps::create_new(const fs::path& path) {
+File FileOps::create_new(const fs::path& path) {
   // "x": fail when the file exists (C11), so no other file is ever taken over.
-#ifdef _WIN32
-  std::FILE* file = ::_wfopen(path.c_str(), L"wbx");
-#else
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-#endif
-  if (file == nullptr) throw errno_error(path);
-  return file;
+  return File(path, "wbx");
 }
 
 void FileOps::write(std::FILE* file, std::string_view bytes) {
@@ -78,9 +68,7 @@ void FileOps::write(std::FILE* file, std::string_view bytes) {
     throw std::system_error(errno, std::generic_category(), "write");
 }
 
-void FileOps::close(std::FILE* file) {
-  if (std::fclose(file) != 0) throw std::system_error(errno, std::generic_category(), "close");
-}
+void FileOps::close(File& file) { file.close(); }
 
 void FileOps::sync(const fs::path& path) {
   const int fd = open_for_sync(path);
@@ -110,16 +98,6 @@ void FileOps::remove(const fs::path& path) noexcept {
   fs::remove(path, ec);
 }
 
-TempFile::~TempFile() {
-  if (file_ != nullptr) std::fclose(file_);  // only after a failure; the file is removed
-}
-
-void TempFile::close() {
-  std::FILE* file = file_;
-  file_ = nullptr;  // released even when closing fails
-  if (file != nullptr) ops_.close(file);
-}
-
 void write_file_safely(const fs::path& requested, FileOps& ops, const std::function<void(TempFile&)>& body) {
   const fs::path target = resolve_target(requested);
   try {
@@ -130,8 +108,8 @@ void write_file_safely(const fs::path& requested, FileOps& ops, const std::funct
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::mt19937_64 rng(std::random_device{}());
     fs::path temp_path;
-    std::FILE* file = nullptr;
-    for (int attempt = 0; file == nullptr; ++attempt) {
+    File file;
+    for (int attempt = 0; !file; ++attempt) {
       temp_path = random_temp_name(folder, rng);
       try {
         file = ops.create_new(temp_path);
@@ -142,7 +120,7 @@ void write_file_safely(const fs::path& requested, FileOps& ops, const std::funct
 
     try {
       {
-        TempFile temp(ops, file, temp_path);
+        TempFile temp(ops, std::move(file), temp_path);
         body(temp);
         temp.close();
       }

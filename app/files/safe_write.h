@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <utility>
+
+#include "common/file.h"
 
 namespace sorvane {
 
@@ -17,10 +20,10 @@ class FileOps {
  public:
   virtual ~FileOps() = default;
   // Creates a file that must not exist yet, open for writing.
-  virtual std::FILE* create_new(const std::filesystem::path& path);
+  virtual File create_new(const std::filesystem::path& path);
   virtual void write(std::FILE* file, std::string_view bytes);
   // Closes the file, reporting a failure to write out what it still held.
-  virtual void close(std::FILE* file);
+  virtual void close(File& file);
   // Flushes the file's content to the disk.
   virtual void sync(const std::filesystem::path& path);
   // Renames `from` over `to`, replacing it in one step.
@@ -32,20 +35,19 @@ class FileOps {
 // close() (a library that opens files itself).
 class TempFile {
  public:
-  TempFile(FileOps& ops, std::FILE* file, std::filesystem::path path)
-      : ops_(ops), file_(file), path_(std::move(path)) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile();
+  TempFile(FileOps& ops, File file, std::filesystem::path path)
+      : ops_(ops), file_(std::move(file)), path_(std::move(path)) {}
 
   const std::filesystem::path& path() const { return path_; }
-  void write(std::string_view bytes) { ops_.write(file_, bytes); }
+  void write(std::string_view bytes) { ops_.write(file_.get(), bytes); }
   // Closes our handle; a second call does nothing.
-  void close();
+  void close() {
+    if (file_) ops_.close(file_);
+  }
 
  private:
   FileOps& ops_;
-  std::FILE* file_;
+  File file_;  // still open here only after a failure; the file is then removed
   std::filesystem::path path_;
 };
 

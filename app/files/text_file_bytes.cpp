@@ -2,30 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-
+#include "common/file.h"
 #include "common/job_progress.h"
-#include "common/utf8_path.h"
 #include "text/decode.h"
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::system_error errno_error(const fs::path& path) {
-  return std::system_error(errno, std::generic_category(), utf8_path(path));
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 constexpr std::size_t kParallelMinBytes = std::size_t{8} << 20;
 
@@ -69,12 +57,7 @@ bool run_parts(const std::vector<std::size_t>& cuts, Work work) {
 }  // namespace
 
 std::string read_file_bytes(const fs::path& path, std::size_t limit, JobProgress* progress) {
-#ifdef _WIN32
-  std::unique_ptr<std::FILE, FileCloser> file(::_wfopen(path.c_str(), L"rb"));
-#else
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-#endif
-  if (!file) throw errno_error(path);
+  const File file(path, "rb");
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(path, ec);
   // One read of the size the file has now, then on in blocks in case it

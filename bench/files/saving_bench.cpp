@@ -100,8 +100,8 @@ void BM_CsvToFile(benchmark::State& state) {
   const fs::path out = scratch("sorvane-bench-out.csv");
   FileOps ops;
   for (auto _ : state) {
-    std::FILE* file = std::fopen(out.c_str(), "wb");
-    write_csv(t, [&](std::string_view chunk) { ops.write(file, chunk); });
+    File file(out, "wb");
+    write_csv(t, [&](std::string_view chunk) { ops.write(file.get(), chunk); });
     ops.close(file);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * csv_size()));

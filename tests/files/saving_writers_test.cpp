@@ -370,7 +370,7 @@ class FailingOps : public FileOps {
   enum class Step { CreateNew, SecondWrite, Close, Sync, Replace };
   FailingOps(Step step, int error) : step_(step), error_(error) {}
 
-  std::FILE* create_new(const std::filesystem::path& path) override {
+  File create_new(const std::filesystem::path& path) override {
     fail_if(Step::CreateNew);
     return FileOps::create_new(path);
   }
@@ -378,7 +378,7 @@ class FailingOps : public FileOps {
     if (++writes_ == 2) fail_if(Step::SecondWrite);
     FileOps::write(file, bytes);
   }
-  void close(std::FILE* file) override {
+  void close(File& file) override {
     FileOps::close(file);
     fail_if(Step::Close);
   }
@@ -454,7 +454,7 @@ TEST(SafeWrite, TemporaryNameCollisionsAreRetriedThenReported) {
   class TakenNames : public FileOps {
    public:
     explicit TakenNames(int taken) : taken_(taken) {}
-    std::FILE* create_new(const std::filesystem::path& path) override {
+    File create_new(const std::filesystem::path& path) override {
       if (calls_++ < taken_) throw std::system_error(EEXIST, std::generic_category(), "taken");
       return FileOps::create_new(path);
     }

@@ -3,10 +3,10 @@
 // file's first bytes.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "common/file.h"
 #include "table/table.h"
 
 namespace sorvane {
@@ -15,10 +15,10 @@ class JobProgress;
 
 namespace sorvane::workbook {
 
-// .xlsx/.xlsm: takes ownership of `file`, an open file of `file_size` bytes.
+// .xlsx/.xlsm: `file` is open and `file_size` bytes long.
 // With a progress, counts the sheet's rows and stops with JobCancelled soon
 // after it asks to.
-Table read_xlsx(std::FILE* file, std::uint64_t file_size, JobProgress* progress = nullptr);
+Table read_xlsx(File file, std::uint64_t file_size, JobProgress* progress = nullptr);
 
 // .xls (BIFF5 or BIFF8 in a compound file): the whole file's bytes.
 Table read_xls(std::string file);

@@ -1,34 +1,17 @@
 #include "table/workbook/workbook_reader.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
+#include "common/file.h"
 #include "common/job_progress.h"
-#include "common/utf8_path.h"
 #include "table/workbook/readers.h"
 
 namespace sorvane {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr open_file(const std::filesystem::path& path) {
-#ifdef _WIN32
-  std::FILE* f = _wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
-  if (!f) throw std::system_error(errno, std::generic_category(), utf8_path(path));
-  return FilePtr(f);
-}
 
 // The whole file, `head` being what was read of it already. A legacy
 // workbook is read whole: its container may put any part anywhere.
@@ -39,7 +22,7 @@ std::string read_rest(std::FILE* file, std::string_view head, const std::filesys
   if (!ec) bytes.reserve(static_cast<std::size_t>(size));
   char buffer[1 << 16];
   while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file)) bytes.append(buffer, got);
-  if (std::ferror(file)) throw std::system_error(errno, std::generic_category(), utf8_path(path));
+  if (std::ferror(file)) throw errno_error(path);
   return bytes;
 }
 
@@ -55,14 +38,14 @@ WorkbookReaderMissing::WorkbookReaderMissing(std::string component, std::string 
       install_command_(std::move(install_command)) {}
 
 Table read_workbook(const std::filesystem::path& path, JobProgress* progress) {
-  FilePtr file = open_file(path);
+  File file(path, "rb");
   unsigned char magic[8] = {};
   const std::size_t n = std::fread(magic, 1, sizeof magic, file.get());
-  if (n < sizeof magic && std::ferror(file.get())) throw std::system_error(errno, std::generic_category(), utf8_path(path));
+  if (n < sizeof magic && std::ferror(file.get())) throw errno_error(path);
   if (n >= 4 && (std::memcmp(magic, kZipMagic, 4) == 0 || std::memcmp(magic, kEmptyZipMagic, 4) == 0)) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    return workbook::read_xlsx(file.release(), ec ? 0 : size, progress);
+    return workbook::read_xlsx(std::move(file), ec ? 0 : size, progress);
   }
   if (n == sizeof magic && std::memcmp(magic, kCompoundFileMagic, sizeof magic) == 0) {
     // The .xls reader reads the sheet in one call; a cancel is seen after it.

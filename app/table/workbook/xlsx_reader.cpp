@@ -280,8 +280,8 @@ class SheetHandler : public XmlHandler {
 
 }  // namespace
 
-Table read_xlsx(std::FILE* file, std::uint64_t file_size, JobProgress* progress) {
-  ZipArchive archive(file, file_size);
+Table read_xlsx(File file, std::uint64_t file_size, JobProgress* progress) {
+  ZipArchive archive(std::move(file), file_size);
   const WorkbookParts parts = find_workbook_parts(archive);
   SharedStrings strings;
   if (!parts.shared_strings.empty()) strings = read_shared_strings(archive, parts.shared_strings);

@@ -36,17 +36,17 @@ std::string error_text(zip_error_t* error) { return zip_error_strerror(error); }
 
 }  // namespace
 
-ZipArchive::ZipArchive(std::FILE* file, std::uint64_t file_size)
+ZipArchive::ZipArchive(File file, std::uint64_t file_size)
     : budget_(std::max(kInflateFloor, kInflateRatio * file_size)) {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+  zip_source_t* source = zip_source_filep_create(file.get(), 0, -1, &error);
   if (!source) {
-    std::fclose(file);
     const std::string detail = error_text(&error);
     zip_error_fini(&error);
     throw RuntimeFailure("ZIPアーカイブを開けません（" + detail + "）");
   }
+  file.release();  // the source closes it from now on
   zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
   if (!zip_) {
     zip_source_free(source);  // closes the file

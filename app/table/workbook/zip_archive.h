@@ -7,8 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "common/file.h"
 
 struct zip;
 struct zip_file;
@@ -41,8 +42,8 @@ class ZipMember {
 
 class ZipArchive {
  public:
-  // Takes ownership of `file`, an open file of `file_size` bytes.
-  ZipArchive(std::FILE* file, std::uint64_t file_size);
+  // `file` is open and `file_size` bytes long.
+  ZipArchive(File file, std::uint64_t file_size);
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
   ~ZipArchive();
