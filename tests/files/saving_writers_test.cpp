@@ -1,12 +1,15 @@
 // The CSV and workbook writers, and the safe replacement of a target file.
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "common/file.h"
+#include "common/utf8_path.h"
 #include "files/safe_write.h"
 #include "saving_test_support.h"
 #include "table/csv/csv_writer.h"
@@ -363,6 +366,31 @@ TEST(XlsxWriter, RefusesWhatAWorksheetCannotHold) {
 }
 
 // --- Safe replacement of the target --------------------------------------
+
+TEST(File, NamesThePathItCannotOpenAndReportsAFailedClose) {
+  ScratchFolder dir;
+  const auto missing = dir / "無い.csv";
+  try {
+    const File file(missing, "rb");
+    ADD_FAILURE() << "opened a missing file";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code().value(), ENOENT);
+    EXPECT_EQ(std::string(e.what()), utf8_path(missing) + ": " + std::generic_category().message(ENOENT));
+  }
+#ifndef _WIN32
+  // What the stream still buffers is written out by close, which fails on a full disk.
+  File full("/dev/full", "wb");
+  std::fputs("buffered", full.get());
+  try {
+    full.close();
+    ADD_FAILURE() << "no failure closing /dev/full";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code().value(), ENOSPC);
+  }
+  EXPECT_FALSE(full);
+  full.close();  // already gone: nothing to do
+#endif
+}
 
 // Real file operations, except one step that fails with `error`.
 class FailingOps : public FileOps {
