@@ -1,5 +1,6 @@
-#include <algorithm>
+#include <string_view>
 
+#include "common/ascii.h"
 #include "common/utf8_path.h"
 #include "files/data_io.h"
 #include "files/loading_internal.h"
@@ -10,10 +11,7 @@ std::string file_extension(const std::filesystem::path& path) {
   const std::string name = utf8_path(path.filename());
   const auto dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
-  std::string ext = name.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return ext;
+  return ascii_lower(std::string_view(name).substr(dot));
 }
 
 LoadResult load_table_file(const std::filesystem::path& path, const LoadOptions& options, JobProgress* progress) {

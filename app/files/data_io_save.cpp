@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/ascii.h"
 #include "common/errors.h"
 #include "common/utf8_path.h"
 #include "files/data_io.h"
@@ -41,13 +42,6 @@ enum class SavedFormat { Csv, Workbook };
 // Exactly "csv" writes text; every other kind ("excel" and anything else) a workbook.
 SavedFormat saved_format(std::string_view file_type) {
   return file_type == "csv" ? SavedFormat::Csv : SavedFormat::Workbook;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // The loaded file itself, reached by this path or another one (a link, a

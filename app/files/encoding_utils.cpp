@@ -13,6 +13,7 @@
 #include <uchardet.h>
 #endif
 
+#include "common/ascii.h"
 #include "common/errors.h"
 #include "common/file.h"
 #include "common/utf8_path.h"
@@ -82,7 +83,7 @@ std::string normalize_encoding_name(std::string_view name) {
   name = name.substr(first, name.find_last_not_of(kSpace) - first + 1);
   std::string n(name);
   for (char& c : n) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    c = ascii_lower(c);
     if (c == '_') c = '-';
   }
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kAliases{{

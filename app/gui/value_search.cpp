@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <cstring>
 
+#include "common/ascii.h"
 #include "gui/qt_conversions.h"
 
 namespace sorvane {
@@ -20,7 +21,7 @@ bool is_ascii(std::string_view text) {
 // normalization nor a temporary.
 void append_folded(std::string_view text, QString& out) {
   if (is_ascii(text)) {
-    for (const char c : text) out.append(QLatin1Char(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c));
+    for (const char c : text) out.append(QLatin1Char(ascii_lower(c)));
     return;
   }
   out.append(fold_for_search(to_qstring(text)));

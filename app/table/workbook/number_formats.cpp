@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "common/ascii.h"
+
 namespace sorvane::workbook {
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (lower(text[at + i]) != lower(word[i])) return false;
+    if (ascii_lower(text[at + i]) != ascii_lower(word[i])) return false;
   return true;
 }
 
@@ -62,10 +62,10 @@ class TokenScan {
 // repeated, else 0 (a colour, a condition or a locale).
 char elapsed_unit(std::string_view inside) {
   if (inside.empty()) return 0;
-  const char unit = lower(inside[0]);
+  const char unit = ascii_lower(inside[0]);
   if (unit != 'h' && unit != 'm' && unit != 's') return 0;
   for (char c : inside)
-    if (lower(c) != unit) return 0;
+    if (ascii_lower(c) != unit) return 0;
   return unit;
 }
 
@@ -108,9 +108,9 @@ FormatKind format_code_kind(std::string_view code) {
       scan.am_pm();
       i += 2;
     } else {
-      const char t = lower(c);
+      const char t = ascii_lower(c);
       if (t == 'y' || t == 'm' || t == 'd' || t == 'h' || t == 's') {
-        while (i + 1 < code.size() && lower(code[i + 1]) == t) ++i;
+        while (i + 1 < code.size() && ascii_lower(code[i + 1]) == t) ++i;
         scan.token(t);
       }
     }

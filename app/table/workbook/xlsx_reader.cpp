@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/ascii.h"
 #include "common/errors.h"
 #include "common/job_progress.h"
 #include "table/workbook/number_formats.h"
@@ -55,10 +56,9 @@ bool parse_reference(std::string_view ref, std::uint32_t& row, std::uint32_t& co
   std::size_t i = 0;
   std::uint32_t col = 0;
   for (; i < ref.size() && i < 4; ++i) {
-    char c = ref[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (c < 'A' || c > 'Z') break;
-    col = col * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
+    const char c = ascii_lower(ref[i]);
+    if (c < 'a' || c > 'z') break;
+    col = col * 26 + static_cast<std::uint32_t>(c - 'a' + 1);
   }
   std::uint32_t r = 0;
   if (i == 0 || col > kMaxSheetColumns || !parse_whole(ref.substr(i), r) || r == 0 || r > kMaxSheetRows)
