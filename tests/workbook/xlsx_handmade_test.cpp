@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "table/workbook/shared_strings.h"
 #include "table/workbook/workbook_parts.h"
 #include "table/workbook/workbook_reader.h"
 #include "workbook_test_support.h"
@@ -40,6 +41,26 @@ TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
   const Table t = read_package(p);
   EXPECT_EQ(labels(t), (Labels{"地名", "太字 と普通"}));
   EXPECT_EQ(rows(t), (Rows{{"東京", "一行目\r\n二行目 _x000D_ のまま"}, {"<NA>", "東京"}}));
+}
+
+TEST(XlsxHandmade, EscapesDecodeToEveryUtf8LengthAndLoneSurrogatesStay) {
+  const struct {
+    std::string text, decoded;
+  } cases[] = {
+      {"_x0041_", "A"},
+      {"_x00e9_", "é"},
+      {"_x3042_", "あ"},
+      {"_xD83D__xDE00_", "😀"},
+      {"a_xD83D_b", "a_xD83D_b"},
+      {"_xDE00__xD83D_", "_xDE00__xD83D_"},
+      {"_xD83D__x0041_", "_xD83D_A"},
+      {"_x004_ _x00G1_ _x0041", "_x004_ _x00G1_ _x0041"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "_x0041_|" + c.text;
+    workbook::decode_escapes(text, 8);  // the prefix before `from` stays as it is
+    EXPECT_EQ(text, "_x0041_|" + c.decoded) << c.text;
+  }
 }
 
 TEST(XlsxHandmade, InlineStringsAndCellsWithoutReferences) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "table/workbook/xml_stream.h"
+#include "text/utf8.h"
 
 namespace sorvane::workbook {
 namespace {
@@ -25,29 +26,6 @@ long escape_at(const std::string& text, std::size_t i) {
     unit = unit * 16 + h;
   }
   return unit;
-}
-
-std::size_t put_utf8(char* out, unsigned long cp) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | cp >> 6);
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | cp >> 12);
-    out[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | cp >> 18);
-  out[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-  out[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
 }
 
 class SharedStringsHandler : public XmlHandler {
@@ -118,7 +96,8 @@ void decode_escapes(std::string& text, std::size_t from) {
       text[w++] = text[i++];
       continue;
     }
-    w += put_utf8(&text[w], cp);
+    char* const at = &text[w];
+    w += static_cast<std::size_t>(put_utf8(at, static_cast<char32_t>(cp)) - at);
     i += used;
   }
   text.resize(w);
