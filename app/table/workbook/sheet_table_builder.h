@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "table/table.h"
+#include "table/workbook/sheet_limits.h"
 
 namespace sorvane::workbook {
-
-// The largest worksheet: 1,048,576 rows and 16,384 columns (A to XFD).
-inline constexpr std::uint32_t kMaxSheetRows = 1048576;
-inline constexpr std::uint32_t kMaxSheetColumns = 16384;
 
 // "C7" for row 6, column 2 (both from 0).
 std::string cell_reference(std::uint32_t row, std::uint32_t column);

@@ -17,13 +17,14 @@
 #include "common/errors.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
+#include "table/workbook/sheet_limits.h"
 
 namespace sorvane {
 namespace {
 
-constexpr std::size_t kMaxRows = 1'048'576;  // header row included
+constexpr std::size_t kMaxRows = workbook::kMaxSheetRows;  // header row included
 constexpr std::size_t kRowsPerProgress = 4096;
-constexpr std::size_t kMaxColumns = 16'384;
+constexpr std::size_t kMaxColumns = workbook::kMaxSheetColumns;
 constexpr std::size_t kMaxCellChars = 32'767;
 
 // Excel's 1900 date system: serial 25569 is 1970-01-01. Serials below 61
