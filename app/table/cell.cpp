@@ -69,12 +69,6 @@ void append_date(std::int32_t days, std::string& out) {
   out.append(buf, static_cast<std::size_t>(n));
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 // HH:MM:SS; hours past 23 are written in full (a duration), a negative
 // duration gets a leading minus.
 void append_clock(std::int64_t seconds, std::string& out) {
@@ -117,12 +111,10 @@ void append_text_form(const CellView& cell, std::string& out) {
     case CellKind::Boolean: out.append(cell.as_boolean() ? "TRUE" : "FALSE"); return;
     case CellKind::Date: append_date(cell.as_date().days, out); return;
     case CellKind::DateTime: {
-      const std::int64_t s = cell.as_date_time().seconds;
-      const std::int64_t days = floor_div(s, 86400);
-      const std::int64_t rest = s - days * 86400;
-      append_date(static_cast<std::int32_t>(days), out);
+      const DayAndSecond t = day_and_second(cell.as_date_time());
+      append_date(static_cast<std::int32_t>(t.day), out);
       out.push_back(' ');
-      append_clock(rest, out);
+      append_clock(t.second, out);
       return;
     }
     case CellKind::TimeOfDay: append_clock(cell.as_time_of_day().seconds, out); return;

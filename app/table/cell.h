@@ -24,6 +24,20 @@ struct DateTime {
   friend bool operator==(DateTime, DateTime) = default;
 };
 
+inline constexpr std::int64_t kSecondsPerDay = 86400;
+
+// The day a date-time falls on (days since 1970-01-01, rounded down, so
+// before 1970 too) and its second of that day (0 to 86399).
+struct DayAndSecond {
+  std::int64_t day;
+  std::int64_t second;
+};
+constexpr DayAndSecond day_and_second(DateTime t) {
+  std::int64_t day = t.seconds / kSecondsPerDay;
+  if (t.seconds % kSecondsPerDay < 0) --day;
+  return {day, t.seconds - day * kSecondsPerDay};
+}
+
 // Time of day as seconds since midnight (0 to 86399).
 struct TimeOfDay {
   std::int64_t seconds = 0;

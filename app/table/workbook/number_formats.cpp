@@ -70,7 +70,6 @@ char elapsed_unit(std::string_view inside) {
 }
 
 constexpr double kLastSerial1900 = 2958466.0;  // 10000-01-01 in the 1900 system
-constexpr std::int64_t kSecondsPerDay = 86400;
 
 }  // namespace
 

@@ -38,7 +38,6 @@ const std::int32_t kLastExcelDay = days_from_civil(9999, 12, 31);
 constexpr double kDateWidth = 11;
 constexpr double kDateTimeWidth = 19;
 constexpr double kClockWidth = 10;
-constexpr double kSecondsPerDay = 86400;
 
 std::string with_thousands(std::size_t n) {
   std::string digits = std::to_string(n);
@@ -193,7 +192,7 @@ class SheetWriter {
       write_text(row, col, text_form(cell));
       return;
     }
-    write_number(row, col, static_cast<double>(seconds) / kSecondsPerDay, format, kClockWidth);
+    write_number(row, col, static_cast<double>(seconds) / static_cast<double>(kSecondsPerDay), format, kClockWidth);
   }
 
   void write_number(lxw_row_t row, lxw_col_t col, double number, lxw_format* format, double width) {
@@ -256,11 +255,9 @@ class SheetWriter {
         write_date(row, col, cell, cell.as_date().days, 0.0, format(CellKind::Date, date_format_), kDateWidth);
         return;
       case CellKind::DateTime: {
-        const std::int64_t seconds = cell.as_date_time().seconds;
-        std::int64_t days = seconds / 86400;
-        if (seconds % 86400 < 0) --days;
-        const double fraction = static_cast<double>(seconds - days * 86400) / kSecondsPerDay;
-        write_date(row, col, cell, days, fraction, format(CellKind::DateTime, date_time_format_), kDateTimeWidth);
+        const DayAndSecond t = day_and_second(cell.as_date_time());
+        const double fraction = static_cast<double>(t.second) / static_cast<double>(kSecondsPerDay);
+        write_date(row, col, cell, t.day, fraction, format(CellKind::DateTime, date_time_format_), kDateTimeWidth);
         return;
       }
       case CellKind::TimeOfDay:
