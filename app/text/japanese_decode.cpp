@@ -63,68 +63,40 @@ class JapaneseDecoder {
   // Shift_JIS and Windows-31J: a byte that is no character alone starts a
   // two-byte one or is invalid.
   std::string shift_jis(const std::uint16_t (&single)[256], const PairTable& pair) {
-    std::size_t i = 0;
-    while (i < size_) {
-      const std::size_t block_end = block_from(i);
-      char* w = out_.room(room_for_block(block_end - i));
-      while (i < block_end) {
-        if (i + 8 <= block_end && ascii8(data_ + i)) {
-          std::memcpy(w, data_ + i, 8);
-          w += 8;
-          i += 8;
-          continue;
-        }
-        const std::uint16_t alone = single[data_[i]];
-        if (alone != kNotAlone) {
-          w = put_utf8(w, alone);
-          ++i;
-          continue;
-        }
-        const std::uint16_t code = i + 1 < size_ ? pair.find(data_[i], data_[i + 1]) : 0;
-        if (code == 0) fail(w, i);
-        w = put_utf8(w, code);
-        i += 2;
+    return decode_blocks([&](char*& w, std::size_t i) -> std::size_t {
+      const std::uint16_t alone = single[data_[i]];
+      if (alone != kNotAlone) {
+        w = put_utf8(w, alone);
+        return 1;
       }
-      out_.wrote_until(w);
-    }
-    return out_.finish();
+      const std::uint16_t code = i + 1 < size_ ? pair.find(data_[i], data_[i + 1]) : 0;
+      if (code == 0) fail(w, i);
+      w = put_utf8(w, code);
+      return 2;
+    });
   }
 
   // ASCII, and characters of two bytes (8E: half-width katakana) or of three
   // (8F: JIS X 0212).
   std::string euc_jp() {
-    std::size_t i = 0;
-    while (i < size_) {
-      const std::size_t block_end = block_from(i);
-      char* w = out_.room(room_for_block(block_end - i));
-      while (i < block_end) {
-        if (i + 8 <= block_end && ascii8(data_ + i)) {
-          std::memcpy(w, data_ + i, 8);
-          w += 8;
-          i += 8;
-          continue;
-        }
-        const unsigned char b = data_[i];
-        if (b < 0x80) {
-          *w++ = static_cast<char>(b);
-          ++i;
-          continue;
-        }
-        std::uint16_t code = 0;
-        std::size_t length = 2;
-        if (b == 0x8F) {
-          length = 3;
-          if (i + 2 < size_) code = kEucJpJisX0212.find(data_[i + 1], data_[i + 2]);
-        } else if (i + 1 < size_) {
-          code = kEucJpPair.find(b, data_[i + 1]);
-        }
-        if (code == 0) fail(w, i);
-        w = put_utf8(w, code);
-        i += length;
+    return decode_blocks([&](char*& w, std::size_t i) -> std::size_t {
+      const unsigned char b = data_[i];
+      if (b < 0x80) {
+        *w++ = static_cast<char>(b);
+        return 1;
       }
-      out_.wrote_until(w);
-    }
-    return out_.finish();
+      std::uint16_t code = 0;
+      std::size_t length = 2;
+      if (b == 0x8F) {
+        length = 3;
+        if (i + 2 < size_) code = kEucJpJisX0212.find(data_[i + 1], data_[i + 2]);
+      } else if (i + 1 < size_) {
+        code = kEucJpPair.find(b, data_[i + 1]);
+      }
+      if (code == 0) fail(w, i);
+      w = put_utf8(w, code);
+      return length;
+    });
   }
 
   // Seven-bit bytes under a shift state that only the four designations
@@ -170,6 +142,31 @@ class JapaneseDecoder {
   }
 
  private:
+  // The loop of the decoders whose ASCII is always itself, a block at a
+  // time: eight ASCII bytes at once, else one character, which `character`
+  // writes at w, returning how many bytes it took. (ISO-2022-JP has its own:
+  // there ASCII is itself only in one shift state, and sharing this loop
+  // measured slower.)
+  template <typename Character>
+  std::string decode_blocks(Character character) {
+    std::size_t i = 0;
+    while (i < size_) {
+      const std::size_t block_end = block_from(i);
+      char* w = out_.room(room_for_block(block_end - i));
+      while (i < block_end) {
+        if (i + 8 <= block_end && ascii8(data_ + i)) {
+          std::memcpy(w, data_ + i, 8);
+          w += 8;
+          i += 8;
+          continue;
+        }
+        i += character(w, i);
+      }
+      out_.wrote_until(w);
+    }
+    return out_.finish();
+  }
+
   std::size_t block_from(std::size_t i) const { return i + std::min(kBlockBytes, size_ - i); }
 
   [[noreturn]] void fail(char* w, std::size_t offset) {
