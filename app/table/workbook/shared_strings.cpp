@@ -16,18 +16,6 @@ int hex_value(char c) {
   return -1;
 }
 
-// The code unit of an escape "_xHHHH_" at text[i], or -1.
-long escape_at(const std::string& text, std::size_t i) {
-  if (i + 7 > text.size() || text[i] != '_' || text[i + 1] != 'x' || text[i + 6] != '_') return -1;
-  long unit = 0;
-  for (std::size_t k = 2; k < 6; ++k) {
-    const int h = hex_value(text[i + k]);
-    if (h < 0) return -1;
-    unit = unit * 16 + h;
-  }
-  return unit;
-}
-
 class SharedStringsHandler : public XmlHandler {
  public:
   explicit SharedStringsHandler(SharedStrings& out) : out_(out) {}
@@ -72,12 +60,23 @@ class SharedStringsHandler : public XmlHandler {
 
 }  // namespace
 
+long escaped_unit_at(std::string_view text, std::size_t at) {
+  if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return -1;
+  long unit = 0;
+  for (std::size_t k = 2; k < 6; ++k) {
+    const int h = hex_value(text[at + k]);
+    if (h < 0) return -1;
+    unit = unit * 16 + h;
+  }
+  return unit;
+}
+
 void decode_escapes(std::string& text, std::size_t from) {
   std::size_t i = text.find("_x", from);
   if (i == std::string::npos) return;
   std::size_t w = i;
   while (i < text.size()) {
-    long unit = text[i] == '_' ? escape_at(text, i) : -1;
+    long unit = text[i] == '_' ? escaped_unit_at(text, i) : -1;
     if (unit < 0) {
       text[w++] = text[i++];
       continue;
@@ -85,7 +84,7 @@ void decode_escapes(std::string& text, std::size_t from) {
     unsigned long cp = static_cast<unsigned long>(unit);
     std::size_t used = 7;
     if (cp >= 0xD800 && cp <= 0xDBFF) {
-      const long low = escape_at(text, i + 7);
+      const long low = escaped_unit_at(text, i + 7);
       if (low < 0xDC00 || low > 0xDFFF) {  // a lone surrogate has no UTF-8 form: keep the escape
         text[w++] = text[i++];
         continue;

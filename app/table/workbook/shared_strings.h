@@ -3,7 +3,9 @@
 // becomes the Table's text store, so a shared-string cell costs no copy.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "table/workbook/zip_archive.h"
@@ -21,6 +23,10 @@ struct SharedStrings {
 
 // Rich-text runs are joined; phonetic runs (rPh) are left out.
 SharedStrings read_shared_strings(ZipArchive& archive, const std::string& part);
+
+// The UTF-16 code unit of an escape "_xHHHH_" at text[at], or -1 when none
+// starts there.
+long escaped_unit_at(std::string_view text, std::size_t at);
 
 // Decodes the escapes "_xHHHH_" that workbooks use for characters XML cannot
 // carry (a CR is "_x000D_", a literal "_x" is "_x005F_x") in text[from, end),

@@ -4,7 +4,6 @@
 #include <zip.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <map>
@@ -17,6 +16,7 @@
 #include "common/errors.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
+#include "table/workbook/shared_strings.h"
 #include "table/workbook/sheet_limits.h"
 
 namespace sorvane {
@@ -54,13 +54,8 @@ std::size_t utf16_length(std::string_view utf8) {
 
 // A text that reads "_x0041_" would come back as "A": the workbook format
 // takes "_xHHHH_" for an escaped character, so such a text's "_" is written
-// as the escape _x005F_.
-bool escape_at(std::string_view text, std::size_t at) {
-  if (text.size() - at < 7 || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;
-  for (std::size_t k = at + 2; k < at + 6; ++k)
-    if (std::isxdigit(static_cast<unsigned char>(text[k])) == 0) return false;
-  return true;
-}
+// as the escape _x005F_ wherever the reader would find one.
+bool escape_at(std::string_view text, std::size_t at) { return workbook::escaped_unit_at(text, at) >= 0; }
 
 bool escapes_needed(std::string_view text) {
   for (std::size_t at = text.find("_x"); at != std::string_view::npos; at = text.find("_x", at + 1))
