@@ -15,6 +15,7 @@
 
 #include "common/errors.h"
 #include "common/job_progress.h"
+#include "common/utf8_path.h"
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
 #include "gui/done_dialog.h"
@@ -70,7 +71,7 @@ std::uint64_t size_of_file(const std::filesystem::path& path) {
 // The extension with its dot as the name spells it ("NUMS.XLSX" gives
 // ".XLSX"); file_extension lower-cases it for comparisons.
 std::string extension_as_written(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = utf8_path(path.filename());
   return name.substr(name.size() - file_extension(path).size());
 }
 

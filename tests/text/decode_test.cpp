@@ -81,7 +81,7 @@ TEST(Decode, LongTextComesOutWhole) {
   EXPECT_EQ(decode(repeat("\xC5\xEC\xB5\xFE,\x8E\xB6 1\n", 50000), "euc-jp"), text);
 }
 
-// ISO-2022-JP is checked ahead of iconv in blocks of 64 KiB: characters
+// ISO-2022-JP is decoded block by block: characters
 // and escapes cut by a block edge must come out whole.
 TEST(Decode, Iso2022JpAcrossScanBlocks) {
   const std::string unit = "\x1B$B" + repeat("\x30\x21", 1000) + "\x1B(Bxy";  // 2008 bytes
