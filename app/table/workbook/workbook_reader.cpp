@@ -50,10 +50,8 @@ constexpr unsigned char kCompoundFileMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0x
 
 }  // namespace
 
-WorkbookReaderMissing::WorkbookReaderMissing(std::string component, std::string install_command)
-    : RuntimeFailure(table_messages::workbook_reader_missing(component)),
-      component_(std::move(component)),
-      install_command_(std::move(install_command)) {}
+WorkbookReaderMissing::WorkbookReaderMissing(std::string component)
+    : RuntimeFailure(table_messages::workbook_reader_missing(component)), component_(std::move(component)) {}
 
 Table read_workbook(const std::filesystem::path& path, JobProgress* progress) {
   FilePtr file = open_file(path);
