@@ -10,6 +10,8 @@ namespace fs = std::filesystem;
 
 // --- The operating system's failures ---
 
+namespace {
+
 std::string os_reason(std::error_code code) {
   const std::error_condition c = code.default_error_condition();
   using std::errc;
@@ -34,6 +36,8 @@ std::string os_reason(std::error_code code) {
   if (c == errc::file_too_large) return "ファイルが大きすぎます";
   return "ファイルを扱えませんでした（" + code.message() + "）";
 }
+
+}  // namespace
 
 std::string os_failure(std::error_code code, const fs::path& path) {
   std::string message = os_reason(code);

@@ -14,9 +14,8 @@
 namespace sorvane::files_messages {
 
 // --- The operating system's failures ---
-// The cause in plain Japanese for the common codes, the system's own text
-// in parentheses for the rest.
-std::string os_reason(std::error_code code);
+// "{reason}: {path}": the cause in plain Japanese for the common codes, the
+// system's own text in parentheses for the rest; no path when it is empty.
 std::string os_failure(std::error_code code, const std::filesystem::path& path);
 std::string save_folder_missing(const std::filesystem::path& path);
 std::string save_not_permitted(const std::filesystem::path& path);

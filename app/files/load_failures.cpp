@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "files/wide_text_check.h"
 #include "files/files_messages.h"
+#include "files/wide_text_check.h"
 
 namespace sorvane {
 namespace {

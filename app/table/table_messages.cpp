@@ -266,7 +266,7 @@ std::string no_workbook_bof() { return "ブックのデータの先頭にブッ�
 
 std::string unsupported_biff_version(unsigned version) {
   char hex[8];
-  std::snprintf(hex, sizeof hex, "%04X", version & 0xFFFFu);
+  std::snprintf(hex, sizeof hex, "%04X", version);
   return std::string("対応していない BIFF の版のブックです（0x") + hex + "）";
 }
 
