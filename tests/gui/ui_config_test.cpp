@@ -4,10 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <string>
 
 #include "common/errors.h"
 #include "gui/resource_path.h"
+#include "gui/row_filter_app.h"
+#include "gui/theme.h"
 #include "gui/ui_config.h"
+#include "gui/value_lines_model.h"
 #include "gui_test_support.h"
 
 namespace sorvane {
@@ -20,6 +24,24 @@ TEST(ParseGeometry, ReadsWidthByHeight) {
   for (const char* bad : {"", "900", "900x", "x610", "900x610+10+10", "0x610", "-900x610", "900X610", " 900x610"}) {
     EXPECT_THROW(parse_geometry(bad), InvalidArgument) << bad;
   }
+}
+
+// A wrong setting stops the start with a message that quotes it.
+TEST(WindowSettings, RefusalsQuoteTheSetting) {
+  const auto message = [](auto call) -> std::string {
+    try {
+      call();
+    } catch (const InvalidArgument& e) {
+      return e.what();
+    }
+    return "no failure";
+  };
+  EXPECT_EQ(message([] { parse_geometry("900x"); }), "ウィンドウサイズの指定が不正です: 900x");
+  EXPECT_EQ(message([] { accent_colors("red"); }), "不明なカラーテーマです: red");
+  EXPECT_EQ(message([] { apply_theme("sepia", "blue"); }), "不明な外観モードです: sepia");
+  EXPECT_EQ(message([] { ValueLinesModel model(0); }), "値リストの数は 1 以上にしてください: 0");
+  EXPECT_EQ(message([] { RowFilterApp window(UIConfig{.values_columns = -2}, nullptr); }),
+            "値リストの数は 1 以上にしてください: -2");
 }
 
 TEST(ResourcePath, ResolvesBesideTheExecutable) {

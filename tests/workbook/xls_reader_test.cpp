@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "common/errors.h"
 #include "files/loading_internal.h"
+#include "table/workbook/readers.h"
 #include "table/workbook/workbook_reader.h"
 #include "workbook_test_support.h"
 
@@ -140,6 +142,47 @@ TEST(XlsReader, EveryDamagedFileEndsCleanly) {
     }
   }
   EXPECT_GE(files, 7u);
+}
+
+// Compound-file headers a few fields away from a valid one.
+TEST(XlsReader, DamagedCompoundHeaderSaysWhat) {
+  const auto header = [](unsigned version, unsigned sector_shift, unsigned mini_shift, unsigned fat_sectors) {
+    std::string h(512, '\0');
+    const std::string signature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    h.replace(0, signature.size(), signature);
+    const auto put = [&h](std::size_t at, std::uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(26, version, 2);
+    put(30, sector_shift, 2);
+    put(32, mini_shift, 2);
+    put(44, fat_sectors, 4);
+    put(68, 0xFFFFFFFE, 4);  // no DIFAT sectors
+    return h;
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"cut inside the header", header(3, 9, 6, 0).substr(0, 100),
+       "ファイルが途中で切れています（複合ファイルのヘッダー の途中でファイルが終わっています）"},
+      {"no signature", std::string(512, 'x'), "旧形式（.xls）のブックではありません"},
+      {"unknown version", header(5, 9, 6, 0), "複合ファイルのヘッダーが不正です（版 5、セクタの大きさ 2^9）"},
+      {"unknown sector size", header(3, 10, 6, 0), "複合ファイルのヘッダーが不正です（版 3、セクタの大きさ 2^10）"},
+      {"mini sector size", header(4, 12, 7, 0), "複合ファイルのヘッダーが不正です（ミニセクタの大きさ 2^7）"},
+      {"more FAT sectors than the file holds", header(3, 9, 6, 2) + std::string(512, '\0'),
+       "FAT のセクタ数（2）がファイルの大きさに合いません"},
+      {"a header and nothing else", header(3, 9, 6, 0), "ディレクトリ のセクタ番号 0 がファイルの範囲外です"},
+  };
+  for (const auto& c : cases) {
+    try {
+      workbook::read_xls(c.file);
+      ADD_FAILURE() << c.name << ": no failure";
+    } catch (const RuntimeFailure& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.name;
+    }
+  }
 }
 
 TEST(XlsReader, DamagedCompoundFile) {
