@@ -12,6 +12,7 @@
 #include "gui/theme.h"
 #include "gui/ui_config.h"
 #include "gui/value_lines_model.h"
+#include "support/throws.h"
 #include "gui_test_support.h"
 
 namespace sorvane {
@@ -28,20 +29,12 @@ TEST(ParseGeometry, ReadsWidthByHeight) {
 
 // A wrong setting stops the start with a message that quotes it.
 TEST(WindowSettings, RefusalsQuoteTheSetting) {
-  const auto message = [](auto call) -> std::string {
-    try {
-      call();
-    } catch (const InvalidArgument& e) {
-      return e.what();
-    }
-    return "no failure";
-  };
-  EXPECT_EQ(message([] { parse_geometry("900x"); }), "ウィンドウサイズの指定が不正です: 900x");
-  EXPECT_EQ(message([] { accent_colors("red"); }), "不明なカラーテーマです: red");
-  EXPECT_EQ(message([] { apply_theme("sepia", "blue"); }), "不明な外観モードです: sepia");
-  EXPECT_EQ(message([] { ValueLinesModel model(0); }), "値リストの数は 1 以上にしてください: 0");
-  EXPECT_EQ(message([] { RowFilterApp window(UIConfig{.values_columns = -2}, nullptr); }),
-            "値リストの数は 1 以上にしてください: -2");
+  EXPECT_THROW_MESSAGE(parse_geometry("900x"), InvalidArgument, "ウィンドウサイズの指定が不正です: 900x");
+  EXPECT_THROW_MESSAGE(accent_colors("red"), InvalidArgument, "不明なカラーテーマです: red");
+  EXPECT_THROW_MESSAGE(apply_theme("sepia", "blue"), InvalidArgument, "不明な外観モードです: sepia");
+  EXPECT_THROW_MESSAGE(ValueLinesModel(0), InvalidArgument, "値リストの数は 1 以上にしてください: 0");
+  EXPECT_THROW_MESSAGE(RowFilterApp(UIConfig{.values_columns = -2}, nullptr), InvalidArgument,
+                       "値リストの数は 1 以上にしてください: -2");
 }
 
 TEST(ResourcePath, ResolvesBesideTheExecutable) {

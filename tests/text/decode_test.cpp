@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "support/throws.h"
 
 namespace sorvane {
 namespace {
@@ -134,18 +135,10 @@ TEST(Decode, RejectsNamesItDoesNotKnow) {
 
 // The refusal quotes the name as given, so a caller's typo shows.
 TEST(Decode, RefusalOfANameQuotesIt) {
-  const auto message = [](auto call) -> std::string {
-    try {
-      call();
-    } catch (const InvalidArgument& e) {
-      return e.what();
-    }
-    return "no failure";
-  };
-  EXPECT_EQ(message([] { decode("abc", "latin-1"); }), "未対応の文字コードです: 'latin-1'");
-  EXPECT_EQ(message([] { decode("abc", ""); }), "未対応の文字コードです: ''");
-  EXPECT_EQ(message([] { validate_in_place("abc", "cp932"); }),
-            "UTF-8 以外の文字コードはそのままでは使えません: 'cp932'");
+  EXPECT_THROW_MESSAGE(decode("abc", "latin-1"), InvalidArgument, "未対応の文字コードです: 'latin-1'");
+  EXPECT_THROW_MESSAGE(decode("abc", ""), InvalidArgument, "未対応の文字コードです: ''");
+  EXPECT_THROW_MESSAGE(validate_in_place("abc", "cp932"), InvalidArgument,
+                       "UTF-8 以外の文字コードはそのままでは使えません: 'cp932'");
 }
 
 TEST(InPlace, OnlyTheUtf8NamesDecodeInPlace) {
