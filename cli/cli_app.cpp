@@ -5,20 +5,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli_messages.h"
 #include "commands.h"
 #include "common/utf8_path.h"
-#include "usage_errors.h"
 
 namespace sorvane::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "使い方:\n"
-    "  sorvane-cli inspect FILE [--replace-invalid]\n"
-    "  sorvane-cli groups FILE --column LABEL [--replace-invalid]\n"
-    "  sorvane-cli filter FILE --column LABEL (--keep | --delete) [--value TEXT]... [--missing] [--output PATH]\n"
-    "                     [--replace-invalid]\n"
-    "詳しくは sorvane-cli --help をご覧ください。\n";
 
 struct Arguments {
   std::string input;
@@ -37,7 +29,7 @@ void add_replace_invalid(CLI::App* command, Arguments& a) {
 }
 
 // The parser's help texts stay in CLI11's English; its errors are retold in
-// Japanese (usage_errors) and the descriptions are ours.
+// Japanese (cli_messages) and the descriptions are ours.
 void define(CLI::App& app, Arguments& a) {
   app.description("表ファイルの列の値ごとに行を数え、選んだ値の行を削除するか残して保存します。");
   app.require_subcommand(1);
@@ -82,7 +74,7 @@ int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream
     if (!a.output.empty()) request.output = path_from_utf8(a.output);
     const FilterOutcome outcome = filter_file(request, progress);
     for (const std::string& value : outcome.unmatched_values)
-      err << "注意: 列「" << a.column << "」に値「" << value << "」はありません。\n";
+      err << value_not_in_column(a.column, value) << '\n';
     out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
         << " 行を書き出しました：" << utf8_path(outcome.output) << '\n';
   }
@@ -105,7 +97,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e, out, err);
   } catch (const CLI::ParseError& e) {
-    err << "引数が正しくありません: " << japanese_usage_error(e.what()) << '\n' << kUsage;
+    err << usage_failure(e.what());
     return 2;
   }
 
@@ -113,9 +105,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     Progress progress(show_progress ? &err : nullptr);
     return run(app, arguments, out, err, progress);
   } catch (const UndecodableBytesFailure& e) {
-    err << e.what() << '\n'
-        << "読めないバイト " << e.places() << " か所（最初: " << e.first_line()
-        << " 行目）を「\uFFFD」に置き換えて読み込むには --replace-invalid を付けてください。\n";
+    err << e.what() << '\n' << replace_invalid_hint(e.places(), e.first_line()) << '\n';
     return 1;
   } catch (const std::exception& e) {
     err << e.what() << '\n';

@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli_messages.h"
 #include "common/errors.h"
 #include "common/utf8_path.h"
 #include "logic/group_choice.h"
+#include "logic/logic_messages.h"
 #include "logic/row_filter_logic.h"
+#include "table/table_messages.h"
 
 namespace sorvane::cli {
 namespace {
@@ -23,20 +26,19 @@ LoadResult load(const std::filesystem::path& input, Progress& progress, const Lo
   LoadResult loaded = load_table_file(input, {.replace_invalid = choice.replace_invalid});
   progress.finish();
   if (loaded.replaced > 0 && choice.notes != nullptr) {
-    *choice.notes << "注意: 読めないバイト " << loaded.replaced << " か所を「\uFFFD」に置き換えました（最初: "
-                  << loaded.first_replaced_line << " 行目）。\n";
+    *choice.notes << replaced_note(loaded.replaced, loaded.first_replaced_line) << '\n';
   }
   return loaded;
 }
 
 // The window refuses a table without rows or columns with this message.
 void require_rows(const Table& table) {
-  if (table.empty()) throw RuntimeFailure("読み込んだファイルは空でした。");
+  if (table.empty()) throw RuntimeFailure(table_messages::empty_table());
 }
 
 const Value& column_label(const Table& table, std::string_view column) {
   const auto position = table.find_column_by_text(column);
-  if (!position) throw LookupFailure("列が存在しません: " + std::string(column));
+  if (!position) throw LookupFailure(logic_messages::no_such_column(column));
   return table.column_labels()[*position];
 }
 

@@ -25,6 +25,16 @@ const std::filesystem::path& input_path() {
   return path;
 }
 
+// libFuzzer ends with exit(), so the input file is removed by a static's
+// destructor rather than left in the temporary folder after every run.
+struct InputFileRemover {
+  std::filesystem::path path = input_path();
+  ~InputFileRemover() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+} input_file_remover;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

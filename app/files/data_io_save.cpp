@@ -9,6 +9,7 @@
 #include "common/errors.h"
 #include "common/utf8_path.h"
 #include "files/data_io.h"
+#include "files/files_messages.h"
 #include "files/os_failure.h"
 #include "files/safe_write.h"
 #include "files/stderr_silenced.h"
@@ -50,7 +51,7 @@ void refuse_input_file(const std::filesystem::path& path, const std::optional<st
   if (!input_path) return;
   std::error_code ec;
   if (std::filesystem::equivalent(path, *input_path, ec))
-    throw RuntimeFailure("読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。");
+    throw RuntimeFailure(files_messages::overwrites_input());
 }
 
 // Whether the path, or a link on the way from it, leads into the process's
@@ -80,18 +81,16 @@ std::optional<std::string> process_file_on_the_way(const std::filesystem::path& 
 void refuse_special_target(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   if (const std::optional<std::string> process_file = process_file_on_the_way(path))
-    throw RuntimeFailure("保存先「" + utf8_path(path) + "」はプログラムの入出力（" + *process_file +
-                         "）を指しています。別のファイル名を指定してください。");
+    throw RuntimeFailure(files_messages::save_target_is_process_file(path, *process_file));
   std::error_code ec;
   const fs::file_status own = fs::symlink_status(path, ec);
   if (ec || !fs::exists(own)) return;  // a new file, or a failure the write reports
   const fs::file_status status = fs::status(path, ec);
   if (fs::is_symlink(own) && (ec == std::errc::no_such_file_or_directory || (!ec && !fs::exists(status))))
-    throw RuntimeFailure("保存先「" + utf8_path(path) +
-                         "」は行き先のないシンボリックリンクです。別のファイル名を指定してください。");
+    throw RuntimeFailure(files_messages::save_target_dangling_link(path));
   if (ec) throw os_save_failure(ec, path);
   if (!fs::is_regular_file(status) && !fs::is_directory(status))
-    throw RuntimeFailure("保存先の" + not_regular_file_message(status, path) + "別のファイル名を指定してください。");
+    throw RuntimeFailure(files_messages::save_target_not_regular(path, status));
 }
 
 void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
@@ -103,9 +102,7 @@ void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, 
 void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
   const std::string ext = file_extension(path);
   if (ext == ".xls")
-    throw RuntimeFailure(
-        "旧形式のExcelファイル（.xls）には書き出せません。.xlsx 形式なら保存できますので、"
-        "ファイル名の拡張子を .xlsx にして保存してください。");
+    throw RuntimeFailure(files_messages::xls_not_writable());
   const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
   write_file_safely(path, ops, [&](TempFile& temp) {
     temp.close();  // the library opens the file by its name
@@ -150,11 +147,11 @@ void save_dataframe(const Table& df, const std::filesystem::path& path, std::str
       case SavedFormat::Workbook: save_workbook(df, path, ops, progress); break;
     }
   } catch (const std::system_error& e) {
-    throw RuntimeFailure(std::string("保存に失敗しました: ") + os_save_failure(e.code(), path).what());
+    throw RuntimeFailure(files_messages::save_failed(os_save_failure(e.code(), path).what()));
   } catch (const std::bad_alloc&) {
-    throw RuntimeFailure("保存に失敗しました: メモリが足りません。");
+    throw RuntimeFailure(files_messages::save_out_of_memory());
   } catch (const std::exception& e) {
-    throw RuntimeFailure(std::string("保存に失敗しました: ") + e.what());
+    throw RuntimeFailure(files_messages::save_failed(e.what()));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "common/file.h"
 #include "common/utf8_path.h"
 #include "files/encoding_internal.h"
+#include "files/files_messages.h"
 #include "text/decode.h"
 
 namespace sorvane {
@@ -222,9 +223,7 @@ std::string detect_encoding(const std::filesystem::path& path, std::size_t sampl
       last_error = failure.what();
     }
   }
-  std::string tried;
-  for (const std::string& encoding : candidates) tried += (tried.empty() ? "'" : ", '") + encoding + "'";
-  throw RuntimeFailure("文字コードの判定に失敗しました。\n試した候補: [" + tried + "]\n最後のエラー: " + last_error);
+  throw RuntimeFailure(files_messages::encoding_detection_failed(candidates, last_error));
 }
 
 }  // namespace sorvane

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "files/files_messages.h"
+
 namespace sorvane {
 namespace {
 
@@ -32,16 +34,12 @@ constexpr std::string_view kZip = "PK\x03\x04"sv;
 constexpr std::string_view kEmptyZip = "PK\x05\x06"sv;
 constexpr std::string_view kCompound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv;
 
-std::string refusal(std::string_view kind) {
-  return "このファイルは " + std::string(kind) + "です。CSV / Excel ファイルを選んでください。";
-}
-
 std::optional<std::string> known_other_kind(std::string_view head) {
   for (const Signature& s : kOtherKinds) {
     // "MZ" alone is two letters a text may start with: a program also
     // carries the PE header's offset at 0x3C, and "MZ" text rarely a NUL.
     if (s.magic == "MZ"sv && head.substr(0, 64).find('\0') == std::string_view::npos) continue;
-    if (head.starts_with(s.magic)) return refusal(s.kind);
+    if (head.starts_with(s.magic)) return files_messages::not_a_table_file(s.kind);
   }
   return std::nullopt;
 }
@@ -53,13 +51,11 @@ std::optional<std::string> other_file_kind(std::string_view head) {
   if (head.starts_with(kZip) || head.starts_with(kEmptyZip)) {
     // A workbook's parts are named in the zip's local headers near its start.
     if (head.find("xl/") != std::string_view::npos)
-      return std::string("このファイルは Excel ブック（.xlsx）です。拡張子を .xlsx にしてから開いてください。");
-    return refusal("ZIP 圧縮ファイル");
+      return files_messages::xlsx_with_other_name();
+    return files_messages::not_a_table_file("ZIP 圧縮ファイル");
   }
   if (head.starts_with(kCompound))
-    return std::string(
-        "このファイルは Excel 97-2003 ブック（.xls）などの Office 文書です。"
-        "Excel ブックなら拡張子を .xls にしてから開いてください。");
+    return files_messages::office_document_with_other_name();
   return std::nullopt;
 }
 

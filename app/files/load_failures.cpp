@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "files/files_messages.h"
 #include "files/wide_text_check.h"
 
 namespace sorvane {
@@ -81,9 +82,9 @@ std::size_t line_at_byte(std::string_view bytes, std::size_t offset, std::string
 }
 
 std::string explain_decode_failure(std::string_view bytes, const DecodeFailure& failure) {
-  return std::to_string(line_at_byte(bytes, failure.offset(), failure.encoding())) + " 行目に、文字コード " +
-         shown_name(failure.encoding()) + " では読めないバイトがあります（" + shown_bytes(bytes, failure.offset(), failure.encoding()) +
-         "）。";
+  return files_messages::undecodable_at_line(line_at_byte(bytes, failure.offset(), failure.encoding()),
+                                             shown_name(failure.encoding()),
+                                             shown_bytes(bytes, failure.offset(), failure.encoding()));
 }
 
 void LoadFailures::decode_failed(std::string_view bytes, const DecodeFailure& failure) {
@@ -100,8 +101,7 @@ void LoadFailures::parse_failed(std::string encoding, std::string explanation) {
 }
 
 void LoadFailures::discarded(std::string encoding) {
-  attempts_.push_back({Kind::Discarded, std::move(encoding), kWholeFile,
-                       "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。"});
+  attempts_.push_back({Kind::Discarded, std::move(encoding), kWholeFile, files_messages::no_separator_found()});
 }
 
 void LoadFailures::not_a_table(std::string encoding, std::string explanation) {

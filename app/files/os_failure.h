@@ -26,10 +26,6 @@ OsFailure os_failure(const std::system_error& failure, const std::filesystem::pa
 // A failure to save to path: a missing file there means a missing folder.
 OsFailure os_save_failure(std::error_code code, const std::filesystem::path& path);
 
-// "「{path}」は通常のファイルではありません（名前付きパイプ）。" for a path whose
-// status is no regular file and no folder.
-std::string not_regular_file_message(const std::filesystem::file_status& status, const std::filesystem::path& path);
-
 // Throws unless path names a regular file (through links): OsFailure when
 // it is missing, unreachable or a folder, RuntimeFailure for anything else
 // (a FIFO would block the first read until some program writes to it).

@@ -18,6 +18,7 @@
 #include "files/encoding_internal.h"
 #include "files/encoding_utils.h"
 #include "files/file_signature.h"
+#include "files/files_messages.h"
 #include "files/load_failures.h"
 #include "files/os_failure.h"
 #include "files/wide_text_check.h"
@@ -38,7 +39,6 @@ constexpr std::size_t kShownPairs = 12;
 // More broken places than this and the bytes are no text in the encoding:
 // nothing is offered to replace them.
 constexpr std::size_t kMaxReplaced = 10000;
-constexpr const char* kOutOfMemory = "CSV/TXTファイルの読み込みに失敗しました: メモリが足りません。";
 
 std::string read_small_sample(const fs::path& path, std::size_t size = kSeparatorSampleSize) {
   return read_file_bytes(path, size);
@@ -78,20 +78,6 @@ std::string tried_pair(std::string_view encoding, char separator) {
   return pair;
 }
 
-std::string failure_message(const std::vector<std::string>& tried, const std::optional<std::string>& last_error) {
-  std::string pairs = "[";
-  for (std::size_t i = 0; i < tried.size() && i < kShownPairs; ++i) {
-    if (i) pairs += ", ";
-    pairs += '"';
-    for (char c : tried[i]) pairs += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    pairs += '"';
-  }
-  pairs += "]";
-  return "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: " + pairs +
-         (tried.size() > kShownPairs ? " ..." : "") + "\n最後のエラー: " +
-         last_error.value_or("どの組み合わせでも1列にしか分かれませんでした");
-}
-
 // Zero bytes, or only a byte-order mark and line breaks: a file that really
 // holds nothing loads as an empty table.
 bool holds_no_text(std::string_view sample) {
@@ -103,18 +89,13 @@ bool holds_no_text(std::string_view sample) {
   return sample.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
-std::string too_many_places(const std::string& encoding) {
-  return "読めないバイトが " + std::to_string(kMaxReplaced) + " か所を超えるため、文字コード " + encoding +
-         " のテキストとして開けません。";
-}
-
 // The likeliest encoding read with U+FFFD for each invalid sequence, then
 // the separators in order as in a strict trial.
 LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
                           const std::vector<Separator>& separators) {
   try {
     ReplacedText replaced = decode_replacing(bytes, encoding, kMaxReplaced);
-    if (replaced.stopped) throw RuntimeFailure(too_many_places(encoding));
+    if (replaced.stopped) throw RuntimeFailure(files_messages::too_many_undecodable(kMaxReplaced, encoding));
     const std::size_t first_line = line_at_byte(bytes, replaced.first_offset, encoding);
     std::optional<std::string> last_error;
     for (const Separator& sep : separators) {
@@ -131,10 +112,9 @@ LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
         last_error = e.what();
       }
     }
-    throw RuntimeFailure(last_error.value_or(
-        "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。"));
+    throw RuntimeFailure(last_error.value_or(files_messages::no_separator_found()));
   } catch (const std::bad_alloc&) {
-    throw ResourceFailure(kOutOfMemory);
+    throw ResourceFailure(files_messages::text_out_of_memory());
   }
 }
 
@@ -171,13 +151,13 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
   for (const std::string& encoding : candidates) {
     if (damaged_utf8 && !decodes_in_place(encoding) && !is_wide_encoding(encoding)) {
       tried.push_back(tried_pair(encoding, separators.front().ch));
-      last_error = "文字コード " + encoding + " として読むと、UTF-8 の文字が化けます（ほぼ全体が UTF-8 のファイルです）。";
+      last_error = files_messages::reads_as_mojibake(encoding);
       failures.not_a_table(encoding, *last_error);
       continue;
     }
     if (utf16_nuls && !is_wide_encoding(encoding)) {
       tried.push_back(tried_pair(encoding, separators.front().ch));
-      last_error = "文字コード " + encoding + " として読むと、文字の間に NUL 文字が挟まります（UTF-16 の並びです）。";
+      last_error = files_messages::reads_with_nuls(encoding);
       failures.not_a_table(encoding, *last_error);
       continue;
     }
@@ -217,16 +197,16 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
       } catch (const ResourceFailure&) {
         throw;
       } catch (const std::bad_alloc&) {
-        throw ResourceFailure(kOutOfMemory);
+        throw ResourceFailure(files_messages::text_out_of_memory());
       } catch (const std::length_error&) {
-        throw ResourceFailure(kOutOfMemory);
+        throw ResourceFailure(files_messages::text_out_of_memory());
       } catch (const std::exception& e) {
         last_error = e.what();
         failures.parse_failed(encoding, e.what());
       }
     }
   }
-  std::string message = failure_message(tried, last_error);
+  std::string message = files_messages::text_load_failed(tried, kShownPairs, last_error);
   if (std::optional<std::string> best = failures.best()) message = *best + "\n\n" + message;
   const std::optional<std::string> undecodable = failures.undecodable_encoding();
   if (!undecodable) throw RuntimeFailure(message);
@@ -237,7 +217,7 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
     throw UndecodableBytesFailure(message, *undecodable, replaced.replaced,
                                   line_at_byte(bytes.bytes(), replaced.first_offset, *undecodable));
   } catch (const std::bad_alloc&) {
-    throw ResourceFailure(kOutOfMemory);
+    throw ResourceFailure(files_messages::text_out_of_memory());
   }
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+
+#include "files/files_messages.h"
 
 namespace sorvane {
 namespace {
@@ -84,14 +85,12 @@ std::optional<std::string> implausible_wide_text(std::string_view bytes, std::st
     const char32_t cp = next_code_point(text, i);
     if (cp == '\n' || cp == '\r') line_break = true;
     if (is_unexpected(cp)) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-      return "文字コード " + name + " として読むと、表には使われない文字（" + code + "）が現れます。";
+      return files_messages::unexpected_character(name, cp);
     }
   }
   // Without a line break the table is one header line at most: bytes that
   // were never UTF-16 read as such never hold a line feed's byte pair.
-  if (!line_break && !text.empty()) return "文字コード " + name + " として読むと、改行のない 1 行の文字列になります。";
+  if (!line_break && !text.empty()) return files_messages::single_line_text(name);
   return std::nullopt;
 }
 

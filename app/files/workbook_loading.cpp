@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "files/file_signature.h"
+#include "files/files_messages.h"
 #include "files/loading_internal.h"
 #include "files/os_failure.h"
 #include "files/text_file_bytes.h"
@@ -14,20 +15,19 @@
 namespace sorvane {
 
 Table load_workbook(const std::filesystem::path& path, JobProgress* progress) {
-  const std::string failed = "Excelファイルの読み込みに失敗しました: ";
   try {
     require_regular_file(path);
     if (std::optional<std::string> other = non_workbook_kind(read_file_bytes(path, 16))) throw RuntimeFailure(*other);
     return read_workbook(path, progress);
   } catch (const WorkbookReaderMissing& e) {
-    throw RuntimeFailure("Excelファイルを読み込むには '" + e.component() + "' が必要です。\nコマンド例: " +
-                         e.install_command());
+    throw RuntimeFailure(files_messages::workbook_reader_missing(e.component()));
   } catch (const std::bad_alloc&) {
-    throw RuntimeFailure(failed + "メモリが足りません");
+    throw RuntimeFailure(files_messages::workbook_out_of_memory());
   } catch (const std::system_error& e) {
-    throw RuntimeFailure(failed + (dynamic_cast<const OsFailure*>(&e) ? e.what() : os_failure(e, path).what()));
+    throw RuntimeFailure(
+        files_messages::workbook_load_failed(dynamic_cast<const OsFailure*>(&e) ? e.what() : os_failure(e, path).what()));
   } catch (const std::exception& e) {
-    throw RuntimeFailure(failed + e.what());
+    throw RuntimeFailure(files_messages::workbook_load_failed(e.what()));
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "common/errors.h"
 #include "gui/background_job.h"
+#include "gui/gui_messages.h"
 #include "gui/layout_helpers.h"
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
@@ -57,9 +58,7 @@ int scaled_header_height(int width, int height, int target_width) {
 
 RowFilterApp::RowFilterApp(UIConfig ui, std::shared_ptr<DialogProvider> dialogs, QWidget* parent)
     : QMainWindow(parent), ui_(std::move(ui)), dialogs_(std::move(dialogs)) {
-  if (ui_.values_columns < 1) {
-    throw InvalidArgument("値リストの数は 1 以上にしてください: " + std::to_string(ui_.values_columns));
-  }
+  if (ui_.values_columns < 1) throw InvalidArgument(gui_messages::bad_value_list_count(ui_.values_columns));
   if (!dialogs_) dialogs_ = std::make_shared<QtDialogProvider>();
   apply_theme(ui_.appearance_mode, ui_.color_theme);
 

@@ -15,9 +15,11 @@
 
 #include "common/errors.h"
 #include "common/job_progress.h"
+#include "common/utf8_path.h"
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
 #include "gui/done_dialog.h"
+#include "gui/gui_messages.h"
 #include "gui/open_folder_memory.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
@@ -25,6 +27,7 @@
 #include "gui/value_list_panel.h"
 #include "logic/group_choice.h"
 #include "table/cell.h"
+#include "table/table_messages.h"
 
 namespace sorvane {
 
@@ -70,7 +73,7 @@ std::uint64_t size_of_file(const std::filesystem::path& path) {
 // The extension with its dot as the name spells it ("NUMS.XLSX" gives
 // ".XLSX"); file_extension lower-cases it for comparisons.
 std::string extension_as_written(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = utf8_path(path.filename());
   return name.substr(name.size() - file_extension(path).size());
 }
 
@@ -131,7 +134,7 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
     return;
   }
   if (loaded->result.table.empty()) {
-    dialogs_->show_warning(this, QStringLiteral("空のファイル"), QStringLiteral("読み込んだファイルは空でした。"));
+    dialogs_->show_warning(this, QStringLiteral("空のファイル"), to_qstring(table_messages::empty_table()));
     return;
   }
   show_file_facts(file_facts(loaded->result));
@@ -201,12 +204,11 @@ void RowFilterApp::show_column_groups(const QString& column_name, std::vector<Va
 void RowFilterApp::on_run() {
   if (job_->busy()) return;
   if (!df_ || !file_path_ || !file_type_) {
-    dialogs_->show_warning(this, QStringLiteral("警告"), QStringLiteral("先にファイルを読み込んでください。"));
+    dialogs_->show_warning(this, QStringLiteral("警告"), to_qstring(gui_messages::no_file_loaded()));
     return;
   }
   if (value_groups_->empty()) {
-    dialogs_->show_warning(this, QStringLiteral("警告"),
-                           QStringLiteral("値リストが空です。先に列を選択してください。"));
+    dialogs_->show_warning(this, QStringLiteral("警告"), to_qstring(gui_messages::no_values_listed()));
     return;
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "gui/gui_messages.h"
 
 namespace sorvane {
 
@@ -105,7 +106,7 @@ AccentColors accent_colors(std::string_view color_theme) {
   if (color_theme == "blue") return {"#1f6aa5", "#144870"};
   if (color_theme == "dark-blue") return {"#3a7ebf", "#325882"};
   if (color_theme == "green") return {"#2fa572", "#106a43"};
-  throw InvalidArgument("不明なカラーテーマです: " + std::string(color_theme));
+  throw InvalidArgument(gui_messages::unknown_color_theme(color_theme));
 }
 
 void apply_theme(std::string_view appearance_mode, std::string_view color_theme) {
@@ -115,7 +116,7 @@ void apply_theme(std::string_view appearance_mode, std::string_view color_theme)
   } else if (appearance_mode == "light") {
     shades = &kLight;
   } else {
-    throw InvalidArgument("不明な外観モードです: " + std::string(appearance_mode));
+    throw InvalidArgument(gui_messages::unknown_appearance_mode(appearance_mode));
   }
   const AccentColors accent = accent_colors(color_theme);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/errors.h"
+#include "gui/gui_messages.h"
 
 namespace sorvane {
 
@@ -24,7 +25,7 @@ SizeSpec parse_geometry(const std::string& geometry) {
   SizeSpec size;
   if (x == std::string_view::npos || !parse_positive(text.substr(0, x), size.width) ||
       !parse_positive(text.substr(x + 1), size.height)) {
-    throw InvalidArgument("ウィンドウサイズの指定が不正です: " + geometry);
+    throw InvalidArgument(gui_messages::bad_window_size(geometry));
   }
   return size;
 }

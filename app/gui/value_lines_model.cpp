@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
 
 namespace sorvane {
@@ -59,7 +60,7 @@ QString value_tooltip_text(const ValueGroup& group) {
 
 ValueLinesModel::ValueLinesModel(int columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(columns), groups_(std::make_shared<const std::vector<ValueGroup>>()) {
-  if (columns < 1) throw InvalidArgument("値リストの数は 1 以上にしてください: " + std::to_string(columns));
+  if (columns < 1) throw InvalidArgument(gui_messages::bad_value_list_count(columns));
 }
 
 void ValueLinesModel::set_groups(std::shared_ptr<const std::vector<ValueGroup>> groups) {

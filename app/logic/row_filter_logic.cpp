@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "common/job_progress.h"
+#include "logic/logic_messages.h"
 
 namespace sorvane {
 namespace {
@@ -191,7 +192,7 @@ class GroupIndex {
 
 std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name, JobProgress* progress) {
   const auto column = df.find_column(column_name);
-  if (!column) throw LookupFailure("列が存在しません: " + text_form(column_name));
+  if (!column) throw LookupFailure(logic_messages::no_such_column(text_form(column_name)));
 
   // One pass: each row's group number; then the labels laid out group by
   // group in one shared buffer. Rows are looked up kLookahead rows after
@@ -269,7 +270,7 @@ Table apply_row_filter(const Table& df, std::span<const RowLabel> target_indices
   bool keep;
   if (mode == "delete") keep = false;
   else if (mode == "keep") keep = true;
-  else throw InvalidArgument("不正なモードです: " + std::string(mode));
+  else throw InvalidArgument(logic_messages::unknown_filter_mode(mode));
 
   // Row labels are below row_label_bound(), so a flag per label serves as
   // the set; labels no row carries are ignored.

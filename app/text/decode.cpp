@@ -1,12 +1,11 @@
 #include "text/decode.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "common/errors.h"
 #include "text/decode_internal.h"
+#include "text/text_messages.h"
 #include "text/utf8.h"
 
 namespace sorvane {
@@ -44,24 +43,14 @@ std::pair<Converter, std::size_t> by_byte_order_mark(std::string_view bytes, boo
 }  // namespace
 
 void throw_decode_failure(std::string_view encoding, std::string_view bytes, std::size_t offset) {
-  std::string shown;
-  const std::size_t end = std::min(bytes.size(), offset + 4);
-  for (std::size_t i = offset; i < end; ++i) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%s0x%02X", i == offset ? "" : " ",
-                  static_cast<unsigned>(static_cast<unsigned char>(bytes[i])));
-    shown += hex;
-  }
-  throw DecodeFailure(std::string(encoding), offset,
-                      "文字コード '" + std::string(encoding) + "' では読めないバイト列があります（位置 " +
-                          std::to_string(offset) + ": " + shown + "）");
+  throw DecodeFailure(std::string(encoding), offset, text_messages::undecodable_bytes(encoding, bytes, offset));
 }
 
 bool decodes_in_place(std::string_view encoding) { return encoding == "utf-8" || encoding == "utf-8-sig"; }
 
 std::size_t validate_in_place(std::string_view bytes, std::string_view encoding) {
   if (!decodes_in_place(encoding)) {
-    throw InvalidArgument("UTF-8 以外の文字コードはそのままでは使えません: '" + std::string(encoding) + "'");
+    throw InvalidArgument(text_messages::not_usable_in_place(encoding));
   }
   const std::size_t skip = encoding == "utf-8-sig" && bytes.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0;
   const std::size_t bad = find_invalid_utf8(bytes.substr(skip));
@@ -81,7 +70,7 @@ std::string decode(std::string_view bytes, std::string_view encoding, const JobP
       return decode_utf16_32(bytes, 0, n.converter, encoding, progress);
     return decode_japanese(bytes, n.converter, encoding, progress);
   }
-  throw InvalidArgument("未対応の文字コードです: '" + std::string(encoding) + "'");
+  throw InvalidArgument(text_messages::unknown_encoding(encoding));
 }
 
 }  // namespace sorvane

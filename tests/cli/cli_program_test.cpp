@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "common/utf8_path.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -33,10 +32,7 @@ const std::string kLineEnd = "\r\n";
 const std::string kLineEnd = "\n";
 #endif
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using sorvane::test::read_bytes;
 
 // Runs sorvane-cli with args (UTF-8), both its output streams into
 // output_file; returns its exit code, or -1 when it could not be started.
@@ -90,23 +86,15 @@ int run_cli_program(const std::vector<std::string>& args, const fs::path& output
 
 class CliProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    dir_ = fs::temp_directory_path() / ("sorvane_cli_program_" + std::to_string(rd()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_;
+  sorvane::test::TempFolder dir_;
 };
 
 TEST_F(CliProgram, TakesUnicodeArgumentsAndNames) {
-  const fs::path input = dir_ / sorvane::path_from_utf8("売上_한국_€.csv");
+  const fs::path input = dir_.path() / sorvane::path_from_utf8("売上_한국_€.csv");
   // cp932, CRLF line ends: 都道府県,件数 / 東京都,1 / 大阪府,2
-  std::ofstream(input, std::ios::binary) << "\x93\x73\x93\xB9\x95\x7B\x8C\xA7,\x8C\x8F\x90\x94\r\n"
-                                            "\x93\x8C\x8B\x9E\x93\x73,1\r\n\x91\xE5\x8D\xE3\x95\x7B,2\r\n";
+  sorvane::test::write_bytes(input,
+                             "\x93\x73\x93\xB9\x95\x7B\x8C\xA7,\x8C\x8F\x90\x94\r\n"
+                             "\x93\x8C\x8B\x9E\x93\x73,1\r\n\x91\xE5\x8D\xE3\x95\x7B,2\r\n");
   const fs::path printed = dir_ / "printed.txt";
   const std::string input_text = sorvane::utf8_path(input);
 
@@ -115,13 +103,13 @@ TEST_F(CliProgram, TakesUnicodeArgumentsAndNames) {
 
   ASSERT_EQ(run_cli_program({"filter", input_text, "--column", "都道府県", "--keep", "--value", "東京都"}, printed), 0)
       << read_bytes(printed);
-  const fs::path output = dir_ / sorvane::path_from_utf8("売上_한국_€_filtered.csv");
+  const fs::path output = dir_.path() / sorvane::path_from_utf8("売上_한국_€_filtered.csv");
   EXPECT_EQ(read_bytes(output), "\xEF\xBB\xBF都道府県,件数\r\n東京都,1\r\n");
   EXPECT_EQ(read_bytes(printed), "2 行を読み込み、1 行を書き出しました：" + sorvane::utf8_path(output) + kLineEnd);
 
   // Never over the input, whatever the spelling of its name.
-  EXPECT_EQ(run_cli_program({"filter", input_text, "--column", "都道府県", "--delete", "--value", "東京都",
-                             "--output", sorvane::utf8_path(dir_ / sorvane::path_from_utf8("./売上_한국_€.csv"))},
+  EXPECT_EQ(run_cli_program({"filter", input_text, "--column", "都道府県", "--delete", "--value", "東京都", "--output",
+                             sorvane::utf8_path(dir_.path() / sorvane::path_from_utf8("./売上_한국_€.csv"))},
                             printed),
             1);
   EXPECT_NE(read_bytes(printed).find("上書きできません"), std::string::npos) << read_bytes(printed);

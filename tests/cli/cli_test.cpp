@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -16,6 +14,8 @@
 
 #include "cli_app.h"
 #include "files/data_io.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 #include "table/table.h"
 
 namespace fs = std::filesystem;
@@ -29,14 +29,7 @@ struct Outcome {
   std::string err;
 };
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using sorvane::test::read_bytes;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
@@ -51,14 +44,6 @@ const std::string kOrders =
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("sorvane_cli_") + info->test_suite_name() + "_" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   Outcome run(std::vector<std::string> args, bool progress = false) {
     args.insert(args.begin(), "sorvane-cli");
     std::ostringstream out, err;
@@ -66,11 +51,7 @@ class CliTest : public ::testing::Test {
     return {code, out.str(), err.str()};
   }
 
-  fs::path file(const std::string& name, const std::string& bytes) {
-    const fs::path path = dir_ / fs::u8path(name);
-    write_bytes(path, bytes);
-    return path;
-  }
+  fs::path file(const std::string& name, const std::string& bytes) { return dir_.write(name, bytes); }
 
   fs::path copy_fixture(const std::string& name) {
     const fs::path path = dir_ / name;
@@ -96,7 +77,7 @@ class CliTest : public ::testing::Test {
     return path;
   }
 
-  fs::path dir_;
+  sorvane::test::TempFolder dir_;
 };
 
 // The text forms of one column of a written file, read back by the loader.
@@ -327,7 +308,7 @@ TEST_F(CliTest, DefaultOutputIsTheFilteredNameBesideTheInput) {
   const fs::path input = file("月次.売上.CSV", kOrders);
   const Outcome r = run({"filter", input.string(), "--column", "区分", "--keep", "--value", "B"});
   ASSERT_EQ(r.code, 0) << r.err;
-  const fs::path expected = dir_ / fs::u8path("月次.売上_filtered.CSV");
+  const fs::path expected = dir_ / "月次.売上_filtered.CSV";
   EXPECT_EQ(r.out, "5 行を読み込み、1 行を書き出しました：" + expected.string() + "\n");
   EXPECT_EQ(read_bytes(expected), kBom + "番号,区分,金額\r\n2,B,200\r\n");
 
@@ -374,7 +355,7 @@ TEST_F(CliTest, FailuresPrintTheWindowsMessageAndExitOne) {
       {{"inspect", (dir_ / "gone.xlsx").string()},
        "Excelファイルの読み込みに失敗しました: ファイルが見つかりません: " + (dir_ / "gone.xlsx").string()},
       {{"inspect", (dir_ / "gone.csv").string()}, "ファイルが見つかりません: " + (dir_ / "gone.csv").string()},
-      {{"inspect", dir_.string()}, "フォルダーです（ファイルを指定してください）: " + dir_.string()},
+      {{"inspect", dir_.path().string()}, "フォルダーです（ファイルを指定してください）: " + dir_.path().string()},
       {{"filter", orders, "--column", "区分", "--keep", "--output", (dir_ / "no" / "dir.csv").string()},
        "保存に失敗しました: "},
   };

@@ -5,14 +5,15 @@
 #include <random>
 
 #include "common/errors.h"
-#include "csv_test_support.h"
+#include "support/table_text.h"
+#include "support/throws.h"
 
 namespace sorvane {
 namespace {
 
-using testing::Cells;
-using testing::cells_of;
-using testing::labels_of;
+using test::Cells;
+using test::cells_of;
+using test::labels_of;
 constexpr std::nullopt_t NA = std::nullopt;
 
 struct ReadCase {
@@ -85,12 +86,7 @@ TEST(CsvReader, MalformedInputNamesTheLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      (void)parse_csv(c.text);
-      ADD_FAILURE() << "no failure";
-    } catch (const RuntimeFailure& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_THROW_MESSAGE((void)parse_csv(c.text), RuntimeFailure, c.message);
   }
 }
 
@@ -118,12 +114,8 @@ TEST(CsvReader, PaddingOfShortRecordsIsBoundedByTheText) {
   for (int i = 0; i < 5000; ++i) text += "x\n";
   for (unsigned threads : {1u, 3u}) {
     SCOPED_TRACE(threads);
-    try {
-      (void)parse_csv(text, {.parallel_min_bytes = 1000, .threads = threads});
-      ADD_FAILURE() << "parsed";
-    } catch (const ResourceFailure& e) {
-      EXPECT_NE(std::string(e.what()).find("見出し（2000 列）より項目の少ない行が多く"), std::string::npos) << e.what();
-    }
+    EXPECT_THROW_MESSAGE(((void)parse_csv(text, {.parallel_min_bytes = 1000, .threads = threads})), ResourceFailure,
+                         ::testing::HasSubstr("見出し（2000 列）より項目の少ない行が多く"));
   }
   // Ragged records within the bound load, padded.
   const Table ragged = read_csv(header + "\n" + "x\n" + "y,z\n");

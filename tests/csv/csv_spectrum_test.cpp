@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "csv_test_support.h"
+#include "support/bytes.h"
+#include "support/table_text.h"
 #include "table/csv/csv_reader.h"
 
 namespace sorvane {
@@ -20,13 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSuite = CSV_SPECTRUM_DIR;
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Cells whose expected text we deliberately do not take from the suite.
 struct Difference {
@@ -51,14 +43,14 @@ TEST_P(CsvSpectrum, GivesTheExpectedCells) {
   ASSERT_TRUE(fs::exists(csv) && fs::exists(json))
       << "csv-spectrum is not installed at " << kSuite << "; run scripts/fetch-test-data.sh with the build folder";
 
-  const Table t = read_csv(read_bytes(csv));
-  nlohmann::ordered_json expected = nlohmann::ordered_json::parse(read_bytes(json));
+  const Table t = read_csv(test::read_bytes(csv));
+  nlohmann::ordered_json expected = nlohmann::ordered_json::parse(test::read_bytes(json));
   if (!expected.is_array()) expected = nlohmann::ordered_json::array({expected});  // one case is a bare object
 
   ASSERT_EQ(t.row_count(), expected.size());
   std::vector<std::string> keys;
   for (const auto& item : expected.front().items()) keys.push_back(item.key());
-  EXPECT_EQ(testing::labels_of(t), keys);
+  EXPECT_EQ(test::labels_of(t), keys);
 
   const auto differences = kDifferences.find(name);
   for (std::size_t r = 0; r < t.row_count(); ++r) {

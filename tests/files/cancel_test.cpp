@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "common/job_progress.h"
 #include "files/data_io.h"
 #include "logic/row_filter_logic.h"
+#include "support/temp_folder.h"
 #include "table/csv/csv_reader.h"
 
 namespace sorvane {
@@ -20,19 +19,8 @@ namespace fs = std::filesystem;
 
 class CancelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("sorvane_cancel_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return dir_ / name;
-  }
-  std::size_t files() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
-  }
+  fs::path write(const std::string& name, const std::string& bytes) const { return dir_.write(name, bytes); }
+  std::size_t files() const { return dir_.entries().size(); }
   // Enough records for several progress blocks of every reader and writer.
   static std::string many_rows(std::string_view separator, std::size_t rows) {
     std::string text = "区分";
@@ -46,7 +34,7 @@ class CancelTest : public ::testing::Test {
     return text;
   }
 
-  fs::path dir_;
+  test::TempFolder dir_;
 };
 
 TEST_F(CancelTest, CancelledLoadThrowsJobCancelledForEveryReader) {

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -19,6 +17,9 @@
 #include "common/errors.h"
 #include "files/data_io.h"
 #include "files/encoding_internal.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
+#include "support/throws.h"
 #include "text/decode.h"
 
 namespace sorvane {
@@ -51,26 +52,15 @@ class FakeDetector : public CharsetDetector {
 
 class EncodingCandidates : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("sorvane-encoding-" + std::to_string(std::random_device{}()) + "-" +
-                                        testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path file(const std::string& bytes, const std::string& name = "input.csv") const {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return folder_.write(name, bytes);
   }
 
   static std::string data_file(const std::string& name) {
-    std::ifstream in(std::string(SORVANE_TEST_DATA) + "/encoding/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test::read_bytes(fs::path(SORVANE_TEST_DATA) / "encoding" / name);
   }
 
-  fs::path dir_;
+  test::TempFolder folder_;
 };
 
 const std::string kShiftJis = "\x8C\xDA\x8B\x71,\x8E\x81\x96\xBC\n1,\x8E\x52\x93\x63\n";  // 顧客,氏名 / 1,山田
@@ -209,7 +199,7 @@ TEST_F(EncodingCandidates, SampleIsHeadLineFeedAndTail) {
 }
 
 TEST_F(EncodingCandidates, UnreadableFileFailsWithTheSystemsText) {
-  const fs::path missing = dir_ / "missing.csv";
+  const fs::path missing = folder_ / "missing.csv";
   for (auto call : {+[](const fs::path& p) { get_encoding_candidates(p); },
                     +[](const fs::path& p) { detect_encoding(p); }}) {
     try {
@@ -220,7 +210,7 @@ TEST_F(EncodingCandidates, UnreadableFileFailsWithTheSystemsText) {
       EXPECT_NE(std::string(e.what()).find(std::strerror(ENOENT)), std::string::npos) << e.what();
     }
   }
-  EXPECT_THROW(read_sample(dir_, 200000, 50000), std::system_error);  // a folder
+  EXPECT_THROW(read_sample(folder_.path(), 200000, 50000), std::system_error);  // a folder
 }
 
 // An ISO-2022-JP file is 7-bit, so "utf-8-sig" reads it without error,
@@ -289,16 +279,11 @@ TEST_F(EncodingCandidates, DetectEncodingTakesTheFirstThatDecodes) {
   EXPECT_EQ(detect_encoding(file(kShiftJis), 200000, 50000, 0.7, nullptr), "cp932");
   const FakeDetector sjis("SHIFT_JIS", 0.99);
   EXPECT_EQ(detect_encoding(file(kShiftJis), 200000, 50000, 0.7, &sjis), "cp932");
-  try {
-    detect_encoding(file("\x81"), 200000, 50000, 0.7, nullptr);
-    ADD_FAILURE() << "no failure";
-  } catch (const RuntimeFailure& e) {
-    EXPECT_STREQ(e.what(),
-                 "文字コードの判定に失敗しました。\n"
-                 "試した候補: ['utf-8-sig', 'utf-8', 'cp932', 'shift_jis', 'euc-jp', 'iso-2022-jp', 'utf-16', "
-                 "'utf-16le', 'utf-16be']\n"
-                 "最後のエラー: 文字コード 'utf-16be' では読めないバイト列があります（位置 0: 0x81）");
-  }
+  EXPECT_THROW_MESSAGE(detect_encoding(file("\x81"), 200000, 50000, 0.7, nullptr), RuntimeFailure,
+                       "文字コードの判定に失敗しました。\n"
+                       "試した候補: ['utf-8-sig', 'utf-8', 'cp932', 'shift_jis', 'euc-jp', 'iso-2022-jp', 'utf-16', "
+                       "'utf-16le', 'utf-16be']\n"
+                       "最後のエラー: 文字コード 'utf-16be' では読めないバイト列があります（位置 0: 0x81）");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,40 +18,18 @@
 #include "common/errors.h"
 #include "files/data_io.h"
 #include "files/os_failure.h"
+#include "support/table_text.h"
+#include "support/temp_folder.h"
+#include "support/throws.h"
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir()
-      : path_(fs::temp_directory_path() /
-              ("sorvane-imperfect-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return path_ / name;
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::vector<std::string> labels_of(const Table& t) {
-  std::vector<std::string> out;
-  for (const Value& v : t.column_labels()) out.push_back(text_form(v));
-  return out;
-}
+using test::labels_of;
+// The cases below make their files in it.
+using TempDir = test::TempFolder;
 
 std::string utf16(const std::u16string& text, bool big_endian) {
   std::string out;
@@ -246,13 +223,13 @@ TEST(ImperfectFiles, EachCaseLoadsAsWhatItIsOrSaysWhyNot) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const fs::path path = c.make(dir);
+    if (!c.expected.failure.empty()) {
+      EXPECT_THROW_MESSAGE((void)load_table_file(path), std::exception, ::testing::StartsWith(c.expected.failure));
+      continue;
+    }
     try {
       const LoadResult r = load_table_file(path);
       const auto [table, kind] = load_dataframe(path);
-      if (!c.expected.failure.empty()) {
-        ADD_FAILURE() << "loaded as " << r.encoding.value_or("-") << ", " << r.table.row_count() << " rows";
-        continue;
-      }
       EXPECT_EQ(r.encoding, c.expected.encoding);
       EXPECT_EQ(table.row_count(), c.expected.rows);
       EXPECT_EQ(kind, "csv");
@@ -261,9 +238,7 @@ TEST(ImperfectFiles, EachCaseLoadsAsWhatItIsOrSaysWhyNot) {
       }
       EXPECT_EQ(r.replaced, 0u);
     } catch (const std::exception& e) {
-      const std::string message = e.what();
-      EXPECT_EQ(message.rfind(c.expected.failure, 0), 0u) << message;
-      EXPECT_FALSE(c.expected.failure.empty()) << message;
+      ADD_FAILURE() << "not loaded: " << e.what();
     }
   }
 }
@@ -272,19 +247,11 @@ TEST(ImperfectFiles, NonRegularFilesAreNamedAndTheSystemsCauseIsKept) {
 #ifndef _WIN32
   TempDir dir;
   ::mkfifo((dir.path() / "pipe.csv").c_str(), 0600);
-  try {
-    (void)load_dataframe(dir.path() / "pipe.csv");
-    ADD_FAILURE() << "loaded";
-  } catch (const RuntimeFailure& e) {
-    EXPECT_NE(std::string(e.what()).find("は通常のファイルではありません（名前付きパイプ）。"), std::string::npos)
-        << e.what();
-  }
-  try {
-    (void)load_dataframe("/dev/null");
-    ADD_FAILURE() << "loaded";
-  } catch (const RuntimeFailure& e) {
-    EXPECT_EQ(std::string(e.what()), "「/dev/null」は通常のファイルではありません（デバイス）。CSV / Excel ファイルを選んでください。");
-  }
+  EXPECT_THROW_MESSAGE((void)load_dataframe(dir.path() / "pipe.csv"), RuntimeFailure,
+                       ::testing::HasSubstr("は通常のファイルではありません（名前付きパイプ）。"));
+  EXPECT_THROW_MESSAGE(
+      (void)load_dataframe("/dev/null"), RuntimeFailure,
+      "「/dev/null」は通常のファイルではありません（デバイス）。CSV / Excel ファイルを選んでください。");
 #endif
   // The code survives the Japanese text, for callers that tell causes apart.
   try {

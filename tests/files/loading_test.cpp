@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -12,61 +11,24 @@
 #include "common/errors.h"
 #include "files/loading_internal.h"
 #include "files/text_file_bytes.h"
+#include "support/table_text.h"
+#include "support/temp_folder.h"
+#include "support/throws.h"
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Cells = std::vector<std::vector<std::optional<std::string>>>;
+using test::Cells;
+using test::cells_of;
+using test::labels_of;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
 constexpr std::nullopt_t NA = std::nullopt;
 
 fs::path fixture(const std::string& name) { return fs::path(SORVANE_TEST_DATA) / "loading" / name; }
-
-std::vector<std::string> labels_of(const Table& t) {
-  std::vector<std::string> out;
-  for (const Value& v : t.column_labels()) out.push_back(text_form(v));
-  return out;
-}
-
-Cells cells_of(const Table& t) {
-  Cells out(t.row_count());
-  for (std::size_t r = 0; r < t.row_count(); ++r) {
-    for (std::size_t c = 0; c < t.column_count(); ++c) {
-      const CellView cell = t.cell(c, r);
-      out[r].push_back(cell.is_missing() ? std::nullopt : std::optional<std::string>(text_form(cell)));
-    }
-  }
-  return out;
-}
-
-std::string load_failure(const fs::path& path) {
-  try {
-    (void)load_text_table(path);
-  } catch (const RuntimeFailure& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << path << " loaded";
-  return {};
-}
-
-class TempDir {
- public:
-  TempDir() : path_(fs::temp_directory_path() / ("sorvane-loading-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return path_ / name;
-  }
-
- private:
-  fs::path path_;
-};
 
 const std::vector<std::string> kStaffLabels{"社員番号", "氏名", "部署", "備考"};
 // The staff table with 髙 and ① replaced, as every encoding can hold it.
@@ -120,16 +82,12 @@ TEST(LoadTextTable, WindowsTabFileSkipsTheUtf8NamesAfterOneTryEach) {
 
   // The same file with a record of too many fields fails everywhere; the
   // pairs tried show that comma and semicolon never ran with a UTF-8 name.
-  const std::string message = load_failure(fixture("cp932_tab_bad_record.tsv"));
-  EXPECT_EQ(message.rfind("5 行目の項目が見出しより多くなっています（見出し 4 項目、この行 5 項目）。\n\n"
-                          "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
-                          "[\"utf-8-sig / sep='\\\\t'\", \"utf-8 / sep='\\\\t'\", ",
-                          0),
-            0u)
-      << message;
-  EXPECT_NE(message.find("\"cp932 / sep='\\\\t'\", \"cp932 / sep=','\", \"cp932 / sep=';'\""), std::string::npos)
-      << message;
-  EXPECT_EQ(message.find("utf-8 / sep=','"), std::string::npos);
+  EXPECT_THROW_MESSAGE((void)load_text_table(fixture("cp932_tab_bad_record.tsv")), RuntimeFailure,
+                       AllOf(StartsWith("5 行目の項目が見出しより多くなっています（見出し 4 項目、この行 5 項目）。\n\n"
+                                        "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
+                                        "[\"utf-8-sig / sep='\\\\t'\", \"utf-8 / sep='\\\\t'\", "),
+                             HasSubstr("\"cp932 / sep='\\\\t'\", \"cp932 / sep=','\", \"cp932 / sep=';'\""),
+                             Not(HasSubstr("utf-8 / sep=','"))));
 }
 
 TEST(LoadTextTable, SeparatorOrder) {
@@ -175,31 +133,30 @@ TEST(LoadTextTable, ZeroByteFileIsAnEmptyTable) {
 }
 
 TEST(LoadTextTable, FailureListsTwelvePairsAndMore) {
-  EXPECT_EQ(load_failure(fixture("one_column.txt")),
-            "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
-            "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: ["
-            "\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
-            "\"utf-8 / sep=','\", \"utf-8 / sep='\\\\t'\", \"utf-8 / sep=';'\", "
-            "\"cp932 / sep=','\", \"cp932 / sep='\\\\t'\", \"cp932 / sep=';'\", "
-            "\"shift_jis / sep=','\", \"shift_jis / sep='\\\\t'\", \"shift_jis / sep=';'\"] ...\n"
-            "最後のエラー: 文字コード 'utf-16be' では読めないバイト列があります（位置 20: 0x0A）");
+  EXPECT_THROW_MESSAGE(
+      (void)load_text_table(fixture("one_column.txt")), RuntimeFailure,
+      "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
+      "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: ["
+      "\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
+      "\"utf-8 / sep=','\", \"utf-8 / sep='\\\\t'\", \"utf-8 / sep=';'\", "
+      "\"cp932 / sep=','\", \"cp932 / sep='\\\\t'\", \"cp932 / sep=';'\", "
+      "\"shift_jis / sep=','\", \"shift_jis / sep='\\\\t'\", \"shift_jis / sep=';'\"] ...\n"
+      "最後のエラー: 文字コード 'utf-16be' では読めないバイト列があります（位置 20: 0x0A）");
 }
 
 TEST(LoadTextTable, NoSeparatorNearTheStartIsNeverAccepted) {
   // One column, or a separator only after the 50000-byte sample: every parse
   // fails or gives one column with a separator the sample lacks.
-  TempDir dir;
+  test::TempFolder dir;
   std::string late = "名前\n";
   while (late.size() <= 50000) late += "山田太郎\n";
   late += "佐藤,花子\n";
   for (const fs::path& path : {fixture("one_column.txt"), dir.write("late_comma.csv", late)}) {
     SCOPED_TRACE(path.filename());
-    const std::string message = load_failure(path);
-    EXPECT_NE(message.find("\n\nCSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
-                            "[\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
-                            "\"utf-8 / sep=','\", "),
-              std::string::npos)
-        << message;
+    EXPECT_THROW_MESSAGE((void)load_text_table(path), RuntimeFailure,
+                         HasSubstr("\n\nCSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
+                                   "[\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
+                                   "\"utf-8 / sep=','\", "));
   }
 }
 
@@ -223,7 +180,7 @@ std::string ascii_then_cp932(std::size_t ascii_bytes) {
 }
 
 TEST(LoadTextTable, LateNonUtf8ByteEndsTheUtf8Names) {
-  TempDir dir;
+  test::TempFolder dir;
   const std::string text = ascii_then_cp932(std::size_t{9} << 20);
   const LoadResult r = load_text_table(dir.write("late_cp932.csv", text));
   EXPECT_TRUE(r.encoding == "cp932" || r.encoding == "shift_jis") << *r.encoding;
@@ -233,7 +190,7 @@ TEST(LoadTextTable, LateNonUtf8ByteEndsTheUtf8Names) {
 }
 
 TEST(TextFileBytes, PartsReportTheFirstFaultAsOnePassDoes) {
-  TempDir dir;
+  test::TempFolder dir;
   std::string text = ascii_then_cp932(std::size_t{9} << 20);
   const std::size_t first_bad = text.size() - 7;
   text += "\xFF\xFF\n";  // a second fault, later still
@@ -269,7 +226,7 @@ TEST(LoadDataframe, ChoosesTheReaderByExtension) {
                {".xlsx", ""},          {"book.", ""},        {"noext", ""},      {"x.TSV", ".tsv"}};
   for (const auto& n : names) EXPECT_EQ(file_extension(n.name), n.extension) << n.name;
 
-  TempDir dir;
+  test::TempFolder dir;
   TableBuilder b(1);
   b.set_column_labels({std::string("列")});
   b.column(0).append_text("値");
@@ -287,14 +244,10 @@ TEST(LoadDataframe, ChoosesTheReaderByExtension) {
 }
 
 TEST(LoadDataframe, DeletedFiles) {
-  TempDir dir;
+  test::TempFolder dir;
   EXPECT_THROW((void)load_dataframe(dir.path() / "gone.csv"), std::system_error);
-  try {
-    (void)load_dataframe(dir.path() / "gone.xlsx");
-    ADD_FAILURE() << "loaded";
-  } catch (const RuntimeFailure& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Excelファイルの読み込みに失敗しました: ", 0), 0u) << e.what();
-  }
+  EXPECT_THROW_MESSAGE((void)load_dataframe(dir.path() / "gone.xlsx"), RuntimeFailure,
+                       StartsWith("Excelファイルの読み込みに失敗しました: "));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@ pkg_check_modules(SAVING_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 sorvane_test(saving_writer_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_writers_test.cpp
-  LIBS sorvane_files PkgConfig::SAVING_LIBZIP)
+  LIBS sorvane_files sorvane_test_support PkgConfig::SAVING_LIBZIP)
 
 sorvane_test(saving_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_test.cpp ${CMAKE_CURRENT_LIST_DIR}/unicode_names_test.cpp
-  LIBS sorvane_files PkgConfig::SAVING_LIBZIP)
+  LIBS sorvane_files sorvane_test_support PkgConfig::SAVING_LIBZIP)

@@ -14,31 +14,23 @@
 #include "common/utf8_path.h"
 #include "files/data_io.h"
 #include "saving_test_support.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
+#include "support/throws.h"
 #include "table/csv/csv_reader.h"
 
 namespace sorvane {
 namespace {
 
-using testing_support::read_bytes;
-using testing_support::ScratchFolder;
+using test::read_bytes;
+using test::TempFolder;
+using test::write_bytes;
 using testing_support::text_table;
-using testing_support::write_bytes;
 using testing_support::zip_member;
 
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 const std::string kMacroWorkbookType = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
-
-// The message of the failure save_dataframe raises, or "" when it succeeds.
-std::string save_failure(const Table& df, const std::filesystem::path& path, std::string_view kind,
-                         const std::optional<std::filesystem::path>& input = std::nullopt) {
-  try {
-    save_dataframe(df, path, kind, input);
-  } catch (const RuntimeFailure& e) {
-    return e.what();
-  }
-  return "";
-}
 
 Table sample() { return text_table({"地域", "値"}, {{"東京", "1,5"}, {"大阪", std::nullopt}}); }
 
@@ -80,7 +72,7 @@ TEST(DefaultFilteredName, StemTagExtension) {
 }
 
 TEST(SaveDataframe, TextTablesAreCommaSeparatedUtf8WithBomWhateverTheName) {
-  ScratchFolder dir;
+  TempFolder dir;
   const std::string expected = kBom + "地域,値\r\n東京,\"1,5\"\r\n大阪,\r\n";
   for (const char* name : {"out.csv", "list_filtered.tsv", "notes.txt", "looks_like.xlsx", "no_extension"}) {
     save_dataframe(sample(), dir / name, "csv");
@@ -89,7 +81,7 @@ TEST(SaveDataframe, TextTablesAreCommaSeparatedUtf8WithBomWhateverTheName) {
 }
 
 TEST(SaveDataframe, WorkbooksByName) {
-  ScratchFolder dir;
+  TempFolder dir;
   struct Case {
     const char* name;
     const std::string& type;
@@ -108,17 +100,18 @@ TEST(SaveDataframe, WorkbooksByName) {
 }
 
 TEST(SaveDataframe, LegacyXlsIsRefusedWithGuidance) {
-  ScratchFolder dir;
+  TempFolder dir;
   for (const char* name : {"book_filtered.xls", "BOOK.XLS"}) {
-    EXPECT_EQ(save_failure(sample(), dir / name, "excel"),
-              "保存に失敗しました: 旧形式のExcelファイル（.xls）には書き出せません。.xlsx 形式なら保存できますので、"
-              "ファイル名の拡張子を .xlsx にして保存してください。");
+    EXPECT_THROW_MESSAGE(
+        save_dataframe(sample(), dir / name, "excel"), RuntimeFailure,
+        "保存に失敗しました: 旧形式のExcelファイル（.xls）には書き出せません。.xlsx 形式なら保存できますので、"
+        "ファイル名の拡張子を .xlsx にして保存してください。");
   }
   EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST(SaveDataframe, ReplacesAnExistingFile) {
-  ScratchFolder dir;
+  TempFolder dir;
   write_bytes(dir / "out.csv", "an older and longer content than the table's");
   save_dataframe(sample(), dir / "out.csv", "csv");
   EXPECT_EQ(read_bytes(dir / "out.csv"), kBom + "地域,値\r\n東京,\"1,5\"\r\n大阪,\r\n");
@@ -126,33 +119,34 @@ TEST(SaveDataframe, ReplacesAnExistingFile) {
 }
 
 TEST(SaveDataframe, AFailedSaveLeavesTheExistingTargetUntouched) {
-  ScratchFolder dir;
+  TempFolder dir;
   write_bytes(dir / "out.xlsx", "the user's earlier workbook");
   // The writer stops at the third row: the cell is longer than Excel allows.
   const Table t = text_table({"c"}, {{"a"}, {"b"}, {std::string(40'000, 'x')}, {"d"}});
-  EXPECT_EQ(save_failure(t, dir / "out.xlsx", "excel"),
-            "保存に失敗しました: セルの文字数がExcelの上限（32,767 文字）を超えています: 列「c」の 4 行目");
+  EXPECT_THROW_MESSAGE(save_dataframe(t, dir / "out.xlsx", "excel"), RuntimeFailure,
+                       "保存に失敗しました: セルの文字数がExcelの上限（32,767 文字）を超えています: 列「c」の 4 行目");
   EXPECT_EQ(read_bytes(dir / "out.xlsx"), "the user's earlier workbook");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.xlsx"});
 }
 
 TEST(SaveDataframe, OperatingSystemFailuresNameTheTarget) {
-  ScratchFolder dir;
+  TempFolder dir;
   std::filesystem::create_directory(dir / "folder.csv");
   write_bytes(dir / "folder.csv" / "inside.txt", "kept");
-  EXPECT_EQ(save_failure(sample(), dir / "folder.csv", "csv"),
-            "保存に失敗しました: フォルダーです（ファイルを指定してください）: " + (dir / "folder.csv").string());
+  EXPECT_THROW_MESSAGE(
+      save_dataframe(sample(), dir / "folder.csv", "csv"), RuntimeFailure,
+      "保存に失敗しました: フォルダーです（ファイルを指定してください）: " + (dir / "folder.csv").string());
   EXPECT_EQ(read_bytes(dir / "folder.csv" / "inside.txt"), "kept");
 
   const auto nowhere = dir / "missing" / "out.xlsx";
-  EXPECT_EQ(save_failure(sample(), nowhere, "excel"),
-            "保存に失敗しました: 保存先のフォルダーが見つかりません: " + nowhere.string());
+  EXPECT_THROW_MESSAGE(save_dataframe(sample(), nowhere, "excel"), RuntimeFailure,
+                       "保存に失敗しました: 保存先のフォルダーが見つかりません: " + nowhere.string());
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder.csv"});
 }
 
 #ifndef _WIN32
 TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
-  ScratchFolder dir;
+  TempFolder dir;
   ::mkfifo((dir / "pipe.csv").c_str(), 0600);
   std::filesystem::create_symlink("/dev/null", dir / "null.csv");
   std::filesystem::create_symlink(dir / "nothing.csv", dir / "dangling.csv");
@@ -177,7 +171,8 @@ TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
   };
   for (const auto& c : cases) {
     for (const char* kind : {"csv", "excel"}) {
-      EXPECT_EQ(save_failure(sample(), dir / c.name, kind), c.message) << c.name << " " << kind;
+      EXPECT_THROW_MESSAGE(save_dataframe(sample(), dir / c.name, kind), RuntimeFailure, c.message)
+          << c.name << " " << kind;
     }
   }
   // Nothing was created, and the links still lead where they did.
@@ -190,7 +185,7 @@ TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
 #endif
 
 TEST(SaveDataframe, TheInputFileIsNeverWritten) {
-  ScratchFolder dir;
+  TempFolder dir;
   const auto input = dir / "in.csv";
   write_bytes(input, "地域,値\n東京,1\n");
   std::filesystem::create_directory(dir / "sub");
@@ -204,14 +199,14 @@ TEST(SaveDataframe, TheInputFileIsNeverWritten) {
 
   const std::string refused = "保存に失敗しました: 読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。";
   for (const auto& target : targets) {
-    EXPECT_EQ(save_failure(sample(), target, "csv", input), refused) << target;
-    EXPECT_EQ(save_failure(sample(), target, "excel", input), refused) << target;
+    EXPECT_THROW_MESSAGE(save_dataframe(sample(), target, "csv", input), RuntimeFailure, refused) << target;
+    EXPECT_THROW_MESSAGE(save_dataframe(sample(), target, "excel", input), RuntimeFailure, refused) << target;
   }
   EXPECT_EQ(read_bytes(input), "地域,値\n東京,1\n");
 
   // Another name beside it, or an input that has gone since it was read, is fine.
-  EXPECT_EQ(save_failure(sample(), dir / "in_filtered.csv", "csv", input), "");
-  EXPECT_EQ(save_failure(sample(), dir / "out.csv", "csv", dir / "gone.csv"), "");
+  EXPECT_NO_THROW(save_dataframe(sample(), dir / "in_filtered.csv", "csv", input));
+  EXPECT_NO_THROW(save_dataframe(sample(), dir / "out.csv", "csv", dir / "gone.csv"));
 }
 
 TEST(SaveDataframe, TextTableRoundTripKeepsEveryCellByteForByte) {
@@ -224,7 +219,7 @@ TEST(SaveDataframe, TextTableRoundTripKeepsEveryCellByteForByte) {
                              ",12345678901234567890,\"cr\rin\"\r\n"
                              "田中,,1.50\r\n";
   const Table read = read_csv(source.substr(kBom.size()));
-  ScratchFolder dir;
+  TempFolder dir;
   save_dataframe(read, dir / "out.csv", "csv");
   const std::string saved = read_bytes(dir / "out.csv");
   EXPECT_EQ(saved, source);
@@ -242,7 +237,7 @@ TEST(SaveDataframe, ATsvReadAndSavedIsCommaSeparatedUtf8WithTheSameCells) {
   const std::filesystem::path input = std::filesystem::path(SORVANE_TEST_DATA) / "saving" / "list.tsv";
   const auto [table, kind] = load_dataframe(input);
   ASSERT_EQ(kind, "csv");
-  ScratchFolder dir;
+  TempFolder dir;
   const auto output = dir / make_default_filtered_name(input);
   save_dataframe(table, output, kind, input);
   EXPECT_EQ(output.filename(), "list_filtered.tsv");
@@ -281,7 +276,7 @@ TEST(SaveDataframe, AWorkbookSavedAndReadBackKeepsItsTypes) {
   b.column(7).append_duration(Duration{0});
   const Table original = std::move(b).build();
 
-  ScratchFolder dir;
+  TempFolder dir;
   for (const char* name : {"typed.xlsx", "typed.xlsm"}) {
     save_dataframe(original, dir / name, "excel");
     const auto [read, kind] = load_dataframe(dir / name);

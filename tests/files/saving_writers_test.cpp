@@ -12,6 +12,9 @@
 #include "common/utf8_path.h"
 #include "files/safe_write.h"
 #include "saving_test_support.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
+#include "support/throws.h"
 #include "table/csv/csv_writer.h"
 #include "table/workbook/workbook_reader.h"
 #include "table/workbook/xlsx_writer.h"
@@ -19,11 +22,11 @@
 namespace sorvane {
 namespace {
 
-using testing_support::read_bytes;
-using testing_support::ScratchFolder;
+using test::read_bytes;
+using test::TempFolder;
+using test::write_bytes;
 using testing_support::sheet_cell;
 using testing_support::text_table;
-using testing_support::write_bytes;
 using testing_support::zip_member;
 
 const std::string kBom = "\xEF\xBB\xBF";
@@ -171,7 +174,7 @@ Table typed_table() {
 }
 
 TEST(XlsxWriter, HeaderRowAndTypedCells) {
-  ScratchFolder dir;
+  TempFolder dir;
   write_xlsx(typed_table(), dir / "typed.xlsx", WorkbookFormat::Xlsx);
   const std::string sheet = zip_member(dir / "typed.xlsx", "xl/worksheets/sheet1.xml");
   struct Case {
@@ -210,7 +213,7 @@ TEST(XlsxWriter, TimesAndDurationsAreNumbersInATimeFormat) {
   b.column(0).append_time_of_day(TimeOfDay{0});
   b.column(1).append_duration(Duration{36 * 3600});
   b.column(1).append_duration(Duration{-60});
-  ScratchFolder dir;
+  TempFolder dir;
   write_xlsx(std::move(b).build(), dir / "times.xlsx", WorkbookFormat::Xlsx);
   const std::string sheet = zip_member(dir / "times.xlsx", "xl/worksheets/sheet1.xml");
   EXPECT_EQ(sheet_cell(sheet, "A2"), R"(<c r="A2" s="1"><v>0.5</v></c>)");
@@ -237,7 +240,7 @@ TEST(XlsxWriter, KeepsTheSheetNameTheColumnFormatsAndLiteralEscapeLikeTexts) {
   b.column(2).append_text("_x0041_");
   b.column(2).append_text("a_x005f_b _x00G1_ _x12345");
   const Table table = std::move(b).build();
-  ScratchFolder dir;
+  TempFolder dir;
   write_xlsx(table, dir / "kept.xlsx", WorkbookFormat::Xlsx);
 
   EXPECT_NE(zip_member(dir / "kept.xlsx", "xl/workbook.xml").find(R"(<sheet name="売上明細")"), std::string::npos);
@@ -279,7 +282,7 @@ TEST(XlsxWriter, DatesOutsideExcelsCalendarAndNonFiniteNumbersStayText) {
   for (std::int32_t d : days) b.column(0).append_date(Date{d});
   b.column(1).append_floating(std::numeric_limits<double>::quiet_NaN());
   b.column(1).append_floating(-std::numeric_limits<double>::infinity());
-  ScratchFolder dir;
+  TempFolder dir;
   write_xlsx(std::move(b).build(), dir / "dates.xlsx", WorkbookFormat::Xlsx);
   const std::string sheet = zip_member(dir / "dates.xlsx", "xl/worksheets/sheet1.xml");
   EXPECT_EQ(sheet_cell(sheet, "A2"), R"(<c r="A2" t="inlineStr"><is><t>1899-12-31</t></is></c>)");
@@ -293,7 +296,7 @@ TEST(XlsxWriter, DatesOutsideExcelsCalendarAndNonFiniteNumbersStayText) {
 }
 
 TEST(XlsxWriter, XlsmIsMarkedMacroEnabled) {
-  ScratchFolder dir;
+  TempFolder dir;
   write_xlsx(typed_table(), dir / "plain.xlsx", WorkbookFormat::Xlsx);
   write_xlsx(typed_table(), dir / "macro.xlsm", WorkbookFormat::Xlsm);
   const std::string plain = zip_member(dir / "plain.xlsx", "[Content_Types].xml");
@@ -310,17 +313,15 @@ TEST(XlsxWriter, XlsmIsMarkedMacroEnabled) {
             zip_member(dir / "plain.xlsx", "xl/worksheets/sheet1.xml"));
 }
 
-std::string failure_text(const Table& t, const std::filesystem::path& path) {
-  try {
-    write_xlsx(t, path, WorkbookFormat::Xlsx);
-  } catch (const RuntimeFailure& e) {
-    return e.what();
-  }
-  return "";
+// Writes `t`, which fits a worksheet, or fails with `failure`.
+void expect_written_or_refused(const Table& t, const std::filesystem::path& path, bool fits,
+                               const std::string& failure) {
+  if (fits) EXPECT_NO_THROW(write_xlsx(t, path, WorkbookFormat::Xlsx));
+  else EXPECT_THROW_MESSAGE(write_xlsx(t, path, WorkbookFormat::Xlsx), RuntimeFailure, failure);
 }
 
 TEST(XlsxWriter, RefusesWhatAWorksheetCannotHold) {
-  ScratchFolder dir;
+  TempFolder dir;
   const auto path = dir / "limits.xlsx";
 
   // Rows: 1,048,576 including the header. Missing cells keep the test light.
@@ -329,18 +330,19 @@ TEST(XlsxWriter, RefusesWhatAWorksheetCannotHold) {
     b.set_column_labels({std::string("c")});
     b.column(0).reserve(rows);
     for (std::size_t i = 0; i < rows; ++i) b.column(0).append_missing();
-    EXPECT_EQ(failure_text(std::move(b).build(), path),
-              rows == 1'048'575 ? ""
-                                : "行数がExcelのワークシートの上限を超えています（見出しの行を含めて 1,048,576 行まで、"
-                                  "この表は 1,048,577 行）");
+    SCOPED_TRACE(rows);
+    expect_written_or_refused(std::move(b).build(), path, rows == 1'048'575,
+                              "行数がExcelのワークシートの上限を超えています（見出しの行を含めて 1,048,576 行まで、"
+                              "この表は 1,048,577 行）");
   }
   for (std::size_t columns : {std::size_t{16'384}, std::size_t{16'385}}) {
     TableBuilder b(columns);
     std::vector<Value> labels;
     for (std::size_t c = 0; c < columns; ++c) labels.push_back(std::int64_t(c));
     b.set_column_labels(std::move(labels));
-    EXPECT_EQ(failure_text(std::move(b).build(), path),
-              columns == 16'384 ? "" : "列数がExcelのワークシートの上限を超えています（16,384 列まで、この表は 16,385 列）");
+    SCOPED_TRACE(columns);
+    expect_written_or_refused(std::move(b).build(), path, columns == 16'384,
+                              "列数がExcelのワークシートの上限を超えています（16,384 列まで、この表は 16,385 列）");
   }
 
   // 32,767 characters a cell, counted as Excel counts them (UTF-16 units).
@@ -361,22 +363,18 @@ TEST(XlsxWriter, RefusesWhatAWorksheetCannotHold) {
   };
   for (const Case& c : cases) {
     const Table t = text_table({"長文"}, {{"short"}, {c.text}});
-    EXPECT_EQ(failure_text(t, path), c.fits ? "" : too_long) << c.text.size() << " bytes";
+    SCOPED_TRACE(std::to_string(c.text.size()) + " bytes");
+    expect_written_or_refused(t, path, c.fits, too_long);
   }
 }
 
 // --- Safe replacement of the target --------------------------------------
 
 TEST(File, NamesThePathItCannotOpenAndReportsAFailedClose) {
-  ScratchFolder dir;
+  TempFolder dir;
   const auto missing = dir / "無い.csv";
-  try {
-    const File file(missing, "rb");
-    ADD_FAILURE() << "opened a missing file";
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(e.code().value(), ENOENT);
-    EXPECT_EQ(std::string(e.what()), utf8_path(missing) + ": " + std::generic_category().message(ENOENT));
-  }
+  EXPECT_THROW_MESSAGE(File(missing, "rb"), std::system_error,
+                       utf8_path(missing) + ": " + std::generic_category().message(ENOENT));
 #ifndef _WIN32
   // What the stream still buffers is written out by close, which fails on a full disk.
   File full("/dev/full", "wb");
@@ -440,7 +438,7 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoTemporaryFile) {
                                         {Step::Close, EIO},        {Step::Sync, EIO},
                                         {Step::Replace, EBUSY}};
   for (const auto& [step, error] : cases) {
-    ScratchFolder dir;
+    TempFolder dir;
     const auto target = dir / "out.csv";
     write_bytes(target, "previous content");
     FailingOps ops(step, error);
@@ -462,7 +460,7 @@ TEST(SafeWrite, ReplacesTheTargetKeepingItsModeAndWritesThroughLinks) {
 #ifdef _WIN32
   GTEST_SKIP() << "POSIX modes and symbolic links";
 #endif
-  ScratchFolder dir;
+  TempFolder dir;
   const auto target = dir / "out.csv";
   write_bytes(target, "old");
   std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
@@ -491,7 +489,7 @@ TEST(SafeWrite, TemporaryNameCollisionsAreRetriedThenReported) {
    private:
     int taken_;
   };
-  ScratchFolder dir;
+  TempFolder dir;
   TakenNames some(3);
   write_file_safely(dir / "a.csv", some, [](TempFile& temp) { temp.write("a"); });
   EXPECT_EQ(read_bytes(dir / "a.csv"), "a");
@@ -504,7 +502,7 @@ TEST(SafeWrite, TemporaryNameCollisionsAreRetriedThenReported) {
 }
 
 TEST(SafeWrite, ABodyFailurePassesUnchangedAndRemovesTheTemporaryFile) {
-  ScratchFolder dir;
+  TempFolder dir;
   FileOps ops;
   EXPECT_THROW(write_file_safely(dir / "x.xlsx", ops,
                                  [](TempFile& temp) {

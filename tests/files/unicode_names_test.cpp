@@ -4,7 +4,6 @@
 // default name of the result, save (through a temporary file), the refusal
 // to write over the input, workbooks included.
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,19 +14,21 @@
 #include "common/utf8_path.h"
 #include "files/data_io.h"
 #include "saving_test_support.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::read_bytes;
-using testing_support::ScratchFolder;
-using testing_support::write_bytes;
+using test::read_bytes;
+using test::TempFolder;
+using test::write_bytes;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
 TEST(UnicodeFileNames, LoadSaveAndRefuseTheInput) {
-  ScratchFolder dir;
+  TempFolder dir;
   const fs::path input = dir.path() / path_from_utf8("売上_한국_€.csv");
   // cp932 with CRLF line ends: the saved text is UTF-8 with the same ends.
   write_bytes(input, "\x93\x73\x93\xB9\x95\x7B\x8C\xA7,\x8C\x8F\x90\x94\r\n\x93\x8C\x8B\x9E\x93\x73,1\r\n"
@@ -42,10 +43,7 @@ TEST(UnicodeFileNames, LoadSaveAndRefuseTheInput) {
 
   // Saved again over itself: replaced in one step, nothing left behind.
   save_dataframe(loaded.table, output, "csv", input);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(utf8_path(entry.path().filename()));
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"売上_한국_€.csv", "売上_한국_€_filtered.csv"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"売上_한국_€.csv", "売上_한국_€_filtered.csv"}));
 
   EXPECT_THROW(save_dataframe(loaded.table, input, "csv", input), RuntimeFailure);
   EXPECT_THROW(save_dataframe(loaded.table, dir.path() / path_from_utf8("./売上_한국_€.csv"), "excel", input),
@@ -54,7 +52,7 @@ TEST(UnicodeFileNames, LoadSaveAndRefuseTheInput) {
 }
 
 TEST(UnicodeFileNames, WorkbooksAreWrittenAndReadBack) {
-  ScratchFolder dir;
+  TempFolder dir;
   const fs::path folder = dir.path() / path_from_utf8("フォルダ_폴더");
   fs::create_directory(folder);
   const fs::path input = folder / path_from_utf8("名簿_€.csv");

@@ -4,6 +4,7 @@
 // encoding.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "files/damaged_utf8.h"
@@ -18,20 +19,28 @@ TEST(WideTextCheck, OnlyTableLikeTextPasses) {
     std::string bytes;  // only its start matters (byte-order mark)
     std::string text;
     const char* encoding;
-    bool plausible;
+    const char* explanation;  // none: plausible
   } cases[] = {
-      {"lines of text", "a", "番号,氏名\n1,山田\n", "utf-16", true},
-      {"one line", "a", "番号,氏名,部署", "utf-16le", false},
-      {"a control character", "a", "a,b\n\x01,2\n", "utf-16be", false},
-      {"a NUL character", "a", std::string("a,b\n\0,2\n", 8), "utf-32", false},
-      {"private use", "a", "a,b\n\xEE\x80\x80,2\n", "utf-16", false},
-      {"a noncharacter", "a", "a,b\n\xEF\xBF\xBE,2\n", "utf-16", false},
-      {"one line after a byte-order mark", "\xFF\xFE", "番号,氏名", "utf-16", true},
-      {"not a wide encoding", "a", "番号", "cp932", true},
+      {"lines of text", "a", "番号,氏名\n1,山田\n", "utf-16", nullptr},
+      {"one line", "a", "番号,氏名,部署", "utf-16le", "文字コード utf-16le として読むと、改行のない 1 行の文字列になります。"},
+      {"a control character", "a", "a,b\n\x01,2\n", "utf-16be",
+       "文字コード utf-16be として読むと、表には使われない文字（U+0001）が現れます。"},
+      {"a NUL character", "a", std::string("a,b\n\0,2\n", 8), "utf-32",
+       "文字コード utf-32 として読むと、表には使われない文字（U+0000）が現れます。"},
+      {"private use", "a", "a,b\n\xEE\x80\x80,2\n", "utf-16",
+       "文字コード utf-16 として読むと、表には使われない文字（U+E000）が現れます。"},
+      {"a noncharacter", "a", "a,b\n\xEF\xBF\xBE,2\n", "utf-16",
+       "文字コード utf-16 として読むと、表には使われない文字（U+FFFE）が現れます。"},
+      {"supplementary private use", "a", "a,b\n\xF3\xB0\x80\x80,2\n", "utf-16",
+       "文字コード utf-16 として読むと、表には使われない文字（U+F0000）が現れます。"},
+      {"one line after a byte-order mark", "\xFF\xFE", "番号,氏名", "utf-16", nullptr},
+      {"not a wide encoding", "a", "番号", "cp932", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(!implausible_wide_text(c.bytes, c.text, c.encoding).has_value(), c.plausible);
+    const std::optional<std::string> explanation = implausible_wide_text(c.bytes, c.text, c.encoding);
+    if (c.explanation == nullptr) EXPECT_EQ(explanation, std::nullopt);
+    else EXPECT_EQ(explanation, std::optional<std::string>(c.explanation));
   }
 }
 

@@ -4,10 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <string>
 
 #include "common/errors.h"
 #include "gui/resource_path.h"
+#include "gui/row_filter_app.h"
+#include "gui/theme.h"
 #include "gui/ui_config.h"
+#include "gui/value_lines_model.h"
+#include "support/throws.h"
 #include "gui_test_support.h"
 
 namespace sorvane {
@@ -20,6 +25,16 @@ TEST(ParseGeometry, ReadsWidthByHeight) {
   for (const char* bad : {"", "900", "900x", "x610", "900x610+10+10", "0x610", "-900x610", "900X610", " 900x610"}) {
     EXPECT_THROW(parse_geometry(bad), InvalidArgument) << bad;
   }
+}
+
+// A wrong setting stops the start with a message that quotes it.
+TEST(WindowSettings, RefusalsQuoteTheSetting) {
+  EXPECT_THROW_MESSAGE(parse_geometry("900x"), InvalidArgument, "ウィンドウサイズの指定が不正です: 900x");
+  EXPECT_THROW_MESSAGE(accent_colors("red"), InvalidArgument, "不明なカラーテーマです: red");
+  EXPECT_THROW_MESSAGE(apply_theme("sepia", "blue"), InvalidArgument, "不明な外観モードです: sepia");
+  EXPECT_THROW_MESSAGE(ValueLinesModel(0), InvalidArgument, "値リストの数は 1 以上にしてください: 0");
+  EXPECT_THROW_MESSAGE(RowFilterApp(UIConfig{.values_columns = -2}, nullptr), InvalidArgument,
+                       "値リストの数は 1 以上にしてください: -2");
 }
 
 TEST(ResourcePath, ResolvesBesideTheExecutable) {

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "support/table_text.h"
 
 namespace sorvane {
 namespace {
 
 using L = std::vector<RowLabel>;
+using test::row_labels_of;
 using Texts = std::vector<std::string>;
 
 // Column "c": rows 0..6 hold 東京, 1, (missing), 1.0, 大阪, 東京, (missing);
@@ -27,12 +29,6 @@ Table sample() {
   c.append_text("東京");
   c.append_missing();
   return std::move(b).build();
-}
-
-L labels_of(const Table& t) {
-  L out;
-  for (std::size_t i = 0; i < t.row_count(); ++i) out.push_back(t.row_label(i));
-  return out;
 }
 
 TEST(ChoiceByTexts, NamesGroupsByTextFormAndTheMissingGroup) {
@@ -72,7 +68,7 @@ TEST(TableToSave, NothingAskedSavesAnUnchangedCopyWhateverTheMode) {
   for (const GroupChoice& choice : {by_text, in_lists}) {
     EXPECT_TRUE(choice.asks_nothing);
     for (const char* mode : {"keep", "delete", "not a mode"})
-      EXPECT_EQ(labels_of(table_to_save(t, groups, choice, mode)), (L{0, 1, 2, 3, 4, 5, 6})) << mode;
+      EXPECT_EQ(row_labels_of(table_to_save(t, groups, choice, mode)), (L{0, 1, 2, 3, 4, 5, 6})) << mode;
   }
 }
 
@@ -87,8 +83,8 @@ TEST(TableToSave, TheWindowAndTheCommandLineSaveTheSameRows) {
   const GroupChoice by_text = choice_by_texts(groups, Texts{"東京"}, true);
   EXPECT_EQ(in_lists.ids, by_text.ids);
   for (const GroupChoice& choice : {in_lists, by_text}) {
-    EXPECT_EQ(labels_of(table_to_save(t, groups, choice, "keep")), (L{0, 2, 5, 6}));
-    EXPECT_EQ(labels_of(table_to_save(t, groups, choice, "delete")), (L{1, 3, 4}));
+    EXPECT_EQ(row_labels_of(table_to_save(t, groups, choice, "keep")), (L{0, 2, 5, 6}));
+    EXPECT_EQ(row_labels_of(table_to_save(t, groups, choice, "delete")), (L{1, 3, 4}));
     EXPECT_THROW(table_to_save(t, groups, choice, "KEEP"), InvalidArgument);
   }
 }
@@ -100,8 +96,8 @@ TEST(TableToSave, TextsNamingNoGroupStillFilter) {
   const auto groups = group_column_values(t, Value(std::string("c")));
   const GroupChoice choice = choice_by_texts(groups, Texts{"名古屋"}, false);
   EXPECT_FALSE(choice.asks_nothing);
-  EXPECT_TRUE(labels_of(table_to_save(t, groups, choice, "keep")).empty());
-  EXPECT_EQ(labels_of(table_to_save(t, groups, choice, "delete")).size(), 7u);
+  EXPECT_TRUE(row_labels_of(table_to_save(t, groups, choice, "keep")).empty());
+  EXPECT_EQ(row_labels_of(table_to_save(t, groups, choice, "delete")).size(), 7u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "support/table_text.h"
+#include "support/throws.h"
 
 namespace sorvane {
 namespace {
@@ -132,12 +134,7 @@ TEST(GroupColumnValues, HugeIntegersCompareExactly) {
 }
 
 TEST(GroupColumnValues, UnknownColumnFailsWithLookup) {
-  try {
-    group_column_values(text_column({"x"}), label("区分"));
-    FAIL();
-  } catch (const LookupFailure& e) {
-    EXPECT_STREQ(e.what(), "列が存在しません: 区分");
-  }
+  EXPECT_THROW_MESSAGE(group_column_values(text_column({"x"}), label("区分")), LookupFailure, "列が存在しません: 区分");
 }
 
 TEST(GroupColumnValues, GroupsAFilteredTableByItsOwnRows) {
@@ -213,12 +210,10 @@ TEST(ApplyRowFilter, DeleteAndKeep) {
   for (const auto& c : cases) {
     const Table out = apply_row_filter(t, c.targets, c.mode);
     EXPECT_EQ(out.column_count(), 1u);
-    L got;
     for (std::size_t i = 0; i < out.row_count(); ++i) {
-      got.push_back(out.row_label(i));
       EXPECT_EQ(out.cell(0, i).as_text(), "r" + std::to_string(out.row_label(i)));
     }
-    EXPECT_EQ(got, c.expected) << c.mode;
+    EXPECT_EQ(test::row_labels_of(out), c.expected) << c.mode;
   }
   EXPECT_EQ(t.row_count(), 5u);
 }
@@ -226,12 +221,7 @@ TEST(ApplyRowFilter, DeleteAndKeep) {
 TEST(ApplyRowFilter, InvalidModeNamesIt) {
   const Table t = text_column({"a"});
   for (const char* mode : {"Delete", "KEEP", ""}) {
-    try {
-      apply_row_filter(t, {}, mode);
-      FAIL() << mode;
-    } catch (const InvalidArgument& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("不正なモードです: ") + mode);
-    }
+    EXPECT_THROW_MESSAGE(apply_row_filter(t, {}, mode), InvalidArgument, std::string("不正なモードです: ") + mode);
   }
 }
 

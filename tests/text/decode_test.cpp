@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "support/throws.h"
 
 namespace sorvane {
 namespace {
@@ -81,7 +82,7 @@ TEST(Decode, LongTextComesOutWhole) {
   EXPECT_EQ(decode(repeat("\xC5\xEC\xB5\xFE,\x8E\xB6 1\n", 50000), "euc-jp"), text);
 }
 
-// ISO-2022-JP is checked ahead of iconv in blocks of 64 KiB: characters
+// ISO-2022-JP is decoded block by block: characters
 // and escapes cut by a block edge must come out whole.
 TEST(Decode, Iso2022JpAcrossScanBlocks) {
   const std::string unit = "\x1B$B" + repeat("\x30\x21", 1000) + "\x1B(Bxy";  // 2008 bytes
@@ -130,6 +131,14 @@ TEST(Decode, RejectsNamesItDoesNotKnow) {
   for (const char* name : {"UTF-8", "utf8", "latin-1", "utf-32le", "", "shift-jis"}) {
     EXPECT_THROW(decode("abc", name), InvalidArgument) << name;
   }
+}
+
+// The refusal quotes the name as given, so a caller's typo shows.
+TEST(Decode, RefusalOfANameQuotesIt) {
+  EXPECT_THROW_MESSAGE(decode("abc", "latin-1"), InvalidArgument, "未対応の文字コードです: 'latin-1'");
+  EXPECT_THROW_MESSAGE(decode("abc", ""), InvalidArgument, "未対応の文字コードです: ''");
+  EXPECT_THROW_MESSAGE(validate_in_place("abc", "cp932"), InvalidArgument,
+                       "UTF-8 以外の文字コードはそのままでは使えません: 'cp932'");
 }
 
 TEST(InPlace, OnlyTheUtf8NamesDecodeInPlace) {

@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/errors.h"
+#include "support/bytes.h"
 #include "text/decode.h"
 
 namespace sorvane {
@@ -24,29 +25,11 @@ struct Expected {
   std::size_t offset = 0;  // when not
 };
 
+using test::from_hex;
+using test::to_hex;
+
 std::string read_file(const std::string& name) {
-  std::ifstream in(std::string(SORVANE_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string from_hex(const std::string& hex) {
-  std::string bytes;
-  if (hex == "-") return bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return bytes;
-}
-
-std::string to_hex(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
+  return test::read_bytes(std::filesystem::path(SORVANE_TEST_DATA) / name);
 }
 
 Expected parse_result(const std::string& text) {
@@ -128,7 +111,8 @@ TEST_P(LegacyVectors, MatchReference) {
     if (line.empty() || line[0] == '#') continue;
     const auto space = line.find(' ');
     if (line.starts_with("pairs ")) {
-      prefixes.push_back(from_hex(line.substr(space + 1)));
+      const std::string prefix = line.substr(space + 1);
+      prefixes.push_back(prefix == "-" ? "" : from_hex(prefix));  // "-": no prefix
     } else {
       listed[from_hex(line.substr(0, space))] = parse_result(line.substr(space + 1));
     }

@@ -10,51 +10,42 @@
 
 #include "common/errors.h"
 #include "common/utf8_path.h"
+#include "support/throws.h"
 #include "table/workbook/workbook_reader.h"
 #include "workbook_test_support.h"
 
 namespace sorvane {
 namespace {
 
-// The message of the RuntimeFailure that reading `path` throws; "" if it reads.
-std::string failure(const std::filesystem::path& path) {
-  try {
-    read_workbook(path);
-  } catch (const RuntimeFailure& e) {
-    return e.what();
-  }
-  return "";
-}
+using ::testing::HasSubstr;
 
-std::string package_failure(const std::vector<test::ZipMember>& members) {
-  test::TempDir dir;
+// Reads a package of these members, from a file of its own.
+void read_package(const std::vector<test::ZipMember>& members) {
+  test::TempFolder dir;
   const auto path = dir / "bad.xlsx";
   test::write_zip(path, members);
-  return failure(path);
+  read_workbook(path);
 }
 
-std::string sheet_failure(std::string_view sheet_data) {
-  return package_failure(test::one_sheet(sheet_data).members());
-}
-
-#define EXPECT_HAS(text, part) EXPECT_NE((text).find(part), std::string::npos) << "message: " << (text)
+void read_sheet(std::string_view sheet_data) { read_package(test::one_sheet(sheet_data).members()); }
 
 const char* kHeaderRow = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>h</t></is></c></row>)";
 
 TEST(BadInput, NotAWorkbook) {
-  test::TempDir dir;
-  test::write_file(dir / "text.xlsx", "a,b,c\n1,2,3\n");
-  EXPECT_HAS(failure(dir / "text.xlsx"), "Excelのブックではありません");
-  test::write_file(dir / "empty.xlsx", "");
-  EXPECT_EQ(failure(dir / "empty.xlsx"), "ファイルが空です");
-  test::write_file(dir / "short.xls", "PK");
-  EXPECT_HAS(failure(dir / "short.xls"), "Excelのブックではありません");
+  test::TempFolder dir;
+  test::write_bytes(dir / "text.xlsx", "a,b,c\n1,2,3\n");
+  EXPECT_THROW_MESSAGE(read_workbook(dir / "text.xlsx"), RuntimeFailure, HasSubstr("Excelのブックではありません"));
+  test::write_bytes(dir / "empty.xlsx", "");
+  EXPECT_THROW_MESSAGE(read_workbook(dir / "empty.xlsx"), RuntimeFailure, "ファイルが空です");
+  test::write_bytes(dir / "short.xls", "PK");
+  EXPECT_THROW_MESSAGE(read_workbook(dir / "short.xls"), RuntimeFailure, HasSubstr("Excelのブックではありません"));
   // A zip that is no workbook, such as a word-processor document.
-  EXPECT_HAS(package_failure({{"word/document.xml", "<document/>"}}), "ブックの本体（xl/workbook.xml）がありません");
+  EXPECT_THROW_MESSAGE(read_package({{"word/document.xml", "<document/>"}}), RuntimeFailure,
+                       HasSubstr("ブックの本体（xl/workbook.xml）がありません"));
 }
 
 TEST(BadInput, TruncatedAndDamagedArchives) {
-  test::TempDir dir;
+  test::TempFolder dir;
   std::string data(kHeaderRow);
   for (int r = 2; r < 3000; ++r)
     data += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r * 7919 % 10007) +
@@ -64,17 +55,18 @@ TEST(BadInput, TruncatedAndDamagedArchives) {
   // The sheet first, so that the middle of the file is its compressed data.
   std::rotate(members.begin(), members.begin() + 2, members.begin() + 3);
   test::write_zip(dir / "good.xlsx", members);
-  const std::string good = test::read_file(dir / "good.xlsx");
+  const std::string good = test::read_bytes(dir / "good.xlsx");
   ASSERT_EQ(test::rows(read_workbook(dir / "good.xlsx")).size(), 2998u);
 
   for (std::size_t keep : {good.size() / 2, good.size() - 10, std::size_t{30}}) {
-    test::write_file(dir / "cut.xlsx", good.substr(0, keep));
-    EXPECT_HAS(failure(dir / "cut.xlsx"), "ファイルが壊れているか途中で切れています");
+    test::write_bytes(dir / "cut.xlsx", good.substr(0, keep));
+    EXPECT_THROW_MESSAGE(read_workbook(dir / "cut.xlsx"), RuntimeFailure,
+                         HasSubstr("ファイルが壊れているか途中で切れています"));
   }
   std::string damaged = good;
   for (std::size_t i = damaged.size() * 2 / 5; i < damaged.size() * 2 / 5 + 64; ++i) damaged[i] = static_cast<char>(~damaged[i]);
-  test::write_file(dir / "damaged.xlsx", damaged);
-  EXPECT_HAS(failure(dir / "damaged.xlsx"), "xl/worksheets/sheet1.xml");
+  test::write_bytes(dir / "damaged.xlsx", damaged);
+  EXPECT_THROW_MESSAGE(read_workbook(dir / "damaged.xlsx"), RuntimeFailure, HasSubstr("xl/worksheets/sheet1.xml"));
 }
 
 TEST(BadInput, MissingParts) {
@@ -84,34 +76,40 @@ TEST(BadInput, MissingParts) {
     std::erase_if(members, [&](const test::ZipMember& m) { return m.name == name; });
     return members;
   };
-  EXPECT_HAS(package_failure(without("xl/worksheets/sheet1.xml")),
-             "最初のワークシートの部品 xl/worksheets/sheet1.xml がありません");
-  EXPECT_HAS(package_failure(without("xl/_rels/workbook.xml.rels")), "ワークシートがありません");
+  EXPECT_THROW_MESSAGE(read_package(without("xl/worksheets/sheet1.xml")), RuntimeFailure,
+                       HasSubstr("最初のワークシートの部品 xl/worksheets/sheet1.xml がありません"));
+  EXPECT_THROW_MESSAGE(read_package(without("xl/_rels/workbook.xml.rels")), RuntimeFailure,
+                       HasSubstr("ワークシートがありません"));
   p.shared_strings = test::shared_strings("<si><t>x</t></si>");
-  EXPECT_HAS(package_failure(without("xl/sharedStrings.xml")), "共有文字列の部品 xl/sharedStrings.xml がありません");
+  EXPECT_THROW_MESSAGE(read_package(without("xl/sharedStrings.xml")), RuntimeFailure,
+                       HasSubstr("共有文字列の部品 xl/sharedStrings.xml がありません"));
   test::PackageSpec charts_only;
   charts_only.sheets.push_back({"<chartsheet/>", "", true});
-  EXPECT_HAS(package_failure(charts_only.members()), "ブックにワークシートがありません");
+  EXPECT_THROW_MESSAGE(read_package(charts_only.members()), RuntimeFailure,
+                       HasSubstr("ブックにワークシートがありません"));
 }
 
 TEST(BadInput, MalformedXml) {
-  EXPECT_HAS(sheet_failure("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), "xl/worksheets/sheet1.xml のXMLが壊れています");
-  EXPECT_HAS(sheet_failure("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&undefined;</t></is></c></row>"),
-             "のXMLが壊れています");
+  EXPECT_THROW_MESSAGE(read_sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), RuntimeFailure,
+                       HasSubstr("xl/worksheets/sheet1.xml のXMLが壊れています"));
+  EXPECT_THROW_MESSAGE(read_sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&undefined;</t></is></c></row>"),
+                       RuntimeFailure, HasSubstr("のXMLが壊れています"));
   test::PackageSpec p = test::one_sheet(kHeaderRow);
   p.shared_strings = "<sst><si><t>unclosed</si></sst>";
-  EXPECT_HAS(package_failure(p.members()), "xl/sharedStrings.xml のXMLが壊れています");
+  EXPECT_THROW_MESSAGE(read_package(p.members()), RuntimeFailure,
+                       HasSubstr("xl/sharedStrings.xml のXMLが壊れています"));
   std::vector<test::ZipMember> members = test::one_sheet(kHeaderRow).members();
   for (auto& m : members)
     if (m.name == "xl/workbook.xml") m.data = "\xff\xfe not xml";
-  EXPECT_HAS(package_failure(members), "xl/workbook.xml のXMLが壊れています");
+  EXPECT_THROW_MESSAGE(read_package(members), RuntimeFailure, HasSubstr("xl/workbook.xml のXMLが壊れています"));
 }
 
 TEST(BadInput, DeepNestingIsRefused) {
   // Compresses to almost nothing and would make the parser hold every open element.
   std::string nested;
   for (int i = 0; i < 100000; ++i) nested += "<a>";
-  EXPECT_HAS(sheet_failure(nested), "xl/worksheets/sheet1.xml: 要素の入れ子が深すぎます（256 段まで）");
+  EXPECT_THROW_MESSAGE(read_sheet(nested), RuntimeFailure,
+                       HasSubstr("xl/worksheets/sheet1.xml: 要素の入れ子が深すぎます（256 段まで）"));
 }
 
 TEST(BadInput, DocumentTypesAndEntitiesAreRefused) {
@@ -123,17 +121,19 @@ TEST(BadInput, DocumentTypesAndEntitiesAreRefused) {
   for (const std::string& prolog : {laughs, external}) {
     test::PackageSpec p = test::one_sheet(kHeaderRow);
     p.sheets[0].xml = prolog + "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lol3;&xxe;</t></is></c></row></sheetData></worksheet>";
-    EXPECT_HAS(package_failure(p.members()), "xl/worksheets/sheet1.xml: 文書型宣言（DOCTYPE）を含むため読み込みません");
+    EXPECT_THROW_MESSAGE(read_package(p.members()), RuntimeFailure,
+                         HasSubstr("xl/worksheets/sheet1.xml: 文書型宣言（DOCTYPE）を含むため読み込みません"));
     p = test::one_sheet(kHeaderRow);
     p.shared_strings = prolog + "<sst><si><t>&lol3;</t></si></sst>";
-    EXPECT_HAS(package_failure(p.members()), "xl/sharedStrings.xml: 文書型宣言（DOCTYPE）");
+    EXPECT_THROW_MESSAGE(read_package(p.members()), RuntimeFailure,
+                         HasSubstr("xl/sharedStrings.xml: 文書型宣言（DOCTYPE）"));
   }
 }
 
 // Sets the uncompressed size that the local header and the central directory
 // record of `member` declare.
 void declare_size(const std::filesystem::path& path, const std::string& member, std::uint32_t size) {
-  std::string zip = test::read_file(path);
+  std::string zip = test::read_bytes(path);
   auto patch = [&](const char* signature, std::size_t size_at, std::size_t name_length_at, std::size_t name_at) {
     for (std::size_t i = zip.find(signature); i != std::string::npos; i = zip.find(signature, i + 1)) {
       std::uint16_t name_length = 0;
@@ -143,23 +143,27 @@ void declare_size(const std::filesystem::path& path, const std::string& member, 
   };
   patch("PK\x03\x04", 22, 26, 30);
   patch("PK\x01\x02", 24, 28, 46);
-  test::write_file(path, zip);
+  test::write_bytes(path, zip);
 }
 
 TEST(BadInput, ZipBombs) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "bomb.xlsx";
   std::string rows(kHeaderRow);
   for (int r = 2; r < 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
   test::write_zip(path, test::one_sheet(rows).members());
-  ASSERT_EQ(failure(path), "");
+  ASSERT_NO_THROW(read_workbook(path));
 
   declare_size(path, "xl/worksheets/sheet1.xml", 0xFFFFFF00u);  // declares 4 GiB
-  EXPECT_HAS(failure(path), "xl/worksheets/sheet1.xml の展開後のサイズ（4294967040 バイト）がファイルの大きさに比べて大きすぎます");
+  EXPECT_THROW_MESSAGE(
+      read_workbook(path), RuntimeFailure,
+      HasSubstr(
+          "xl/worksheets/sheet1.xml の展開後のサイズ（4294967040 バイト）がファイルの大きさに比べて大きすぎます"));
 
   test::write_zip(path, test::one_sheet(rows).members());
   declare_size(path, "xl/worksheets/sheet1.xml", 100);  // inflates past what it declares
-  EXPECT_HAS(failure(path), "xl/worksheets/sheet1.xml が記録された大きさを超えています");
+  EXPECT_THROW_MESSAGE(read_workbook(path), RuntimeFailure,
+                       HasSubstr("xl/worksheets/sheet1.xml が記録された大きさを超えています"));
 
   // Honest sizes, each below the limit, together 260 MB from a few hundred
   // kilobytes: the shared strings take their part of the budget first.
@@ -168,16 +172,20 @@ TEST(BadInput, ZipBombs) {
   p.shared_strings = test::shared_strings(std::string(std::size_t{130} << 20, ' '));
   test::write_zip(path, p.members(), 1);
   EXPECT_LT(std::filesystem::file_size(path), std::uintmax_t{4} << 20);
-  EXPECT_HAS(failure(path), "xl/worksheets/sheet1.xml の展開後のサイズ（" + std::to_string(p.sheets[0].xml.size()) +
-                                " バイト）がファイルの大きさに比べて大きすぎます");
+  EXPECT_THROW_MESSAGE(
+      read_workbook(path), RuntimeFailure,
+      HasSubstr("xl/worksheets/sheet1.xml の展開後のサイズ（" + std::to_string(p.sheets[0].xml.size()) +
+                " バイト）がファイルの大きさに比べて大きすぎます"));
 }
 
 TEST(BadInput, EncryptedWorkbooks) {
   const std::string message = "パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください";
-  EXPECT_EQ(failure(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xlsx"), message);
-  EXPECT_EQ(failure(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xls"), message);
+  EXPECT_THROW_MESSAGE(read_workbook(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xlsx"), RuntimeFailure,
+                       message);
+  EXPECT_THROW_MESSAGE(read_workbook(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xls"), RuntimeFailure,
+                       message);
   // A zip whose members carry zip encryption.
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "zipcrypto.xlsx";
   const std::vector<test::ZipMember> members = test::one_sheet(kHeaderRow).members();
   int error = 0;
@@ -189,7 +197,7 @@ TEST(BadInput, EncryptedWorkbooks) {
     ASSERT_EQ(zip_file_set_encryption(z, static_cast<zip_uint64_t>(i), ZIP_EM_AES_256, "secret"), 0);
   }
   ASSERT_EQ(zip_close(z), 0);
-  EXPECT_HAS(failure(path), "が暗号化されていて読めません");
+  EXPECT_THROW_MESSAGE(read_workbook(path), RuntimeFailure, HasSubstr("が暗号化されていて読めません"));
 }
 
 TEST(BadInput, ImpossibleCells) {
@@ -212,17 +220,17 @@ TEST(BadInput, ImpossibleCells) {
       {R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)",
        "ワークシートの使用範囲がセルの数に比べて大きすぎます"},
   };
-  for (const auto& c : cases) EXPECT_HAS(sheet_failure(c.sheet_data), c.message);
+  for (const auto& c : cases) EXPECT_THROW_MESSAGE(read_sheet(c.sheet_data), RuntimeFailure, HasSubstr(c.message));
 }
 
 TEST(BadInput, FilesThatCannotBeRead) {
-  test::TempDir dir;
+  test::TempFolder dir;
   try {
     read_workbook(dir / "deleted.xlsx");
     ADD_FAILURE() << "no failure";
   } catch (const std::system_error& e) {
     EXPECT_EQ(e.code(), std::errc::no_such_file_or_directory);
-    EXPECT_HAS(std::string(e.what()), "deleted.xlsx");
+    EXPECT_THAT(e.what(), HasSubstr("deleted.xlsx"));
   }
   std::filesystem::create_directory(dir / "folder.xlsx");
   EXPECT_THROW(read_workbook(dir / "folder.xlsx"), std::system_error);

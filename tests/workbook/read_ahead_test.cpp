@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/throws.h"
 #include "table/workbook/read_ahead.h"
 
 namespace sorvane::workbook {
@@ -41,12 +42,10 @@ TEST(ReadAhead, FailureAfterTheChunksBeforeIt) {
   int calls = 0;
   ReadAhead ahead(counting_source(10, 10, true, &calls));
   std::size_t bytes = 0;
-  try {
+  const auto read_all = [&] {
     for (std::string_view chunk = ahead.next(); !chunk.empty(); chunk = ahead.next()) bytes += chunk.size();
-    FAIL() << "no failure";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "source failed");
-  }
+  };
+  ASSERT_THROW_MESSAGE(read_all(), std::runtime_error, "source failed");
   EXPECT_EQ(bytes, 100u);
 }
 

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "support/throws.h"
 #include "table/workbook/sheet_table_builder.h"
 #include "workbook_test_support.h"
 
 namespace sorvane::workbook {
 namespace {
 
-using test::labels;
+using test::labels_of;
 using test::rows;
 using test::Rows;
 
@@ -30,7 +31,7 @@ TEST(SheetTableBuilder, TableStartingAtB3KeepsItsLabels) {
   sheet.add_floating(3, 2, 1);
   sheet.add_text(4, 1, "b");
   const Table t = std::move(sheet).build();
-  EXPECT_EQ(labels(t), (std::vector<std::string>{"name", "count"}));
+  EXPECT_EQ(labels_of(t), (std::vector<std::string>{"name", "count"}));
   EXPECT_EQ(rows(t), (Rows{{"a", "1"}, {"b", "<NA>"}}));
   EXPECT_EQ(t.row_label(1), 1);
 }
@@ -52,7 +53,7 @@ TEST(SheetTableBuilder, WidthIsEveryColumnThatHoldsACellAnywhere) {
   sheet.add_text(1, 1, "left of the header");
   sheet.add_text(2, 6, "right of the header");
   const Table t = std::move(sheet).build();
-  EXPECT_EQ(labels(t), (std::vector<std::string>{"", "c", "", "e", "", ""}));
+  EXPECT_EQ(labels_of(t), (std::vector<std::string>{"", "c", "", "e", "", ""}));
   EXPECT_EQ(rows(t), (Rows{{"left of the header", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>"},
                            {"<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "right of the header"}}));
 }
@@ -77,7 +78,7 @@ TEST(SheetTableBuilder, TextsAtOffsetsOfTheStoreNeedNoCopy) {
   sheet.add_text_at(1, 0, 5, 4);
   sheet.add_text_at(2, 0, 0, 5);
   const Table t = std::move(sheet).build();
-  EXPECT_EQ(labels(t), (std::vector<std::string>{"alpha"}));
+  EXPECT_EQ(labels_of(t), (std::vector<std::string>{"alpha"}));
   EXPECT_EQ(rows(t), (Rows{{"beta"}, {"alpha"}}));
 }
 
@@ -103,12 +104,8 @@ TEST(SheetTableBuilder, SparseCornersCannotBlowUpTheTable) {
   SheetTableBuilder sheet;
   sheet.add_text(0, 0, "a");
   sheet.add_text(0, 16383, "z");
-  try {
-    sheet.add_text(1048575, 0, "far");
-    FAIL() << "no failure";
-  } catch (const RuntimeFailure& e) {
-    EXPECT_NE(std::string(e.what()).find("1048575 行 × 16384 列"), std::string::npos) << e.what();
-  }
+  ASSERT_THROW_MESSAGE(sheet.add_text(1048575, 0, "far"), RuntimeFailure,
+                       ::testing::HasSubstr("1048575 行 × 16384 列"));
   // A long narrow sparse table is fine.
   SheetTableBuilder narrow;
   narrow.add_text(0, 0, "a");

@@ -6,26 +6,18 @@
 #include "common/errors.h"
 #include "files/data_io.h"
 #include "files/loading_internal.h"
+#include "support/throws.h"
 #include "workbook_test_support.h"
 
 namespace sorvane {
 namespace {
 
-std::string load_failure(const std::filesystem::path& path) {
-  try {
-    load_workbook(path);
-  } catch (const RuntimeFailure& e) {
-    return e.what();
-  }
-  return "";
-}
-
 TEST(WorkbookLoading, ReadsTheFirstWorksheet) {
-  test::TempDir dir;
+  test::TempFolder dir;
   test::write_zip(dir / "DATA.XLSX",
                   test::one_sheet(R"(<row><c t="inlineStr"><is><t>列</t></is></c></row><row><c><v>1</v></c></row>)").members());
   const LoadResult loaded = load_table_file(dir / "DATA.XLSX");
-  EXPECT_EQ(test::labels(loaded.table), std::vector<std::string>{"列"});
+  EXPECT_EQ(test::labels_of(loaded.table), std::vector<std::string>{"列"});
   EXPECT_EQ(loaded.table.row_count(), 1u);
   EXPECT_EQ(loaded.file_type, "excel");
   EXPECT_EQ(loaded.sheet_name, "Sheet1");
@@ -44,31 +36,33 @@ TEST(WorkbookLoading, ExtensionOfTheLastComponent) {
 }
 
 TEST(WorkbookLoading, WorkbooksByExtensionTextTablesOtherwise) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto book = test::one_sheet(R"(<row><c t="inlineStr"><is><t>x</t></is></c></row><row><c><v>1</v></c></row>)").members();
   for (const char* name : {"DATA.XLSX", "macro.xlsm", "legacy_name.xls"}) {
     test::write_zip(dir / name, book);
     const auto [table, kind] = load_dataframe(dir / name);
     EXPECT_EQ(kind, "excel") << name;
-    EXPECT_EQ(test::labels(table), std::vector<std::string>{"x"}) << name;
+    EXPECT_EQ(test::labels_of(table), std::vector<std::string>{"x"}) << name;
   }
   for (const char* name : {"data.xlsx.csv", ".xlsx"}) {
-    test::write_file(dir / name, "a,b\r\n1,2\r\n");
+    test::write_bytes(dir / name, "a,b\r\n1,2\r\n");
     const auto [table, kind] = load_dataframe(dir / name);
     EXPECT_EQ(kind, "csv") << name;
-    EXPECT_EQ(test::labels(table), (std::vector<std::string>{"a", "b"})) << name;
+    EXPECT_EQ(test::labels_of(table), (std::vector<std::string>{"a", "b"})) << name;
   }
 }
 
 TEST(WorkbookLoading, FailuresCarryTheReadersText) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const std::string prefix = "Excelファイルの読み込みに失敗しました: ";
-  EXPECT_EQ(load_failure(dir / "deleted.xlsx"), prefix + "ファイルが見つかりません: " + (dir / "deleted.xlsx").string());
-  test::write_file(dir / "text.xlsm", "not a workbook");
-  EXPECT_EQ(load_failure(dir / "text.xlsm"),
-            prefix + "Excelのブックではありません（.xlsx・.xlsm のZIP形式でも、.xls の形式でもありません）");
-  EXPECT_EQ(load_failure(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xlsx"),
-            prefix + "パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください");
+  EXPECT_THROW_MESSAGE(load_workbook(dir / "deleted.xlsx"), RuntimeFailure,
+                       prefix + "ファイルが見つかりません: " + (dir / "deleted.xlsx").string());
+  test::write_bytes(dir / "text.xlsm", "not a workbook");
+  EXPECT_THROW_MESSAGE(load_workbook(dir / "text.xlsm"), RuntimeFailure,
+                       prefix + "Excelのブックではありません（.xlsx・.xlsm のZIP形式でも、.xls の形式でもありません）");
+  EXPECT_THROW_MESSAGE(
+      load_workbook(std::filesystem::path(SORVANE_TEST_DATA) / "encrypted.xlsx"), RuntimeFailure,
+      prefix + "パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください");
 }
 
 TEST(WorkbookLoading, LegacyWorkbooks) {

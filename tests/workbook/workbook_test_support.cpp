@@ -4,37 +4,9 @@
 
 #include <zip.h>
 
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace sorvane::test {
-
-TempDir::TempDir() {
-  std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() / ("sorvane-workbook-" + std::to_string(rd()) + std::to_string(rd()));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_zip(const std::filesystem::path& path, const std::vector<ZipMember>& members, int level) {
   int error = 0;
@@ -131,12 +103,6 @@ std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_fo
   for (unsigned id : xf_format_ids) xml += "<xf numFmtId=\"" + std::to_string(id) + "\" xfId=\"0\"/>";
   xml += "</cellXfs></styleSheet>";
   return xml;
-}
-
-std::vector<std::string> labels(const Table& table) {
-  std::vector<std::string> out;
-  for (const Value& v : table.column_labels()) out.push_back(text_form(v));
-  return out;
 }
 
 std::vector<std::vector<std::string>> rows(const Table& table) {

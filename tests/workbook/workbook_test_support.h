@@ -1,32 +1,19 @@
 #pragma once
-// Helpers of the workbook tests: a scratch folder, zip archives from
-// in-memory members, minimal packages around hand-written sheet XML, and the
-// Table as rows of text forms.
+// Helpers of the workbook tests: zip archives from in-memory members,
+// minimal packages around hand-written sheet XML, and the Table as rows of
+// text forms. The shared ones (folders, bytes, labels) come with it.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/table_text.h"
+#include "support/temp_folder.h"
 #include "table/table.h"
 
 namespace sorvane::test {
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-std::string read_file(const std::filesystem::path& path);
 
 struct ZipMember {
   std::string name;
@@ -63,10 +50,9 @@ std::string shared_strings(std::string_view items);
 // A styles document whose cellXfs are the given numFmtIds, after the given numFmt elements.
 std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_format_ids);
 
-// Column labels and cells as their text forms; a missing cell is "<NA>".
+// Column labels (labels_of) and cells as their text forms; a missing cell is "<NA>".
 using Labels = std::vector<std::string>;
 using Rows = std::vector<std::vector<std::string>>;
-Labels labels(const Table& table);
 Rows rows(const Table& table);
 // Cell kinds of one row.
 std::vector<CellKind> kinds(const Table& table, std::size_t row);

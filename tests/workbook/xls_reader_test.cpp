@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "common/errors.h"
 #include "files/loading_internal.h"
+#include "support/throws.h"
+#include "table/workbook/readers.h"
 #include "table/workbook/workbook_reader.h"
 #include "workbook_test_support.h"
 
@@ -14,17 +17,17 @@ namespace sorvane {
 namespace {
 
 using test::kinds;
-using test::labels;
+using test::Labels;
+using test::labels_of;
 using test::rows;
 using test::Rows;
-using test::Labels;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(SORVANE_TEST_DATA) / name; }
 
 TEST(XlsReader, TypedCellsOfTheFirstSheet) {
   const Table t = read_workbook(fixture("typed.xls"));
   EXPECT_EQ(t.sheet_name(), "データ");
-  EXPECT_EQ(labels(t), (Labels{"名前", "整数", "小数", "日付", "日時", "時刻", "真偽"}));
+  EXPECT_EQ(labels_of(t), (Labels{"名前", "整数", "小数", "日付", "日時", "時刻", "真偽"}));
   EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE"},
                            {"<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>"},
                            {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "FALSE"},
@@ -36,7 +39,7 @@ TEST(XlsReader, TypedCellsOfTheFirstSheet) {
 
 TEST(XlsReader, TableStartingAtC4) {
   const Table t = read_workbook(fixture("offset.xls"));
-  EXPECT_EQ(labels(t), (Labels{"a", "b", ""}));
+  EXPECT_EQ(labels_of(t), (Labels{"a", "b", ""}));
   EXPECT_EQ(rows(t), (Rows{{"1", "<NA>", "wide"}, {"<NA>", "<NA>", "<NA>"}, {"<NA>", "2.5", "<NA>"}}));
 }
 
@@ -52,7 +55,7 @@ TEST(XlsReader, Dates1904) {
 // the sheet.
 TEST(XlsReader, HandMadeBiff8Records) {
   const Table t = read_workbook(fixture("records.xls"));
-  EXPECT_EQ(labels(t), (Labels{"名前", "値", "日付", "式"}));
+  EXPECT_EQ(labels_of(t), (Labels{"名前", "値", "日付", "式"}));
   EXPECT_EQ(rows(t), (Rows{{"rich", "2024-03-05", "2024-03-05 12:00:00", "計算計算計算計算計算計算計算計算計算計算"},
                            {"7", "0.25", "2024-03-05", "TRUE"},
                            {"ﾌﾘｶﾞﾅ付き", "#DIV/0!", "18:00:00", "#N/A"},
@@ -70,13 +73,13 @@ TEST(XlsReader, CompoundFileVersion4) {
 TEST(XlsReader, Biff5InCodePage932) {
   const Table t = read_workbook(fixture("biff5_cp932.xls"));
   EXPECT_EQ(t.sheet_name(), "データ");  // a BIFF5 sheet name in code page 932
-  EXPECT_EQ(labels(t), (Labels{"名前", "日付", "式"}));
+  EXPECT_EQ(labels_of(t), (Labels{"名前", "日付", "式"}));
   EXPECT_EQ(rows(t), (Rows{{"東京", "2024-03-05", "全角ｶﾅ"}, {"大阪", "06:00:00", "TRUE"}}));
 }
 
 TEST(XlsReader, WrittenByLibreOffice) {
   const Table t = read_workbook(fixture("libreoffice.xls"));
-  EXPECT_EQ(labels(t), (Labels{"名前", "数", "日付", "日時", "時刻", "真偽", "式"}));
+  EXPECT_EQ(labels_of(t), (Labels{"名前", "数", "日付", "日時", "時刻", "真偽", "式"}));
   // LibreOffice keeps a boolean it was given as a number in a TRUE/FALSE
   // format; a formula's boolean result stays a boolean.
   EXPECT_EQ(rows(t), (Rows{{"東京", "1234.5", "2024-03-05", "2024-03-05 13:45:00", "09:30:15", "1", "東京都"},
@@ -112,12 +115,9 @@ TEST(XlsReader, DamagedFilesFailWithTheirReason) {
        "ストリーム Workbook の大きさ（2147483632 バイト）がファイルの大きさ（5632 バイト）を超えています"},
   };
   for (const auto& c : cases) {
-    try {
-      load_workbook(fixture("damaged") / c.file);
-      ADD_FAILURE() << c.file << ": no failure";
-    } catch (const RuntimeFailure& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("Excelファイルの読み込みに失敗しました: ") + c.reason) << c.file;
-    }
+    EXPECT_THROW_MESSAGE(load_workbook(fixture("damaged") / c.file), RuntimeFailure,
+                         std::string("Excelファイルの読み込みに失敗しました: ") + c.reason)
+        << c.file;
   }
 }
 
@@ -142,11 +142,47 @@ TEST(XlsReader, EveryDamagedFileEndsCleanly) {
   EXPECT_GE(files, 7u);
 }
 
+// Compound-file headers a few fields away from a valid one.
+TEST(XlsReader, DamagedCompoundHeaderSaysWhat) {
+  const auto header = [](unsigned version, unsigned sector_shift, unsigned mini_shift, unsigned fat_sectors) {
+    std::string h(512, '\0');
+    const std::string signature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    h.replace(0, signature.size(), signature);
+    const auto put = [&h](std::size_t at, std::uint32_t v, int bytes) {
+      for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(26, version, 2);
+    put(30, sector_shift, 2);
+    put(32, mini_shift, 2);
+    put(44, fat_sectors, 4);
+    put(68, 0xFFFFFFFE, 4);  // no DIFAT sectors
+    return h;
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    const char* message;
+  } cases[] = {
+      {"cut inside the header", header(3, 9, 6, 0).substr(0, 100),
+       "ファイルが途中で切れています（複合ファイルのヘッダー の途中でファイルが終わっています）"},
+      {"no signature", std::string(512, 'x'), "旧形式（.xls）のブックではありません"},
+      {"unknown version", header(5, 9, 6, 0), "複合ファイルのヘッダーが不正です（版 5、セクタの大きさ 2^9）"},
+      {"unknown sector size", header(3, 10, 6, 0), "複合ファイルのヘッダーが不正です（版 3、セクタの大きさ 2^10）"},
+      {"mini sector size", header(4, 12, 7, 0), "複合ファイルのヘッダーが不正です（ミニセクタの大きさ 2^7）"},
+      {"more FAT sectors than the file holds", header(3, 9, 6, 2) + std::string(512, '\0'),
+       "FAT のセクタ数（2）がファイルの大きさに合いません"},
+      {"a header and nothing else", header(3, 9, 6, 0), "ディレクトリ のセクタ番号 0 がファイルの範囲外です"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW_MESSAGE(workbook::read_xls(c.file), RuntimeFailure, c.message) << c.name;
+  }
+}
+
 TEST(XlsReader, DamagedCompoundFile) {
-  test::TempDir dir;
-  std::string data = test::read_file(fixture("typed.xls"));
+  test::TempFolder dir;
+  std::string data = test::read_bytes(fixture("typed.xls"));
   for (std::size_t keep : {data.size() / 2, std::size_t{600}, std::size_t{8}}) {
-    test::write_file(dir / "cut.xls", data.substr(0, keep));
+    test::write_bytes(dir / "cut.xls", data.substr(0, keep));
     EXPECT_THROW(read_workbook(dir / "cut.xls"), RuntimeFailure) << keep;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "support/throws.h"
 #include "table/workbook/readers.h"
 #include "workbook_test_support.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using test::rows;
 using test::Rows;
+using ::testing::HasSubstr;
 
 std::string le(std::uint64_t v, int bytes) {
   std::string out;
@@ -60,15 +62,6 @@ std::string workbook(std::initializer_list<Sheet> sheets, const std::string& ext
   return globals;
 }
 
-std::string failure(const std::string& stream) {
-  try {
-    workbook::read_xls_stream(stream);
-  } catch (const RuntimeFailure& e) {
-    return e.what();
-  }
-  return "";
-}
-
 const std::string kHeader = label(0, 0, "a");
 
 TEST(XlsStream, FirstWorksheetInWorkbookOrder) {
@@ -106,8 +99,7 @@ TEST(XlsStream, FaultsNameTheirPlace) {
       {bof(0x0005) + std::string("\x85\x00\xFF\x00", 4), "ブックのデータが途中で切れています（レコード BOUNDSHEET（位置 20） の長さ 255 バイト"},
   };
   for (const auto& c : cases) {
-    const std::string message = failure(c.stream);
-    EXPECT_NE(message.find(c.message), std::string::npos) << "expected: " << c.message << "\nmessage: " << message;
+    EXPECT_THROW_MESSAGE(workbook::read_xls_stream(c.stream), RuntimeFailure, HasSubstr(c.message));
   }
 }
 
@@ -120,7 +112,8 @@ TEST(XlsStream, OverlappingSheetsStayLinear) {
   std::string globals = bof(0x0005);
   const std::size_t offset = globals.size() + 3 * (4 + 9) + kEof.size();
   for (int i = 0; i < 3; ++i) globals += record(0x0085, le(offset, 4) + std::string("\0\0\1\0S", 5));
-  EXPECT_NE(failure(globals + kEof + dialog).find("シートの位置が不正です"), std::string::npos);
+  EXPECT_THROW_MESSAGE(workbook::read_xls_stream(globals + kEof + dialog), RuntimeFailure,
+                       HasSubstr("シートの位置が不正です"));
 }
 
 TEST(XlsStream, Biff5CodePages) {
@@ -131,12 +124,15 @@ TEST(XlsStream, Biff5CodePages) {
     globals += record(0x0085, le(offset, 4) + std::string("\0\0\1S", 4)) + kEof;
     return globals + bof(0x0010, 0x0500) + sheet + kEof;
   };
-  const auto header = [](const std::string& stream) { return test::labels(workbook::read_xls_stream(stream)).at(0); };
+  const auto header = [](const std::string& stream) {
+    return test::labels_of(workbook::read_xls_stream(stream)).at(0);
+  };
   EXPECT_EQ(header(biff5(1252, "caf\xE9 \x80")), "café €");
   EXPECT_EQ(header(biff5(932, "\x93\x8C\x8B\x9E")), "東京");
   EXPECT_EQ(header(biff5(10000, "plain")), "plain");  // ASCII reads in any code page
-  EXPECT_NE(failure(biff5(10000, "caf\x8E")).find("コードページ 10000"), std::string::npos);
-  EXPECT_NE(failure(biff5(932, "\x93")).find("コードページ 932"), std::string::npos);
+  EXPECT_THROW_MESSAGE(workbook::read_xls_stream(biff5(10000, "caf\x8E")), RuntimeFailure,
+                       HasSubstr("コードページ 10000"));
+  EXPECT_THROW_MESSAGE(workbook::read_xls_stream(biff5(932, "\x93")), RuntimeFailure, HasSubstr("コードページ 932"));
 }
 
 }  // namespace

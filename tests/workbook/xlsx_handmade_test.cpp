@@ -12,13 +12,13 @@ namespace sorvane {
 namespace {
 
 using test::kinds;
-using test::labels;
+using test::Labels;
+using test::labels_of;
 using test::rows;
 using test::Rows;
-using test::Labels;
 
 Table read_package_members(const std::vector<test::ZipMember>& members) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "book.xlsx";
   test::write_zip(path, members);
   return read_workbook(path);
@@ -39,7 +39,7 @@ TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
 二行目 _x005F_x000D_ のまま</t></si>)"
       R"(<si><t></t></si>)");
   const Table t = read_package(p);
-  EXPECT_EQ(labels(t), (Labels{"地名", "太字 と普通"}));
+  EXPECT_EQ(labels_of(t), (Labels{"地名", "太字 と普通"}));
   EXPECT_EQ(rows(t), (Rows{{"東京", "一行目\r\n二行目 _x000D_ のまま"}, {"<NA>", "東京"}}));
 }
 
@@ -70,7 +70,7 @@ TEST(XlsxHandmade, InlineStringsAndCellsWithoutReferences) {
       R"(<row><c><v>1</v></c><c r="C2"><v>3</v></c><c><v>4</v></c></row>)"
       R"(<row r="4"><c t="inlineStr"><is><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh></is></c></row>)"
       R"(<row><c t="inlineStr"><is><t/></is></c><c><v>5</v></c></row>)"));
-  EXPECT_EQ(labels(t), (Labels{"a", "bc", "", ""}));
+  EXPECT_EQ(labels_of(t), (Labels{"a", "bc", "", ""}));
   EXPECT_EQ(rows(t), (Rows{{"1", "<NA>", "3", "4"},
                            {"<NA>", "<NA>", "<NA>", "<NA>"},
                            {"漢字", "<NA>", "<NA>", "<NA>"},
@@ -166,7 +166,7 @@ TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {
   test::PackageSpec p;
   p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>hidden</t></is></c></row>)"), "hidden", false});
   p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>shown</t></is></c></row>)"), "", false});
-  EXPECT_EQ(labels(read_package(p)), (Labels{"hidden"}));
+  EXPECT_EQ(labels_of(read_package(p)), (Labels{"hidden"}));
 }
 
 TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
@@ -177,7 +177,7 @@ TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
   p.sheets.push_back({test::worksheet(""), "", false});
   p.sheet_names = {"グラフ", "売上明細", "Sheet3"};
   const Table t = read_package(p);
-  EXPECT_EQ(labels(t), (Labels{"品名"}));
+  EXPECT_EQ(labels_of(t), (Labels{"品名"}));
   EXPECT_EQ(t.sheet_name(), "売上明細");
 
   // Escaped in the workbook's XML; kept by an empty sheet and by filtering.
@@ -193,7 +193,7 @@ TEST(XlsxHandmade, AbsoluteRelationshipTargets) {
   p.shared_strings = test::shared_strings("<si><t>abs</t></si>");
   p.styles = test::styles("", {0, 14});
   p.absolute_targets = true;
-  EXPECT_EQ(labels(read_package(p)), (Labels{"abs", "2024-01-01"}));
+  EXPECT_EQ(labels_of(read_package(p)), (Labels{"abs", "2024-01-01"}));
 }
 
 TEST(XlsxHandmade, WorkbookPartNamedByThePackageRelationships) {
@@ -207,7 +207,7 @@ TEST(XlsxHandmade, WorkbookPartNamedByThePackageRelationships) {
                                        "/worksheet\" Target=\"../sheets/first.xml\"/></Relationships>"},
       {"sheets/first.xml", test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>moved</t></is></c></row>)")},
   });
-  EXPECT_EQ(labels(t), (Labels{"moved"}));
+  EXPECT_EQ(labels_of(t), (Labels{"moved"}));
 }
 
 TEST(XlsxHandmade, PrefixedElementNames) {
@@ -219,7 +219,7 @@ TEST(XlsxHandmade, PrefixedElementNames) {
        R"(<x:row r="2"><x:c r="A2"><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>)",
        "", false});
   const Table t = read_package(p);
-  EXPECT_EQ(labels(t), (Labels{"p"}));
+  EXPECT_EQ(labels_of(t), (Labels{"p"}));
   EXPECT_EQ(rows(t), (Rows{{"7"}}));
 }
 
@@ -237,7 +237,7 @@ TEST(XlsxHandmade, EmptySheetAndHeaderOnlySheet) {
   EXPECT_EQ(read_package(test::one_sheet("")).column_count(), 0u);
   EXPECT_EQ(read_package(test::one_sheet(R"(<row r="3"><c r="B3" s="0"/></row>)")).column_count(), 0u);
   const Table t = read_package(test::one_sheet(R"(<row r="2"><c r="B2" t="inlineStr"><is><t>only</t></is></c></row>)"));
-  EXPECT_EQ(labels(t), (Labels{"only"}));
+  EXPECT_EQ(labels_of(t), (Labels{"only"}));
   EXPECT_EQ(t.row_count(), 0u);
 }
 

@@ -11,7 +11,7 @@ namespace sorvane {
 namespace {
 
 using test::kinds;
-using test::labels;
+using test::labels_of;
 using test::rows;
 using test::Rows;
 
@@ -48,7 +48,7 @@ class Writer {
 };
 
 TEST(XlsxWritten, TypedCellsUnderAHeader) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "typed.xlsx";
   Writer w(path);
   lxw_worksheet* s = w.sheet("データ");
@@ -75,7 +75,8 @@ TEST(XlsxWritten, TypedCellsUnderAHeader) {
   w.close();
 
   const Table t = read_workbook(path);
-  EXPECT_EQ(labels(t), (std::vector<std::string>{"名前", "数", "日付", "日時", "時刻", "真偽", "式", "式の文字", "エラー"}));
+  EXPECT_EQ(labels_of(t),
+            (std::vector<std::string>{"名前", "数", "日付", "日時", "時刻", "真偽", "式", "式の文字", "エラー"}));
   EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE", "6", "りんご!", "#N/A"},
                            {"カンマ, \"引用\" と\n改行", "0.1", "<NA>", "<NA>", "<NA>", "FALSE", "<NA>", "<NA>", "<NA>"}}));
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Date, CellKind::DateTime,
@@ -85,7 +86,7 @@ TEST(XlsxWritten, TypedCellsUnderAHeader) {
 }
 
 TEST(XlsxWritten, InlineStringsOfConstantMemoryMode) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "inline.xlsx";
   Writer w(path, true);
   lxw_worksheet* s = w.sheet();
@@ -94,12 +95,12 @@ TEST(XlsxWritten, InlineStringsOfConstantMemoryMode) {
   worksheet_write_number(s, 4, 1, 12.5, nullptr);
   w.close();
   const Table t = read_workbook(path);
-  EXPECT_EQ(labels(t), (std::vector<std::string>{"見出し"}));
+  EXPECT_EQ(labels_of(t), (std::vector<std::string>{"見出し"}));
   EXPECT_EQ(rows(t), (Rows{{"値"}, {"<NA>"}, {"12.5"}}));
 }
 
 TEST(XlsxWritten, ChartSheetFirstIsPassedOver) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "chart_first.xlsx";
   Writer w(path);
   lxw_chartsheet* chartsheet = workbook_add_chartsheet(w.book(), "グラフ");
@@ -113,21 +114,21 @@ TEST(XlsxWritten, ChartSheetFirstIsPassedOver) {
   chartsheet_activate(chartsheet);
   w.close();
   const Table t = read_workbook(path);
-  EXPECT_EQ(labels(t), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(labels_of(t), (std::vector<std::string>{"x"}));
   EXPECT_EQ(rows(t), (Rows{{"1"}, {"2"}}));
 }
 
 TEST(XlsxWritten, ContentDecidesTheFormatNotTheName) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "really_xlsx.xls";
   Writer w(path);
   worksheet_write_string(w.sheet(), 0, 0, "a", nullptr);
   w.close();
-  EXPECT_EQ(labels(read_workbook(path)), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(labels_of(read_workbook(path)), (std::vector<std::string>{"a"}));
 }
 
 TEST(XlsxWritten, LargeSheetKeepsEveryRow) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const auto path = dir / "large.xlsx";
   Writer w(path, true);
   lxw_worksheet* s = w.sheet();

@@ -10,6 +10,7 @@
 #endif
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 
 namespace sorvane::csv {
 
@@ -88,8 +89,7 @@ Scanner::Field Scanner::read_field(std::size_t pos) const {
   for (;;) {
     q = find_quote(q);
     if (q == size_) {
-      throw RuntimeFailure(std::to_string(line_of({text_, size_}, pos)) +
-                           " 行目の引用符（\"）で始まる項目が閉じられていません。");
+      throw RuntimeFailure(table_messages::unclosed_quote(line_of({text_, size_}, pos)));
     }
     if (q + 1 < size_ && text_[q + 1] == '"') {
       fixup = true;
@@ -108,7 +108,7 @@ Scanner::Field Scanner::read_field(std::size_t pos) const {
 
 std::size_t Scanner::read_labels(std::size_t pos, std::vector<Value>& labels) const {
   pos = skip_line_breaks(pos);
-  if (pos == size_) throw RuntimeFailure("列が見つかりません（データのないファイルです）");
+  if (pos == size_) throw RuntimeFailure(table_messages::no_columns());
   for (;;) {
     const Field f = read_field(pos);
     if (f.fixup) {
@@ -193,14 +193,11 @@ void Scanner::fail_too_many(std::size_t record, std::size_t expected) const {
   std::size_t found = 1;
   for (std::size_t p = read_field(record).end; p < size_ && text_[p] == separator_; ++found)
     p = read_field(p + 1).end;
-  throw RuntimeFailure(std::to_string(line_of({text_, size_}, record)) + " 行目の項目が見出しより多くなっています（見出し " +
-                       std::to_string(expected) + " 項目、この行 " + std::to_string(found) + " 項目）。");
+  throw RuntimeFailure(table_messages::too_many_fields(line_of({text_, size_}, record), expected, found));
 }
 
 void Scanner::fail_too_many_cells(std::size_t record, std::size_t columns) const {
-  throw ResourceFailure("見出し（" + std::to_string(columns) + " 列）より項目の少ない行が多く、" +
-                        std::to_string(line_of({text_, size_}, record)) +
-                        " 行目までで表がファイルの大きさに比べて大きくなりすぎたため、読み込みを止めました。");
+  throw ResourceFailure(table_messages::table_too_large(columns, line_of({text_, size_}, record)));
 }
 
 std::size_t unescape_field(char* field, std::size_t length) {

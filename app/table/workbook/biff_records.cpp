@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/little_endian.h"
 
 namespace sorvane::workbook::biff {
@@ -42,14 +43,13 @@ const char* record_name(std::uint16_t type) {
 bool RecordStream::next(Record& record) {
   if (next_ >= stream_.size()) return false;
   if (stream_.size() - next_ < 4)
-    throw RuntimeFailure("ブックのデータが途中で切れています（位置 " + std::to_string(next_) + " のレコード）");
+    throw RuntimeFailure(table_messages::records_truncated_at(next_));
   const std::uint16_t type = le16(stream_, next_);
   const std::uint16_t size = le16(stream_, next_ + 2);
   record.type = type;
   record.offset = next_;
   if (stream_.size() - next_ - 4 < size)
-    throw RuntimeFailure("ブックのデータが途中で切れています（" + describe(record) + " の長さ " + std::to_string(size) +
-                         " バイトがデータの終わりを超えています）");
+    throw RuntimeFailure(table_messages::record_past_end(describe(record), size));
   record.body = stream_.substr(next_ + 4, size);
   next_ += 4 + std::size_t{size};
   return true;
@@ -74,13 +74,12 @@ std::string describe(const Record& record) {
     std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(record.type));
     name = hex;
   }
-  return "レコード " + name + "（位置 " + std::to_string(record.offset) + "）";
+  return table_messages::record_label(name, record.offset);
 }
 
 void require_size(const Record& record, std::size_t size) {
   if (record.body.size() < size)
-    throw RuntimeFailure(describe(record) + " が短すぎます（" + std::to_string(record.body.size()) + " バイト、必要なのは " +
-                         std::to_string(size) + " バイト）");
+    throw RuntimeFailure(table_messages::record_too_short(describe(record), record.body.size(), size));
 }
 
 }  // namespace sorvane::workbook::biff

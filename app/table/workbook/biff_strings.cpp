@@ -1,6 +1,7 @@
 #include "table/workbook/biff_strings.h"
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "text/decode.h"
 
 namespace sorvane::workbook {
@@ -76,7 +77,7 @@ bool ContinuedReader::next_part() {
 }
 
 std::uint8_t ContinuedReader::take() {
-  if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(what_ + "が途中で切れています");
+  if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(table_messages::truncated(what_));
   return static_cast<std::uint8_t>(parts_[part_][at_++]);
 }
 
@@ -94,7 +95,7 @@ std::uint32_t ContinuedReader::u32() {
 
 void ContinuedReader::skip(std::uint64_t count) {
   while (count > 0) {
-    if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(what_ + "が途中で切れています");
+    if (at_ >= parts_[part_].size() && !next_part()) throw RuntimeFailure(table_messages::truncated(what_));
     const std::uint64_t here = std::min<std::uint64_t>(count, parts_[part_].size() - at_);
     at_ += here;
     count -= here;
@@ -118,14 +119,14 @@ void ContinuedReader::characters(std::uint32_t count, bool high_bytes, std::stri
     if (at_ >= parts_[part_].size()) {
       // The characters go on in the next CONTINUE, which says afresh
       // whether they are compressed.
-      if (!next_part()) throw RuntimeFailure(what_ + "が途中で切れています");
+      if (!next_part()) throw RuntimeFailure(table_messages::truncated(what_));
       high_bytes = (take() & 1) != 0;
       continue;
     }
     const std::string_view part = parts_[part_];
     const auto* p = reinterpret_cast<const unsigned char*>(part.data());
     if (high_bytes) {
-      if (part.size() - at_ < 2) throw RuntimeFailure(what_ + "の文字が途中で切れています");
+      if (part.size() - at_ < 2) throw RuntimeFailure(table_messages::characters_truncated(what_));
       put(static_cast<char16_t>(p[at_] | p[at_ + 1] << 8));
       at_ += 2;
     } else {
@@ -170,12 +171,11 @@ void CodePageText::append(std::string_view bytes, std::string& out) const {
   }
   const char* decoder = decoder_for(code_page_);
   if (!decoder)
-    throw RuntimeFailure("ブックの文字コード（コードページ " + std::to_string(code_page_) + "）には対応していません");
+    throw RuntimeFailure(table_messages::code_page_unsupported(code_page_));
   try {
     out += decode(bytes, decoder);
   } catch (const DecodeFailure& e) {
-    throw RuntimeFailure("ブックの文字コード（コードページ " + std::to_string(code_page_) + "）で読めない文字列があります: " +
-                         e.what());
+    throw RuntimeFailure(table_messages::code_page_undecodable(code_page_, e.what()));
   }
 }
 

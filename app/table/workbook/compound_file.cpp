@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/little_endian.h"
 
 namespace sorvane::workbook {
@@ -21,13 +22,9 @@ constexpr unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A
 
 enum EntryType : std::uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
 
-std::string number(std::uint64_t n) { return std::to_string(n); }
-
 [[noreturn]] void fail(const std::string& reason) { throw RuntimeFailure(reason); }
 
-[[noreturn]] void fail_truncated(const std::string& what) {
-  fail("ファイルが途中で切れています（" + what + " の途中でファイルが終わっています）");
-}
+[[noreturn]] void fail_truncated(const std::string& what) { fail(table_messages::file_truncated(what)); }
 
 char16_t fold(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
@@ -50,13 +47,13 @@ CompoundFile::CompoundFile(std::string_view bytes) : bytes_(bytes) {
 }
 
 void CompoundFile::read_header() {
-  if (bytes_.size() < kHeaderSize) fail_truncated("複合ファイルのヘッダー");
-  if (std::memcmp(bytes_.data(), kSignature, sizeof kSignature) != 0) fail("旧形式（.xls）のブックではありません");
+  if (bytes_.size() < kHeaderSize) fail_truncated(table_messages::kCompoundHeader);
+  if (std::memcmp(bytes_.data(), kSignature, sizeof kSignature) != 0) fail(table_messages::not_a_compound_file());
   const unsigned version = le16(bytes_, 26);
   sector_shift_ = le16(bytes_, 30);
   if ((version != 3 && version != 4) || (sector_shift_ != 9 && sector_shift_ != 12))
-    fail("複合ファイルのヘッダーが不正です（版 " + number(version) + "、セクタの大きさ 2^" + number(sector_shift_) + "）");
-  if (le16(bytes_, 32) != 6) fail("複合ファイルのヘッダーが不正です（ミニセクタの大きさ 2^" + number(le16(bytes_, 32)) + "）");
+    fail(table_messages::bad_compound_header(version, sector_shift_));
+  if (le16(bytes_, 32) != 6) fail(table_messages::bad_mini_sector_size(le16(bytes_, 32)));
   version4_ = version == 4;
   sector_size_ = std::uint32_t{1} << sector_shift_;
   // Sector n starts at (n + 1) × sector size: the header fills sector -1.
@@ -71,14 +68,14 @@ void CompoundFile::read_header() {
 
 std::string_view CompoundFile::sector(std::uint32_t index) const {
   if (index >= sector_count_)
-    fail("セクタ番号 " + number(index) + " がファイルの範囲外です（ファイルのセクタは " + number(sector_count_) + " 個）");
+    fail(table_messages::sector_outside_file(index, sector_count_));
   const std::uint64_t offset = (std::uint64_t{index} + 1) << sector_shift_;
   return bytes_.substr(offset, sector_size_);  // the file's last sector may be short
 }
 
 void CompoundFile::read_fat() {
   if (fat_sectors_ > sector_count_)
-    fail("FAT のセクタ数（" + number(fat_sectors_) + "）がファイルの大きさに合いません");
+    fail(table_messages::fat_size_mismatch(fat_sectors_));
   // The FAT's own sectors: the first 109 listed in the header, the rest in
   // the DIFAT chain, each of whose sectors ends with the next one's number.
   std::vector<std::uint32_t> fat_sector_numbers(header_difat_.begin(),
@@ -89,18 +86,18 @@ void CompoundFile::read_fat() {
   const std::size_t per_sector = sector_size_ / 4 - 1;
   for (std::uint32_t next = first_difat_sector_; next != kEndOfChain && next != kFreeSector;) {
     const std::string_view s = sector(next);
-    if (visited[next]) fail("DIFAT のセクタの連鎖が循環しています（セクタ " + number(next) + "）");
+    if (visited[next]) fail(table_messages::difat_loop(next));
     visited[next] = true;
-    if (s.size() < sector_size_) fail_truncated("DIFAT");
+    if (s.size() < sector_size_) fail_truncated(table_messages::kDifat);
     for (std::size_t i = 0; i < per_sector && fat_sector_numbers.size() < fat_sectors_; ++i)
       fat_sector_numbers.push_back(le32(s, 4 * i));
     next = le32(s, 4 * per_sector);
   }
-  if (fat_sector_numbers.size() < fat_sectors_) fail("DIFAT が途中で切れています（FAT のセクタが足りません）");
+  if (fat_sector_numbers.size() < fat_sectors_) fail(table_messages::difat_truncated());
   fat_.reserve(std::size_t{fat_sectors_} * (sector_size_ / 4));
   for (std::uint32_t n : fat_sector_numbers) {
     const std::string_view s = sector(n);
-    if (s.size() < sector_size_) fail_truncated("FAT");
+    if (s.size() < sector_size_) fail_truncated(table_messages::kFat);
     append_entries(s, fat_);
   }
 }
@@ -111,10 +108,10 @@ std::vector<std::uint32_t> CompoundFile::chain(std::uint32_t start, const std::v
   std::vector<std::uint32_t> sectors;
   std::vector<bool> visited(std::min<std::uint64_t>(table.size(), sector_limit));
   for (std::uint32_t s = start; s != kEndOfChain && sectors.size() < wanted; s = table[s]) {
-    if (s > kLastRegularSector) fail(std::string(what) + " のセクタの連鎖が途中で途切れています");
+    if (s > kLastRegularSector) fail(table_messages::chain_broken(what));
     if (s >= visited.size())
-      fail(std::string(what) + " のセクタ番号 " + number(s) + " がファイルの範囲外です");
-    if (visited[s]) fail(std::string(what) + " のセクタの連鎖が循環しています（セクタ " + number(s) + "）");
+      fail(table_messages::chain_sector_outside_file(what, s));
+    if (visited[s]) fail(table_messages::chain_loop(what, s));
     visited[s] = true;
     sectors.push_back(s);
   }
@@ -123,8 +120,7 @@ std::vector<std::uint32_t> CompoundFile::chain(std::uint32_t start, const std::v
 
 std::string CompoundFile::read_chain(std::uint32_t start, std::uint64_t size, const char* what) const {
   if (size > bytes_.size())
-    fail(std::string(what) + " の大きさ（" + number(size) + " バイト）がファイルの大きさ（" + number(bytes_.size()) +
-         " バイト）を超えています");
+    fail(table_messages::larger_than_file(what, size, bytes_.size()));
   const std::uint64_t wanted = (size + sector_size_ - 1) / sector_size_;
   const std::vector<std::uint32_t> sectors = chain(start, fat_, sector_count_, what, wanted);
   if (sectors.size() < wanted) fail_truncated(what);
@@ -141,18 +137,18 @@ std::string CompoundFile::read_chain(std::uint32_t start, std::uint64_t size, co
 void CompoundFile::read_directory() {
   // The directory has no recorded size in version 3: its chain ends it.
   const std::vector<std::uint32_t> sectors =
-      chain(first_directory_sector_, fat_, sector_count_, "ディレクトリ", UINT64_MAX);
+      chain(first_directory_sector_, fat_, sector_count_, table_messages::kDirectory, UINT64_MAX);
   std::string directory;
   directory.reserve(sectors.size() * sector_size_);
   for (std::uint32_t n : sectors) {
     const std::string_view s = sector(n);
-    if (s.size() < sector_size_) fail_truncated("ディレクトリ");
+    if (s.size() < sector_size_) fail_truncated(table_messages::kDirectory);
     directory.append(s);
   }
   const std::size_t count = directory.size() / kEntrySize;
   const auto entry = [&](std::size_t i) { return std::string_view(directory).substr(i * kEntrySize, kEntrySize); };
   if (count == 0 || static_cast<std::uint8_t>(entry(0)[66]) != kRoot)
-    fail("複合ファイルのディレクトリにルートの項目がありません");
+    fail(table_messages::no_root_entry());
   const auto size_of = [&](std::string_view e) {
     // Version 3 files keep only the low 32 bits; some leave junk in the high ones.
     return version4_ ? le64(e, 120) : std::uint64_t{le32(e, 120)};
@@ -168,8 +164,8 @@ void CompoundFile::read_directory() {
     const std::uint32_t i = pending.back();
     pending.pop_back();
     if (i == kNoEntry) continue;
-    if (i >= count) fail("複合ファイルのディレクトリ項目の番号 " + number(i) + " が範囲外です");
-    if (visited[i]) fail("複合ファイルのディレクトリ項目が循環しています（項目 " + number(i) + "）");
+    if (i >= count) fail(table_messages::entry_number_outside(i));
+    if (visited[i]) fail(table_messages::entry_loop(i));
     visited[i] = true;
     const std::string_view e = entry(i);
     pending.push_back(le32(e, 68));
@@ -178,7 +174,7 @@ void CompoundFile::read_directory() {
     const unsigned name_bytes = le16(e, 64);
     if (name_bytes < 2 || name_bytes > 64 || name_bytes % 2 != 0) {
       if (skipped_entry_reason_.empty())
-        skipped_entry_reason_ = "ディレクトリ項目 " + number(i) + " の名前の長さ（" + number(name_bytes) + " バイト）が不正です";
+        skipped_entry_reason_ = table_messages::bad_entry_name_length(i, name_bytes);
       continue;
     }
     Entry stream;
@@ -196,21 +192,22 @@ std::optional<CompoundFile::Entry> CompoundFile::find_stream(std::u16string_view
 }
 
 std::string CompoundFile::read_stream(const Entry& entry) const {
-  std::string what = "ストリーム ";
-  for (char16_t c : entry.name) what.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  std::string ascii_name;
+  for (char16_t c : entry.name) ascii_name.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  const std::string what = table_messages::stream_label(ascii_name);
   if (entry.size >= mini_cutoff_) return read_chain(entry.start, entry.size, what.c_str());
 
   // A small stream lives in the mini stream (the root entry's own stream),
   // chained in 64-byte mini sectors by the mini FAT.
-  const std::string mini_stream = read_chain(root_start_, root_size_, "ミニストリーム");
+  const std::string mini_stream = read_chain(root_start_, root_size_, table_messages::kMiniStream);
   std::vector<std::uint32_t> mini_fat;
-  for (std::uint32_t n : chain(first_mini_fat_sector_, fat_, sector_count_, "ミニFAT", UINT64_MAX)) {
+  for (std::uint32_t n : chain(first_mini_fat_sector_, fat_, sector_count_, table_messages::kMiniFat, UINT64_MAX)) {
     const std::string_view s = sector(n);
-    if (s.size() < sector_size_) fail_truncated("ミニFAT");
+    if (s.size() < sector_size_) fail_truncated(table_messages::kMiniFat);
     append_entries(s, mini_fat);
   }
   if (entry.size > mini_stream.size())
-    fail(what + " の大きさ（" + number(entry.size) + " バイト）がミニストリームの大きさを超えています");
+    fail(table_messages::larger_than_mini_stream(what, entry.size));
   const std::uint64_t wanted = (entry.size + kMiniSectorSize - 1) / kMiniSectorSize;
   const std::uint64_t mini_sectors = (mini_stream.size() + kMiniSectorSize - 1) / kMiniSectorSize;
   const std::vector<std::uint32_t> sectors = chain(entry.start, mini_fat, mini_sectors, what.c_str(), wanted);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/number_formats.h"
 
 namespace sorvane::workbook {
@@ -54,11 +55,10 @@ SheetTableBuilder::SheetTableBuilder(std::string text_store) : builder_(0, std::
 
 void SheetTableBuilder::check_order(std::uint32_t row, std::uint32_t column) {
   if (row >= kMaxSheetRows || column >= kMaxSheetColumns)
-    throw RuntimeFailure("セルの位置がワークシートの範囲外です（行 " + std::to_string(std::uint64_t{row} + 1) +
-                         "、列 " + std::to_string(std::uint64_t{column} + 1) + "）");
+    throw RuntimeFailure(table_messages::cell_outside_sheet(std::uint64_t{row} + 1, std::uint64_t{column} + 1));
   if (header_row_ && (row < last_row_ || (row == last_row_ && column <= last_column_)))
-    throw RuntimeFailure("セルの並びが不正です（" + cell_reference(row, column) + " が " +
-                         cell_reference(last_row_, last_column_) + " の後にあります）");
+    throw RuntimeFailure(
+        table_messages::cells_out_of_order(cell_reference(row, column), cell_reference(last_row_, last_column_)));
   last_row_ = row;
   last_column_ = column;
 }
@@ -66,8 +66,7 @@ void SheetTableBuilder::check_order(std::uint32_t row, std::uint32_t column) {
 void SheetTableBuilder::check_size(std::uint64_t rows) const {
   const std::uint64_t width = std::uint64_t{max_column_} - min_column_ + 1;
   if (rows * width > std::max(kDenseFloor, kSparseFactor * cells_))
-    throw RuntimeFailure("ワークシートの使用範囲がセルの数に比べて大きすぎます（" + std::to_string(rows) +
-                         " 行 × " + std::to_string(width) + " 列に " + std::to_string(cells_) + " セル）");
+    throw RuntimeFailure(table_messages::sheet_range_too_large(rows, width, cells_));
 }
 
 ColumnBuilder* SheetTableBuilder::place(std::uint32_t row, std::uint32_t column) {

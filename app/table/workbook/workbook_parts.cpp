@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/xml_stream.h"
 
 namespace sorvane::workbook {
@@ -117,7 +118,7 @@ WorkbookParts find_workbook_parts(ZipArchive& archive) {
   const std::vector<Relationship> package_rels = read_relationships(archive, "");
   if (const Relationship* r = find_by_type(package_rels, "/officeDocument")) workbook = resolve_target("", r->target);
   if (!archive.contains(workbook))
-    throw RuntimeFailure("ブックの本体（" + workbook + "）がありません。Excelのブックではないか、壊れています");
+    throw RuntimeFailure(table_messages::workbook_part_missing(workbook));
 
   WorkbookHandler info;
   parse_xml_member(archive, workbook, info);
@@ -136,13 +137,13 @@ WorkbookParts find_workbook_parts(ZipArchive& archive) {
     }
     if (!parts.sheet.empty()) break;
   }
-  if (parts.sheet.empty()) throw RuntimeFailure("ブックにワークシートがありません");
+  if (parts.sheet.empty()) throw RuntimeFailure(table_messages::no_worksheet());
   if (!archive.contains(parts.sheet))
-    throw RuntimeFailure("最初のワークシートの部品 " + parts.sheet + " がありません。ファイルが壊れています");
+    throw RuntimeFailure(table_messages::sheet_part_missing(parts.sheet));
   if (const Relationship* r = find_by_type(rels, "/sharedStrings")) parts.shared_strings = resolve_target(workbook, r->target);
   if (const Relationship* r = find_by_type(rels, "/styles")) parts.styles = resolve_target(workbook, r->target);
   if (!parts.shared_strings.empty() && !archive.contains(parts.shared_strings))
-    throw RuntimeFailure("共有文字列の部品 " + parts.shared_strings + " がありません。ファイルが壊れています");
+    throw RuntimeFailure(table_messages::shared_strings_part_missing(parts.shared_strings));
   if (!parts.styles.empty() && !archive.contains(parts.styles)) parts.styles.clear();
   return parts;
 }

@@ -8,6 +8,7 @@
 
 #include "common/file.h"
 #include "common/job_progress.h"
+#include "table/table_messages.h"
 #include "table/workbook/readers.h"
 
 namespace sorvane {
@@ -32,10 +33,8 @@ constexpr unsigned char kCompoundFileMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0x
 
 }  // namespace
 
-WorkbookReaderMissing::WorkbookReaderMissing(std::string component, std::string install_command)
-    : RuntimeFailure("このビルドには " + component + " が含まれていません"),
-      component_(std::move(component)),
-      install_command_(std::move(install_command)) {}
+WorkbookReaderMissing::WorkbookReaderMissing(std::string component)
+    : RuntimeFailure(table_messages::workbook_reader_missing(component)), component_(std::move(component)) {}
 
 Table read_workbook(const std::filesystem::path& path, JobProgress* progress) {
   File file(path, "rb");
@@ -53,14 +52,14 @@ Table read_workbook(const std::filesystem::path& path, JobProgress* progress) {
     throw_if_cancelled(progress);
     return table;
   }
-  if (n == 0) throw RuntimeFailure("ファイルが空です");
-  throw RuntimeFailure("Excelのブックではありません（.xlsx・.xlsm のZIP形式でも、.xls の形式でもありません）");
+  if (n == 0) throw RuntimeFailure(table_messages::empty_workbook_file());
+  throw RuntimeFailure(table_messages::not_a_workbook());
 }
 
 namespace workbook {
 
 void fail_encrypted() {
-  throw RuntimeFailure("パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください");
+  throw RuntimeFailure(table_messages::encrypted_workbook());
 }
 
 }  // namespace workbook

@@ -34,14 +34,12 @@ class JobProgress;
 // This build has no reader for the workbook's format.
 class WorkbookReaderMissing : public RuntimeFailure {
  public:
-  WorkbookReaderMissing(std::string component, std::string install_command);
-  // The missing component's name and a command that installs it.
+  // The missing component's name; how to install it is the loader's to say.
+  explicit WorkbookReaderMissing(std::string component);
   const std::string& component() const noexcept { return component_; }
-  const std::string& install_command() const noexcept { return install_command_; }
 
  private:
   std::string component_;
-  std::string install_command_;
 };
 
 // With a progress, the rows read are counted where the format allows, and a

@@ -1,10 +1,10 @@
 // The workbook globals substream: the first BOF…EOF of the stream.
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/biff_records.h"
 #include "table/workbook/little_endian.h"
 #include "table/workbook/readers.h"
@@ -20,19 +20,15 @@ constexpr std::uint16_t kBiff8 = 0x0600;
 
 void read_bof(biff::RecordStream& records, XlsGlobals& globals) {
   Record bof;
-  if (!records.next(bof)) throw RuntimeFailure("ブックのデータが空です");
+  if (!records.next(bof)) throw RuntimeFailure(table_messages::workbook_stream_empty());
   if (bof.type == 0x0009 || bof.type == 0x0209 || bof.type == 0x0409)
-    throw RuntimeFailure("Excel 4.0 以前の形式のブックには対応していません。Excelで .xlsx として保存し直してください");
-  if (bof.type != biff::kBof) throw RuntimeFailure("ブックのデータの先頭にブックの始まり（BOF）がありません");
+    throw RuntimeFailure(table_messages::biff4_or_older());
+  if (bof.type != biff::kBof) throw RuntimeFailure(table_messages::no_workbook_bof());
   biff::require_size(bof, 4);
   const std::uint16_t version = le16(bof.body, 0);
-  if (version != kBiff5 && version != kBiff8) {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(version));
-    throw RuntimeFailure(std::string("対応していない BIFF の版のブックです（0x") + hex + "）");
-  }
+  if (version != kBiff5 && version != kBiff8) throw RuntimeFailure(table_messages::unsupported_biff_version(version));
   if (le16(bof.body, 2) != biff::kGlobalsSubstream)
-    throw RuntimeFailure("ブックのデータの先頭がブック全体の情報ではありません");
+    throw RuntimeFailure(table_messages::globals_not_first());
   globals.biff8 = version == kBiff8;
 }
 
@@ -42,7 +38,7 @@ void read_shared_strings(biff::RecordStream& records, const Record& sst, XlsGlob
   std::vector<std::string_view> parts = records.with_continues(sst);
   std::uint64_t total = 0;
   for (std::string_view p : parts) total += p.size();
-  ContinuedReader in(std::move(parts), "共有文字列の表（SST）");
+  ContinuedReader in(std::move(parts), table_messages::kSharedStringTable);
   in.skip(4);  // the number of references to the strings
   const std::uint32_t count = in.u32();
   // Each string takes at least 3 bytes, so a lying count reserves no more than the record holds.
@@ -59,11 +55,11 @@ void read_format(const Record& r, const XlsGlobals& globals, std::unordered_map<
   biff::require_size(r, 3);
   std::string code;
   if (globals.biff8) {
-    ContinuedReader in({r.body.substr(2)}, biff::describe(r) + " の書式");
+    ContinuedReader in({r.body.substr(2)}, table_messages::format_label(biff::describe(r)));
     in.unicode_string(2, false, code);
   } else {
     const std::size_t length = static_cast<std::uint8_t>(r.body[2]);
-    if (r.body.size() < 3 + length) throw RuntimeFailure(biff::describe(r) + " の書式がレコードの終わりを超えています");
+    if (r.body.size() < 3 + length) throw RuntimeFailure(table_messages::format_past_record(biff::describe(r)));
     globals.code_page.append(r.body.substr(3, length), code);
   }
   formats[le16(r.body, 0)] = format_code_kind(code);
@@ -75,7 +71,7 @@ std::string sheet_name(std::string_view stored, const XlsGlobals& globals) {
   std::string name;
   try {
     if (globals.biff8) {
-      ContinuedReader in({stored}, "シート名");
+      ContinuedReader in({stored}, table_messages::kSheetName);
       in.unicode_string(1, false, name);
     } else if (!stored.empty() && stored.size() > static_cast<std::uint8_t>(stored[0])) {
       globals.code_page.append(stored.substr(1, static_cast<std::uint8_t>(stored[0])), name);

@@ -2,6 +2,7 @@
 // globals and first worksheet give the Table.
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/compound_file.h"
 #include "table/workbook/readers.h"
 #include "table/workbook/xls_workbook.h"
@@ -18,8 +19,7 @@ Table read_xls(std::string file) {
     if (!entry) {
       if (container.find_stream(u"EncryptedPackage")) fail_encrypted();
       const std::string& skipped = container.skipped_entry_reason();
-      throw RuntimeFailure("ファイルにブックのデータ（Workbook ストリーム）がありません" +
-                           (skipped.empty() ? std::string() : "（" + skipped + "）"));
+      throw RuntimeFailure(table_messages::no_workbook_stream(skipped));
     }
     stream = container.read_stream(*entry);
   }
@@ -37,7 +37,7 @@ Table read_xls_stream(std::string_view stream) {
     if (sheet.type != 0) continue;
     if (std::optional<Table> table = read_worksheet(stream, sheet, globals, budget)) return std::move(*table);
   }
-  throw RuntimeFailure("ブックにワークシートがありません");
+  throw RuntimeFailure(table_messages::no_worksheet());
 }
 
 }  // namespace sorvane::workbook

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/biff_records.h"
 #include "table/workbook/little_endian.h"
 #include "table/workbook/sheet_table_builder.h"
@@ -64,7 +65,7 @@ class SheetReader {
     Record r;
     while (depth > 0 && records.next(r)) {
       if (budget < 4 + r.body.size())
-        throw RuntimeFailure("シートの位置が不正です（" + biff::describe(r) + " を何度も読むことになります）");
+        throw RuntimeFailure(table_messages::sheet_position_loops(biff::describe(r)));
       budget -= 4 + r.body.size();
       if (r.type == biff::kBof) ++depth;
       else if (r.type == biff::kEof) --depth;
@@ -131,7 +132,7 @@ class SheetReader {
         biff::require_size(r, 10);
         const std::uint32_t index = le32(r.body, 6);
         if (index >= globals_.shared_strings.size())
-          throw RuntimeFailure("セル " + reference(r) + " の共有文字列の番号（" + std::to_string(index) + "）が範囲外です");
+          throw RuntimeFailure(table_messages::shared_string_index_outside(reference(r), index));
         add_text(r, le16(r.body, 2), globals_.shared_strings[index]);
         break;
       }
@@ -179,7 +180,7 @@ class SheetReader {
   void push(const Record& r, std::uint32_t column, CellType type, FormatKind kind, std::uint64_t payload) {
     const std::uint32_t row = le16(r.body, 0);
     if (column >= kMaxSheetColumns)
-      throw RuntimeFailure("セルの位置がワークシートの範囲外です（" + biff::describe(r) + "）");
+      throw RuntimeFailure(table_messages::cell_outside_sheet(biff::describe(r)));
     const Cell cell{row, static_cast<std::uint16_t>(column), type, kind, payload};
     if (!cells_.empty() && cell.key() <= cells_.back().key()) sorted_ = false;
     cells_.push_back(cell);
@@ -197,7 +198,7 @@ class SheetReader {
 
   void add_boolean_or_error(const Record& r, std::uint8_t value, bool error) {
     if (error && !error_text(value))
-      throw RuntimeFailure("セル " + reference(r) + " のエラー値（" + std::to_string(value) + "）が不正です");
+      throw RuntimeFailure(table_messages::bad_error_value(reference(r), value));
     push(r, le16(r.body, 2), error ? CellType::Error : CellType::Boolean, FormatKind::Number, value);
   }
 
@@ -223,7 +224,7 @@ class SheetReader {
 
   // The text of a LABEL, RSTRING or STRING record, appended to the text store.
   TextSpan read_text(const Record& r, std::vector<std::string_view> parts) {
-    const std::string what = "セル " + reference(r) + " の文字列";
+    const std::string what = table_messages::cell_text_label(reference(r));
     TextSpan span{globals_.text.size(), 0};
     if (globals_.biff8) {
       ContinuedReader in(std::move(parts), what);
@@ -232,11 +233,11 @@ class SheetReader {
       const std::string_view body = parts.front();
       const std::size_t length = body.size() >= 2 ? le16(body, 0) : 0;
       if (body.size() < 2 + length)
-        throw RuntimeFailure(what + "（" + std::to_string(length) + " バイト）がレコードの終わりを超えています");
+        throw RuntimeFailure(table_messages::text_past_record(what, length));
       globals_.code_page.append(body.substr(2, length), globals_.text);
     }
     span.length = globals_.text.size() - span.offset;
-    if (span.length >> kTextLengthBits) throw RuntimeFailure(what + "が長すぎます");
+    if (span.length >> kTextLengthBits) throw RuntimeFailure(table_messages::text_too_long(what));
     return span;
   }
 
@@ -256,7 +257,7 @@ std::optional<Table> read_worksheet(std::string_view stream, const XlsGlobals::S
   biff::RecordStream records(stream, offset);
   Record bof;
   if (offset >= stream.size() || !records.next(bof) || bof.type != biff::kBof)
-    throw RuntimeFailure("シートの位置（" + std::to_string(offset) + "）にシートの始まり（BOF）がありません");
+    throw RuntimeFailure(table_messages::no_sheet_bof(offset));
   biff::require_size(bof, 4);
   if (le16(bof.body, 2) != biff::kWorksheetSubstream) return std::nullopt;
   const std::size_t text_before = globals.text.size();

@@ -7,6 +7,7 @@
 
 #include "common/ascii.h"
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "common/job_progress.h"
 #include "table/workbook/number_formats.h"
 #include "table/workbook/readers.h"
@@ -45,10 +46,6 @@ template <typename T>
 bool parse_whole(std::string_view s, T& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-std::string shown(std::string_view value) {
-  return std::string(value.substr(0, 40)) + (value.size() > 40 ? "…" : "");
 }
 
 // "C7" → column 2, row 6. False for anything else or a position outside a worksheet.
@@ -165,7 +162,7 @@ class SheetHandler : public XmlHandler {
     if (const char* r = find_attribute(attributes, "r")) {
       std::uint32_t number = 0;
       if (!parse_whole(std::string_view(r), number) || number == 0 || number > kMaxSheetRows)
-        throw RuntimeFailure("行番号が不正です: " + shown(r));
+        throw RuntimeFailure(table_messages::bad_row_number(r));
       row_ = number - 1;
     } else {
       row_ = next_row_;
@@ -195,7 +192,7 @@ class SheetHandler : public XmlHandler {
     }
     if (ref) {
       std::uint32_t row = 0;
-      if (!parse_reference(ref, row, column_)) throw RuntimeFailure("セル参照が不正です: " + shown(ref));
+      if (!parse_reference(ref, row, column_)) throw RuntimeFailure(table_messages::bad_cell_reference(ref));
       // A cell's own reference places it, even where it disagrees with its row element.
       if (row != row_) {
         row_ = row;
@@ -203,7 +200,7 @@ class SheetHandler : public XmlHandler {
       }
     } else {
       column_ = next_column_;
-      if (column_ >= kMaxSheetColumns) throw RuntimeFailure("行 " + std::to_string(row_ + 1) + " のセルが多すぎます");
+      if (column_ >= kMaxSheetColumns) throw RuntimeFailure(table_messages::too_many_cells_in_row(std::uint64_t{row_} + 1));
     }
     next_column_ = column_ + 1;
   }
@@ -219,7 +216,7 @@ class SheetHandler : public XmlHandler {
         if (v.empty()) return;
         double number = 0;
         if (!parse_whole(v.front() == '+' ? v.substr(1) : v, number))
-          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の数値が不正です: " + shown(v));
+          throw RuntimeFailure(table_messages::bad_number(cell_reference(row_, column_), v));
         add_serial(sheet_, row_, column_, number, style.kind, date1904_);
         return;
       }
@@ -227,7 +224,7 @@ class SheetHandler : public XmlHandler {
         const std::string_view v = trim(value_);
         std::uint64_t index = 0;
         if (!parse_whole(v, index) || index >= strings_.size())
-          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の共有文字列の番号が不正です: " + shown(v));
+          throw RuntimeFailure(table_messages::bad_shared_string_index(cell_reference(row_, column_), v));
         sheet_.add_text_at(row_, column_, strings_[index].offset, strings_[index].length);
         return;
       }
@@ -240,7 +237,7 @@ class SheetHandler : public XmlHandler {
         const std::string_view v = trim(value_);
         if (v.empty()) return;
         if (v != "0" && v != "1" && v != "true" && v != "false")
-          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の真偽値が不正です: " + shown(v));
+          throw RuntimeFailure(table_messages::bad_boolean(cell_reference(row_, column_), v));
         sheet_.add_boolean(row_, column_, v == "1" || v == "true");
         return;
       }
@@ -250,7 +247,7 @@ class SheetHandler : public XmlHandler {
       case CellType::IsoDate: {
         const std::string_view v = trim(value_);
         if (!v.empty() && !parse_iso_date(v, style.kind, date1904_, sheet_, row_, column_))
-          throw RuntimeFailure("セル " + cell_reference(row_, column_) + " の日付が不正です: " + shown(v));
+          throw RuntimeFailure(table_messages::bad_date(cell_reference(row_, column_), v));
         return;
       }
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "table/workbook/shared_strings.h"
@@ -38,12 +39,6 @@ const std::int32_t kLastExcelDay = days_from_civil(9999, 12, 31);
 constexpr double kDateWidth = 11;
 constexpr double kDateTimeWidth = 19;
 constexpr double kClockWidth = 10;
-
-std::string with_thousands(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return digits;
-}
 
 // Excel measures a text in UTF-16 units: a character outside the BMP is two.
 std::size_t utf16_length(std::string_view utf8) {
@@ -86,7 +81,7 @@ std::optional<double> excel_serial(std::int64_t days) {
 #endif
   if (disk_full)
     throw std::system_error(os_error, std::generic_category(), utf8_path(path));
-  throw RuntimeFailure("ワークブックを書き出せませんでした（" + std::string(lxw_strerror(error)) + "）");
+  throw RuntimeFailure(table_messages::workbook_not_written(lxw_strerror(error)));
 }
 
 // ZIP64 is needed once the sheet's XML nears 4 GB; it stays off below that,
@@ -122,7 +117,7 @@ class SheetWriter {
     // In constant-memory mode the sheet's rows go to a temporary file in the
     // system's temporary folder; failing to create it is the usual cause.
     if (sheet_ == nullptr && errno != 0)
-      throw RuntimeFailure("作業用の一時ファイルを作れませんでした: " + std::generic_category().message(errno));
+      throw RuntimeFailure(table_messages::temporary_file_failed(std::generic_category().message(errno)));
     date_format_ = workbook_add_format(workbook);
     date_time_format_ = workbook_add_format(workbook);
     time_format_ = workbook_add_format(workbook);
@@ -163,8 +158,8 @@ class SheetWriter {
 
   void write_text(lxw_row_t row, lxw_col_t col, std::string_view text, lxw_format* format = nullptr) {
     if (utf16_length(text) > kMaxCellChars)
-      throw RuntimeFailure("セルの文字数がExcelの上限（" + with_thousands(kMaxCellChars) + " 文字）を超えています: 列「" +
-                           text_form(table_.column_labels()[col]) + "」の " + with_thousands(row + 1) + " 行目");
+      throw RuntimeFailure(
+          table_messages::cell_too_long(kMaxCellChars, text_form(table_.column_labels()[col]), std::uint64_t{row} + 1));
     text_.clear();  // the library wants a terminated string
     if (escapes_needed(text)) append_escaped(text, text_);
     else text_.assign(text);
@@ -281,7 +276,7 @@ constexpr std::string_view kWorkbookType = "application/vnd.openxmlformats-offic
 constexpr std::string_view kMacroWorkbookType = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
 
 [[noreturn]] void throw_zip_error(zip_t* archive) {
-  throw RuntimeFailure("ワークブックを書き出せませんでした（" + std::string(zip_strerror(archive)) + "）");
+  throw RuntimeFailure(table_messages::workbook_not_written(zip_strerror(archive)));
 }
 
 // libxlsxwriter marks a workbook macro-enabled only when it holds a VBA
@@ -295,7 +290,7 @@ void mark_macro_enabled(const std::filesystem::path& path) {
     zip_error_init_with_code(&error, open_error);
     const std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
-    throw RuntimeFailure("ワークブックを書き出せませんでした（" + text + "）");
+    throw RuntimeFailure(table_messages::workbook_not_written(text));
   }
   std::unique_ptr<zip_t, decltype(&zip_discard)> guard(archive, &zip_discard);
 
@@ -310,7 +305,7 @@ void mark_macro_enabled(const std::filesystem::path& path) {
   if (got != static_cast<zip_int64_t>(types.size())) throw_zip_error(archive);
 
   const std::size_t at = types.find(kWorkbookType);
-  if (at == std::string::npos) throw RuntimeFailure("ワークブックを書き出せませんでした（内容の種類が見つかりません）");
+  if (at == std::string::npos) throw RuntimeFailure(table_messages::content_type_missing());
   types.replace(at, kWorkbookType.size(), kMacroWorkbookType);
 
   zip_source_t* source = zip_source_buffer(archive, types.data(), types.size(), 0);
@@ -327,11 +322,9 @@ void mark_macro_enabled(const std::filesystem::path& path) {
 
 void write_xlsx(const Table& table, const std::filesystem::path& path, WorkbookFormat format, JobProgress* progress) {
   if (table.row_count() + 1 > kMaxRows)
-    throw RuntimeFailure("行数がExcelのワークシートの上限を超えています（見出しの行を含めて " + with_thousands(kMaxRows) +
-                         " 行まで、この表は " + with_thousands(table.row_count() + 1) + " 行）");
+    throw RuntimeFailure(table_messages::too_many_rows(kMaxRows, std::uint64_t{table.row_count()} + 1));
   if (table.column_count() > kMaxColumns)
-    throw RuntimeFailure("列数がExcelのワークシートの上限を超えています（" + with_thousands(kMaxColumns) +
-                         " 列まで、この表は " + with_thousands(table.column_count()) + " 列）");
+    throw RuntimeFailure(table_messages::too_many_columns(kMaxColumns, table.column_count()));
 
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 #include "table/workbook/read_ahead.h"
 
 namespace sorvane::workbook {
@@ -41,7 +42,7 @@ void guarded(void* data, F&& f) {
 void on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
   guarded(data, [&](XmlHandler& h) {
     if (++static_cast<Session*>(data)->depth > kMaxDepth)
-      throw RuntimeFailure("要素の入れ子が深すぎます（" + std::to_string(kMaxDepth) + " 段まで）");
+      throw RuntimeFailure(table_messages::xml_too_deep(kMaxDepth));
     h.start(local_name(name), attributes);
   });
 }
@@ -59,7 +60,7 @@ void on_text(void* data, const XML_Char* text, int length) {
 
 void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
   guarded(data, [](XmlHandler&) {
-    throw RuntimeFailure("文書型宣言（DOCTYPE）を含むため読み込みません");
+    throw RuntimeFailure(table_messages::xml_doctype());
   });
 }
 
@@ -108,13 +109,12 @@ void parse_xml_member(ZipArchive& archive, const std::string& name, XmlHandler& 
       try {
         std::rethrow_exception(session.failure);
       } catch (const RuntimeFailure& e) {
-        throw RuntimeFailure(name + ": " + e.what());
+        throw RuntimeFailure(table_messages::in_part(name, e.what()));
       }
     }
     if (status != XML_STATUS_OK) {
-      throw RuntimeFailure(name + " のXMLが壊れています（" +
-                           std::to_string(XML_GetCurrentLineNumber(parser.get())) + " 行目: " +
-                           XML_ErrorString(XML_GetErrorCode(parser.get())) + "）");
+      throw RuntimeFailure(table_messages::xml_damaged(name, XML_GetCurrentLineNumber(parser.get()),
+                                                       XML_ErrorString(XML_GetErrorCode(parser.get()))));
     }
     if (last) return;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/errors.h"
+#include "table/table_messages.h"
 
 namespace sorvane::workbook {
 namespace {
@@ -21,17 +22,17 @@ std::string error_text(zip_error_t* error) { return zip_error_strerror(error); }
   const int code = zip_error_code_zip(error);
   const std::string detail = error_text(error);
   if (code == ZIP_ER_NOZIP)
-    throw RuntimeFailure("ZIP形式のブックとして読めません。ファイルが壊れているか途中で切れています（" + detail + "）");
-  if (code == ZIP_ER_INCONS) throw RuntimeFailure("ZIPアーカイブが壊れています（" + detail + "）");
-  throw RuntimeFailure("ZIPアーカイブを開けません（" + detail + "）");
+    throw RuntimeFailure(table_messages::zip_not_readable(detail));
+  if (code == ZIP_ER_INCONS) throw RuntimeFailure(table_messages::zip_damaged(detail));
+  throw RuntimeFailure(table_messages::zip_not_openable(detail));
 }
 
 [[noreturn]] void fail_member(const std::string& name, zip_error_t* error) {
   const int code = zip_error_code_zip(error);
   const std::string detail = error_text(error);
   if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
-    throw RuntimeFailure("ブックの部品 " + name + " が暗号化されていて読めません（" + detail + "）");
-  throw RuntimeFailure("ブックの部品 " + name + " を展開できません。ファイルが壊れています（" + detail + "）");
+    throw RuntimeFailure(table_messages::part_encrypted(name, detail));
+  throw RuntimeFailure(table_messages::part_not_inflatable(name, detail));
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ ZipArchive::ZipArchive(File file, std::uint64_t file_size)
   if (!source) {
     const std::string detail = error_text(&error);
     zip_error_fini(&error);
-    throw RuntimeFailure("ZIPアーカイブを開けません（" + detail + "）");
+    throw RuntimeFailure(table_messages::zip_not_openable(detail));
   }
   file.release();  // the source closes it from now on
   zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
@@ -70,16 +71,15 @@ bool ZipArchive::contains(const std::string& name) const {
 
 ZipMember ZipArchive::open(const std::string& name) {
   const zip_int64_t index = zip_name_locate(zip_, name.c_str(), ZIP_FL_NOCASE);
-  if (index < 0) throw RuntimeFailure("ブックの部品 " + name + " がありません");
+  if (index < 0) throw RuntimeFailure(table_messages::part_missing(name));
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) != 0) fail_member(name, zip_get_error(zip_));
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-    throw RuntimeFailure("ブックの部品 " + name + " が暗号化されていて読めません");
+    throw RuntimeFailure(table_messages::part_encrypted(name));
   const std::uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
   if (declared > budget_)
-    throw RuntimeFailure("ブックの部品 " + name + " の展開後のサイズ（" + std::to_string(declared) +
-                         " バイト）がファイルの大きさに比べて大きすぎます");
+    throw RuntimeFailure(table_messages::part_too_large(name, declared));
   zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
   if (!file) fail_member(name, zip_get_error(zip_));
   // The member may inflate to its declared size and no further (read checks).
@@ -95,7 +95,7 @@ std::size_t ZipMember::read(char* buffer, std::size_t capacity) {
   const auto got = static_cast<std::uint64_t>(n);
   read_size_ += got;
   if (read_size_ > declared_size_)
-    throw RuntimeFailure("ブックの部品 " + name_ + " が記録された大きさを超えています。ファイルが壊れています");
+    throw RuntimeFailure(table_messages::part_longer_than_recorded(name_));
   return static_cast<std::size_t>(got);
 }
 

@@ -1,10 +1,18 @@
-#include "usage_errors.h"
+#include "cli_messages.h"
 
 #include <array>
 #include <regex>
 
 namespace sorvane::cli {
 namespace {
+
+constexpr const char* kUsage =
+    "使い方:\n"
+    "  sorvane-cli inspect FILE [--replace-invalid]\n"
+    "  sorvane-cli groups FILE --column LABEL [--replace-invalid]\n"
+    "  sorvane-cli filter FILE --column LABEL (--keep | --delete) [--value TEXT]... [--missing] [--output PATH]\n"
+    "                     [--replace-invalid]\n"
+    "詳しくは sorvane-cli --help をご覧ください。\n";
 
 struct Form {
   const char* pattern;  // CLI11 2.x's English sentence
@@ -34,6 +42,24 @@ std::string japanese_usage_error(const std::string& english) {
     if (std::regex_match(english, m, re)) return m.format(form.japanese);
   }
   return "指定のしかたが正しくありません（" + english + "）";
+}
+
+std::string usage_failure(const std::string& english) {
+  return "引数が正しくありません: " + japanese_usage_error(english) + "\n" + kUsage;
+}
+
+std::string replace_invalid_hint(std::size_t places, std::size_t first_line) {
+  return "読めないバイト " + std::to_string(places) + " か所（最初: " + std::to_string(first_line) +
+         " 行目）を「\uFFFD」に置き換えて読み込むには --replace-invalid を付けてください。";
+}
+
+std::string replaced_note(std::size_t places, std::size_t first_line) {
+  return "注意: 読めないバイト " + std::to_string(places) + " か所を「\uFFFD」に置き換えました（最初: " +
+         std::to_string(first_line) + " 行目）。";
+}
+
+std::string value_not_in_column(const std::string& column, const std::string& value) {
+  return "注意: 列「" + column + "」に値「" + value + "」はありません。";
 }
 
 }  // namespace sorvane::cli

@@ -1,0 +1,176 @@
+#include "files/files_messages.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/utf8_path.h"
+
+namespace sorvane::files_messages {
+namespace fs = std::filesystem;
+
+// --- The operating system's failures ---
+
+namespace {
+
+std::string os_reason(std::error_code code) {
+  const std::error_condition c = code.default_error_condition();
+  using std::errc;
+  if (c == errc::no_such_file_or_directory) return "ファイルが見つかりません";
+  if (c == errc::permission_denied || c == errc::operation_not_permitted) return "アクセスが許可されていません";
+  if (c == errc::is_a_directory) return "フォルダーです（ファイルを指定してください）";
+  if (c == errc::too_many_symbolic_link_levels) return "シンボリックリンクが循環しています";
+  if (c == errc::no_space_on_device) return "ディスクの空き容量が足りません";
+#ifdef EDQUOT
+  if (code.category() == std::generic_category() && code.value() == EDQUOT)
+    return "ディスクの使用量の上限に達しました";
+#endif
+  if (c == errc::read_only_file_system) return "読み取り専用の場所です";
+  if (c == errc::text_file_busy || c == errc::device_or_resource_busy) return "ほかのプログラムが使用中です";
+#ifdef _WIN32
+  // ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION: open in another program.
+  if (code.category() == std::system_category() && (code.value() == 32 || code.value() == 33))
+    return "ほかのプログラムが使用中です";
+#endif
+  if (c == errc::not_a_directory) return "パスの途中にフォルダーでないものがあります";
+  if (c == errc::filename_too_long) return "パスが長すぎます";
+  if (c == errc::file_too_large) return "ファイルが大きすぎます";
+  return "ファイルを扱えませんでした（" + code.message() + "）";
+}
+
+}  // namespace
+
+std::string os_failure(std::error_code code, const fs::path& path) {
+  std::string message = os_reason(code);
+  if (!path.empty()) message += ": " + utf8_path(path);
+  return message;
+}
+
+std::string save_folder_missing(const fs::path& path) { return "保存先のフォルダーが見つかりません: " + utf8_path(path); }
+
+std::string save_not_permitted(const fs::path& path) { return "保存先に書き込む権限がありません: " + utf8_path(path); }
+
+std::string not_regular_file(const fs::path& path, const fs::file_status& status) {
+  const char* kind = "特殊なファイル";
+  if (fs::is_fifo(status)) kind = "名前付きパイプ";
+  else if (fs::is_character_file(status) || fs::is_block_file(status)) kind = "デバイス";
+  else if (fs::is_socket(status)) kind = "ソケット";
+  return "「" + utf8_path(path) + "」は通常のファイルではありません（" + kind + "）。";
+}
+
+std::string not_regular_input(const fs::path& path, const fs::file_status& status) {
+  return not_regular_file(path, status) + "CSV / Excel ファイルを選んでください。";
+}
+
+// --- Files that are no table ---
+
+std::string not_a_table_file(std::string_view kind) {
+  return "このファイルは " + std::string(kind) + "です。CSV / Excel ファイルを選んでください。";
+}
+
+std::string xlsx_with_other_name() {
+  return "このファイルは Excel ブック（.xlsx）です。拡張子を .xlsx にしてから開いてください。";
+}
+
+std::string office_document_with_other_name() {
+  return "このファイルは Excel 97-2003 ブック（.xls）などの Office 文書です。"
+         "Excel ブックなら拡張子を .xls にしてから開いてください。";
+}
+
+// --- Loading a text table ---
+
+std::string undecodable_at_line(std::size_t line, const std::string& encoding, const std::string& bytes) {
+  return std::to_string(line) + " 行目に、文字コード " + encoding + " では読めないバイトがあります（" + bytes + "）。";
+}
+
+std::string no_separator_found() {
+  return "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。";
+}
+
+std::string text_out_of_memory() { return "CSV/TXTファイルの読み込みに失敗しました: メモリが足りません。"; }
+
+std::string text_load_failed(const std::vector<std::string>& tried, std::size_t shown_pairs,
+                             const std::optional<std::string>& last_error) {
+  std::string pairs = "[";
+  for (std::size_t i = 0; i < tried.size() && i < shown_pairs; ++i) {
+    if (i) pairs += ", ";
+    pairs += '"';
+    for (char c : tried[i]) pairs += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    pairs += '"';
+  }
+  pairs += "]";
+  return "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: " + pairs +
+         (tried.size() > shown_pairs ? " ..." : "") + "\n最後のエラー: " +
+         last_error.value_or("どの組み合わせでも1列にしか分かれませんでした");
+}
+
+std::string too_many_undecodable(std::size_t limit, const std::string& encoding) {
+  return "読めないバイトが " + std::to_string(limit) + " か所を超えるため、文字コード " + encoding +
+         " のテキストとして開けません。";
+}
+
+std::string reads_as_mojibake(const std::string& encoding) {
+  return "文字コード " + encoding + " として読むと、UTF-8 の文字が化けます（ほぼ全体が UTF-8 のファイルです）。";
+}
+
+std::string reads_with_nuls(const std::string& encoding) {
+  return "文字コード " + encoding + " として読むと、文字の間に NUL 文字が挟まります（UTF-16 の並びです）。";
+}
+
+std::string unexpected_character(const std::string& encoding, char32_t code_point) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(code_point));
+  return "文字コード " + encoding + " として読むと、表には使われない文字（" + code + "）が現れます。";
+}
+
+std::string single_line_text(const std::string& encoding) {
+  return "文字コード " + encoding + " として読むと、改行のない 1 行の文字列になります。";
+}
+
+std::string encoding_detection_failed(const std::vector<std::string>& candidates, const std::string& last_error) {
+  std::string tried;
+  for (const std::string& encoding : candidates) tried += (tried.empty() ? "'" : ", '") + encoding + "'";
+  return "文字コードの判定に失敗しました。\n試した候補: [" + tried + "]\n最後のエラー: " + last_error;
+}
+
+// --- Loading a workbook ---
+
+std::string workbook_load_failed(const std::string& reason) { return "Excelファイルの読み込みに失敗しました: " + reason; }
+
+std::string workbook_out_of_memory() { return workbook_load_failed("メモリが足りません"); }
+
+std::string workbook_reader_missing(const std::string& component) {
+  // The readers' libraries come from these Debian packages (see scripts/setup-deps.sh).
+  std::string package = component;
+  if (component == "libzip") package = "libzip-dev";
+  else if (component == "expat") package = "libexpat1-dev";
+  else if (component == "libxlsxwriter") package = "libxlsxwriter-dev";
+  return "Excelファイルを読み込むには '" + component + "' が必要です。\nコマンド例: sudo apt install " + package;
+}
+
+// --- Saving ---
+
+std::string overwrites_input() { return "読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。"; }
+
+std::string save_target_is_process_file(const fs::path& path, const std::string& process_file) {
+  return "保存先「" + utf8_path(path) + "」はプログラムの入出力（" + process_file +
+         "）を指しています。別のファイル名を指定してください。";
+}
+
+std::string save_target_dangling_link(const fs::path& path) {
+  return "保存先「" + utf8_path(path) + "」は行き先のないシンボリックリンクです。別のファイル名を指定してください。";
+}
+
+std::string save_target_not_regular(const fs::path& path, const fs::file_status& status) {
+  return "保存先の" + not_regular_file(path, status) + "別のファイル名を指定してください。";
+}
+
+std::string xls_not_writable() {
+  return "旧形式のExcelファイル（.xls）には書き出せません。.xlsx 形式なら保存できますので、"
+         "ファイル名の拡張子を .xlsx にして保存してください。";
+}
+
+std::string save_failed(const std::string& reason) { return "保存に失敗しました: " + reason; }
+
+std::string save_out_of_memory() { return save_failed("メモリが足りません。"); }
+
+}  // namespace sorvane::files_messages

@@ -1,0 +1,61 @@
+#pragma once
+// The Japanese texts of the files layer's failures (opening, loading and
+// saving files), gathered so their wording reads in one place. Each returns
+// the complete message, or the named piece of one.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace sorvane::files_messages {
+
+// --- The operating system's failures ---
+// "{reason}: {path}": the cause in plain Japanese for the common codes, the
+// system's own text in parentheses for the rest; no path when it is empty.
+std::string os_failure(std::error_code code, const std::filesystem::path& path);
+std::string save_folder_missing(const std::filesystem::path& path);
+std::string save_not_permitted(const std::filesystem::path& path);
+// "「{path}」は通常のファイルではありません（名前付きパイプ）。" for a status
+// that is no regular file and no folder.
+std::string not_regular_file(const std::filesystem::path& path, const std::filesystem::file_status& status);
+std::string not_regular_input(const std::filesystem::path& path, const std::filesystem::file_status& status);
+
+// --- Files that are no table (file_signature) ---
+// kind completes "このファイルは … です。"
+std::string not_a_table_file(std::string_view kind);
+std::string xlsx_with_other_name();
+std::string office_document_with_other_name();
+
+// --- Loading a text table ---
+std::string undecodable_at_line(std::size_t line, const std::string& encoding, const std::string& bytes);
+std::string no_separator_found();
+std::string text_out_of_memory();
+// tried: the "{encoding} / sep='{separator}'" pairs in the order tried.
+std::string text_load_failed(const std::vector<std::string>& tried, std::size_t shown_pairs,
+                             const std::optional<std::string>& last_error);
+std::string too_many_undecodable(std::size_t limit, const std::string& encoding);
+std::string reads_as_mojibake(const std::string& encoding);
+std::string reads_with_nuls(const std::string& encoding);
+std::string unexpected_character(const std::string& encoding, char32_t code_point);
+std::string single_line_text(const std::string& encoding);
+std::string encoding_detection_failed(const std::vector<std::string>& candidates, const std::string& last_error);
+
+// --- Loading a workbook ---
+std::string workbook_load_failed(const std::string& reason);
+std::string workbook_out_of_memory();
+std::string workbook_reader_missing(const std::string& component);
+
+// --- Saving ---
+std::string overwrites_input();
+std::string save_target_is_process_file(const std::filesystem::path& path, const std::string& process_file);
+std::string save_target_dangling_link(const std::filesystem::path& path);
+std::string save_target_not_regular(const std::filesystem::path& path, const std::filesystem::file_status& status);
+std::string xls_not_writable();
+std::string save_failed(const std::string& reason);
+std::string save_out_of_memory();
+
+}  // namespace sorvane::files_messages

@@ -1,0 +1,21 @@
+#pragma once
+// The Japanese texts of the window's failures and warnings, gathered so
+// their wording reads in one place. Each returns the complete message.
+// Labels, buttons and dialog titles stay beside the widgets they name.
+
+#include <string>
+#include <string_view>
+
+namespace sorvane::gui_messages {
+
+// Settings the window was started with.
+std::string bad_value_list_count(int count);
+std::string unknown_color_theme(std::string_view color_theme);
+std::string unknown_appearance_mode(std::string_view appearance_mode);
+std::string bad_window_size(std::string_view geometry);
+
+// Warnings before a filter is run.
+std::string no_file_loaded();
+std::string no_values_listed();
+
+}  // namespace sorvane::gui_messages
