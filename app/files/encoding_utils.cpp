@@ -9,9 +9,7 @@
 #include <system_error>
 #include <utility>
 
-#ifdef SORVANE_HAVE_UCHARDET
 #include <uchardet.h>
-#endif
 
 #include "common/ascii.h"
 #include "common/errors.h"
@@ -140,7 +138,6 @@ std::optional<std::string> detector_name(const CharsetDetector& detector, std::s
   return std::nullopt;
 }
 
-#ifdef SORVANE_HAVE_UCHARDET
 class Uchardet final : public CharsetDetector {
  public:
   Guess detect(std::string_view sample) const override {
@@ -163,17 +160,10 @@ class Uchardet final : public CharsetDetector {
 #endif
   }
 };
-#endif
 
 }  // namespace
 
-std::shared_ptr<const CharsetDetector> default_charset_detector() {
-#ifdef SORVANE_HAVE_UCHARDET
-  return std::make_shared<const Uchardet>();
-#else
-  return nullptr;
-#endif
-}
+std::shared_ptr<const CharsetDetector> default_charset_detector() { return std::make_shared<const Uchardet>(); }
 
 std::vector<std::string> get_encoding_candidates(const std::filesystem::path& path, std::size_t sample_size,
                                                  std::size_t tail_size, double threshold,

@@ -22,7 +22,7 @@ class CharsetDetector {
   virtual Guess detect(std::string_view sample) const = 0;
 };
 
-// The uchardet library's detector, or null when the build has none.
+// The uchardet library's detector.
 std::shared_ptr<const CharsetDetector> default_charset_detector();
 
 // Ordered, distinct encoding names to try for the file, most likely first.

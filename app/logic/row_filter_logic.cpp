@@ -231,13 +231,14 @@ std::vector<ValueGroup> group_column_values(const Table& df, const Value& column
     offset += counts[g];
   }
   std::shared_ptr<RowLabel[]> labels = std::make_shared_for_overwrite<RowLabel[]>(rows);
+  RowLabel* const placed = labels.get();
   // Scattering rows to their groups misses the cache at each row when groups
   // are many; the group's cursor and then its place are fetched ahead.
   constexpr std::size_t kScatterAhead = 16;
   for (std::size_t i = 0; i < rows; ++i) {
     if (i + 2 * kScatterAhead < rows) __builtin_prefetch(&next[group_of_row[i + 2 * kScatterAhead]]);
-    if (i + kScatterAhead < rows) __builtin_prefetch(&labels[next[group_of_row[i + kScatterAhead]]], 1);
-    labels[next[group_of_row[i]]++] = df.row_label(i);
+    if (i + kScatterAhead < rows) __builtin_prefetch(&placed[next[group_of_row[i + kScatterAhead]]], 1);
+    placed[next[group_of_row[i]]++] = df.row_label(i);
   }
 
   std::vector<ValueGroup> groups;

@@ -90,7 +90,7 @@ void BM_CsvFormat(benchmark::State& state) {
     write_csv(t, [&](std::string_view chunk) { n += chunk.size(); });
     benchmark::DoNotOptimize(n);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * csv_size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(csv_size()));
 }
 BENCHMARK(BM_CsvFormat)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -104,7 +104,7 @@ void BM_CsvToFile(benchmark::State& state) {
     write_csv(t, [&](std::string_view chunk) { ops.write(file.get(), chunk); });
     ops.close(file);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * csv_size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(csv_size()));
 }
 BENCHMARK(BM_CsvToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -117,7 +117,7 @@ void BM_CopyFileOfOutputSize(benchmark::State& state) {
     return;
   }
   for (auto _ : state) fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * csv_size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(csv_size()));
   fs::remove(to);
   fs::remove(from);
 }
@@ -128,7 +128,7 @@ void BM_SaveCsv(benchmark::State& state) {
   const Table& t = csv_table();
   const fs::path out = scratch("sorvane-bench-save.csv");
   for (auto _ : state) save_dataframe(t, out, "csv");
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * csv_size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(csv_size()));
   fs::remove(out);
 }
 BENCHMARK(BM_SaveCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -137,7 +137,7 @@ void BM_XlsxWrite(benchmark::State& state) {
   const Table& t = typed_table();
   const fs::path out = scratch("sorvane-bench-out.xlsx");
   for (auto _ : state) write_xlsx(t, out, WorkbookFormat::Xlsx);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kXlsxRows));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kXlsxRows));
   state.counters["file_MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
   fs::remove(out);
 }

@@ -34,7 +34,7 @@ void BM_Group(benchmark::State& state) {
   const Table t = text_table(rows, static_cast<std::size_t>(state.range(1)));
   const Value column = std::string("列0");
   for (auto _ : state) benchmark::DoNotOptimize(group_column_values(t, column));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows));
 }
 BENCHMARK(BM_Group)
     ->Args({1'000'000, 50})
@@ -49,7 +49,7 @@ void BM_FilterKeepHalf(benchmark::State& state) {
   std::vector<RowLabel> targets;
   for (std::size_t i = 0; i < rows; i += 2) targets.push_back(static_cast<RowLabel>(i));
   for (auto _ : state) benchmark::DoNotOptimize(apply_row_filter(t, targets, "keep"));
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows));
 }
 BENCHMARK(BM_FilterKeepHalf)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 

@@ -77,7 +77,7 @@ void BM_Decode(benchmark::State& state) {
   state.SetLabel(encoding);
   const std::string bytes = input_for(encoding);
   for (auto _ : state) benchmark::DoNotOptimize(decode(bytes, encoding));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Decode)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -96,7 +96,7 @@ void BM_ValidateUtf8(benchmark::State& state) {
                                     : repeated_to("100234,Yamada Taro,Tokyo Chiyoda 1-1,2024-05-17,12345,\n", 1 << 20);
   const std::string bytes = repeated_to(unit, kValidateBytes);
   for (auto _ : state) benchmark::DoNotOptimize(validate_in_place(bytes, "utf-8"));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ValidateUtf8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -240,7 +240,6 @@ TEST_F(EncodingCandidates, Iso2022JpDesignationComesFirstInASevenBitSample) {
 // Debian's uchardet reports no confidence; its name must still count, or
 // EUC-JP files would be tried as cp932 first and load as garbage.
 TEST_F(EncodingCandidates, UchardetPutsEucJpAheadOfCp932) {
-  if (!default_charset_detector()) GTEST_SKIP() << "built without uchardet";
   const std::string bytes = data_file("addresses.euc-jp.csv");
   EXPECT_NE(decode(bytes, "cp932"), decode(bytes, "euc-jp"));  // cp932 reads it, wrongly
   const Names names = get_encoding_candidates(file(bytes));

@@ -79,7 +79,7 @@ void CompoundFile::read_fat() {
   // The FAT's own sectors: the first 109 listed in the header, the rest in
   // the DIFAT chain, each of whose sectors ends with the next one's number.
   std::vector<std::uint32_t> fat_sector_numbers(header_difat_.begin(),
-                                                header_difat_.begin() + std::min<std::size_t>(fat_sectors_, kHeaderDifatEntries));
+                                                header_difat_.begin() + std::min<std::uint32_t>(fat_sectors_, kHeaderDifatEntries));
   // The whole DIFAT chain is walked, even past the sectors the FAT needs:
   // a chain that loops or leaves the file is damage, not slack.
   std::vector<bool> visited(sector_count_);

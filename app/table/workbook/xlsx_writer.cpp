@@ -43,7 +43,11 @@ constexpr double kClockWidth = 10;
 // Excel measures a text in UTF-16 units: a character outside the BMP is two.
 std::size_t utf16_length(std::string_view utf8) {
   std::size_t n = 0;
-  for (unsigned char c : utf8) n += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+  for (const char byte : utf8) {
+    const auto c = static_cast<unsigned char>(byte);
+    n += (c & 0xC0) != 0x80;
+    n += c >= 0xF0;
+  }
   return n;
 }
 
