@@ -148,8 +148,8 @@ TEST(XlsReader, DamagedCompoundHeaderSaysWhat) {
     std::string h(512, '\0');
     const std::string signature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     h.replace(0, signature.size(), signature);
-    const auto put = [&h](std::size_t at, std::uint32_t v, int bytes) {
-      for (int i = 0; i < bytes; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    const auto put = [&h](std::size_t at, std::uint32_t v, std::size_t bytes) {
+      for (std::size_t i = 0; i < bytes; ++i) h[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     put(26, version, 2);
     put(30, sector_shift, 2);
