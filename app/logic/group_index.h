@@ -74,6 +74,8 @@ inline std::uint64_t hash_key(const GroupKey& key) {
 // the image holds keeps its length marker, hash and prefix there and is
 // compared in full only when those match. The slot also counts its group's
 // rows, so a row costs one slot line, which the caller prefetches ahead.
+// Slots are filled up to three quarters: fresh memory is dear (the kernel
+// clears each page) and a probe rarely leaves its line even so.
 class GroupIndex {
  public:
   static constexpr std::size_t kImageBytes = 22;
@@ -137,7 +139,7 @@ class GroupIndex {
     first_rows_.push_back(position);
     hashes_.push_back(p.hash);
     slots_[i] = Slot{g + 1, rows, p.image};
-    if (first_rows_.size() * 2 > slots_.size()) grow();
+    if (first_rows_.size() * 4 > slots_.size() * 3) grow();
     return g;
   }
 

@@ -5,7 +5,8 @@
 //   chosen -> lists filling   reading the file and grouping its first column
 //   lists filling -> painted  filling and laying out the lists, first paint
 //   chosen -> painted         the whole wait
-// with the CPU time of all threads beside the first two (on a busy machine
+// and, apart, the median time of grouping the loaded table's first column,
+// with the CPU time of all threads beside each (on a busy machine
 // the wall clock says little).
 // The file is written on the first run (about 10 s) and kept:
 //   open_to_lists [RUNS] [FILE]
@@ -33,6 +34,7 @@
 #include "gui/row_filter_app.h"
 #include "gui/value_lines_model.h"
 #include "gui/value_list_panel.h"
+#include "logic/row_filter_logic.h"
 #include "program/row_filter_application.h"
 
 namespace fs = std::filesystem;
@@ -207,5 +209,18 @@ int main(int argc, char** argv) {
   std::printf("median of %d: chosen -> filling %.0f ms (CPU %.0f), filling -> painted %.0f ms (CPU %.0f), "
               "chosen -> painted %.0f ms\n",
               runs, median(loads), median(cpu_loads), median(fills), median(cpu_fills), median(totals));
+
+  // Of the first phase, the grouping alone, on the table the window holds.
+  if (window.df()) {
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < runs; ++i) {
+      const double cpu = process_cpu_ms();
+      const qint64 start = clock.nsecsElapsed();
+      const auto groups = sorvane::group_column_values(*window.df(), window.df()->column_labels().front());
+      walls.push_back(ms(clock.nsecsElapsed() - start));
+      cpus.push_back(process_cpu_ms() - cpu);
+    }
+    std::printf("of which grouping the first column: median %.0f ms (CPU %.0f)\n", median(walls), median(cpus));
+  }
   return 0;
 }
