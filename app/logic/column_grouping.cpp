@@ -148,7 +148,26 @@ std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t colum
     parts.emplace_back(df, column, rows * p / part_count, rows * (p + 1) / part_count);
   run_parts(part_count, [&](std::size_t p) { group_part(df, column, parts[p], group_of_row.get(), progress); });
   throw_if_cancelled(progress);
-  merge_parts(df, column, parts);
+
+  // Fresh memory costs its first touch, and a million groups take 80 MB:
+  // the groups the first part found are made on another thread while the
+  // parts are merged. The capacity bounds every group the merge can find.
+  std::vector<ValueGroup> groups;
+  if (part_count == 1) {
+    merge_parts(df, column, parts);
+    groups.resize(parts.front().counts.size());
+  } else {
+    std::size_t most_groups = 0;
+    for (const Part& part : parts) most_groups += part.counts.size();
+    groups.reserve(most_groups);
+    run_parts(2, [&](std::size_t task) {
+      if (task == 0) {
+        merge_parts(df, column, parts);
+      } else {
+        groups.resize(parts.front().counts.size());
+      }
+    });
+  }
 
   const GroupIndex& global = parts.front().index;
   const std::size_t group_count = global.group_count();
@@ -177,7 +196,7 @@ std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t colum
   // The groups are made side by side too, each thread sharing the labels
   // through an owner of its own, so that no two threads count references on
   // one counter.
-  std::vector<ValueGroup> groups(group_count);
+  groups.resize(group_count);
   const std::size_t makers = std::min(part_count, std::max(group_count, std::size_t{1}));
   run_parts(makers, [&](std::size_t m) {
     const auto owner = std::make_shared<std::shared_ptr<RowLabel[]>>(labels);
