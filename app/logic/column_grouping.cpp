@@ -59,8 +59,7 @@ struct Part {
 };
 
 // Fills group_of_row[begin, end) with the part's local group numbers.
-void group_part(const Table& df, std::size_t column, Part& part, std::uint32_t* group_of_row,
-                JobProgress* progress) {
+void group_part(const Table& df, std::size_t column, Part& part, std::uint32_t* group_of_row, JobProgress* progress) {
   LookupsAhead lookups(part.index);
   const auto settle = [&](std::uint32_t row, std::uint32_t group) { group_of_row[row] = group; };
   std::size_t position = part.begin;
@@ -107,8 +106,7 @@ void merge_parts(const Table& df, std::size_t column, std::vector<Part>& parts) 
 // Writes each part's row labels group by group into `labels`, the parts
 // side by side on their threads: a group's labels are its rows in the first
 // part, then in the second, and so on.
-void scatter_labels(const Table& df, std::vector<Part>& parts, const std::uint32_t* group_of_row,
-                    RowLabel* labels) {
+void scatter_labels(const Table& df, std::vector<Part>& parts, const std::uint32_t* group_of_row, RowLabel* labels) {
   run_parts(parts.size(), [&](std::size_t p) {
     Part& part = parts[p];
     std::uint32_t* cursors = part.cursors.data();

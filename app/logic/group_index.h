@@ -47,10 +47,8 @@ inline GroupKey make_group_key(const CellView& cell) {
     case CellKind::Floating: return number_key(cell.as_floating());
     case CellKind::Date:
       return {KeyTag::DateTime, static_cast<std::uint64_t>(std::int64_t{cell.as_date().days} * kSecondsPerDay), {}};
-    case CellKind::DateTime:
-      return {KeyTag::DateTime, static_cast<std::uint64_t>(cell.as_date_time().seconds), {}};
-    case CellKind::TimeOfDay:
-      return {KeyTag::TimeOfDay, static_cast<std::uint64_t>(cell.as_time_of_day().seconds), {}};
+    case CellKind::DateTime: return {KeyTag::DateTime, static_cast<std::uint64_t>(cell.as_date_time().seconds), {}};
+    case CellKind::TimeOfDay: return {KeyTag::TimeOfDay, static_cast<std::uint64_t>(cell.as_time_of_day().seconds), {}};
     case CellKind::Duration: return {KeyTag::Duration, static_cast<std::uint64_t>(cell.as_duration().seconds), {}};
   }
   return {};

@@ -63,8 +63,8 @@ void write_file(const fs::path& path) {
     state ^= state >> 7;
     state ^= state << 17;
     // 7 is prime to 700,000, so n * 7919 runs through every code once.
-    const std::int64_t code = n < kDistinctCodes ? n * 7919 % kDistinctCodes
-                                                 : static_cast<std::int64_t>(state % kDistinctCodes);
+    const std::int64_t code =
+        n < kDistinctCodes ? n * 7919 % kDistinctCodes : static_cast<std::int64_t>(state % kDistinctCodes);
     row.order_number = 500000001 + code;
     sorvane::bench::append_csv_record(row, chunk);
     if (chunk.size() >= (1u << 20)) {
@@ -191,11 +191,11 @@ int main(int argc, char** argv) {
       totals.push_back(load + fill);
       cpu_loads.push_back(cpu_filling - cpu_chosen);
       cpu_fills.push_back(paint.cpu_at - cpu_filling);
-      std::printf("run %d: %zu rows, %zu groups: chosen -> filling %.0f ms (CPU %.0f), filling -> painted %.0f ms "
-                  "(CPU %.0f), total %.0f ms\n",
-                  run + 1, window.df() ? window.df()->row_count() : std::size_t{0},
-                  window.value_panel().model().groups().size(), load, cpu_loads.back(), fill, cpu_fills.back(),
-                  load + fill);
+      std::printf(
+          "run %d: %zu rows, %zu groups: chosen -> filling %.0f ms (CPU %.0f), filling -> painted %.0f ms "
+          "(CPU %.0f), total %.0f ms\n",
+          run + 1, window.df() ? window.df()->row_count() : std::size_t{0},
+          window.value_panel().model().groups().size(), load, cpu_loads.back(), fill, cpu_fills.back(), load + fill);
       std::fflush(stdout);
       if (++run < runs) {
         QTimer::singleShot(200, &window, next);
@@ -206,9 +206,10 @@ int main(int argc, char** argv) {
   };
   QTimer::singleShot(300, &window, next);
   app.exec();
-  std::printf("median of %d: chosen -> filling %.0f ms (CPU %.0f), filling -> painted %.0f ms (CPU %.0f), "
-              "chosen -> painted %.0f ms\n",
-              runs, median(loads), median(cpu_loads), median(fills), median(cpu_fills), median(totals));
+  std::printf(
+      "median of %d: chosen -> filling %.0f ms (CPU %.0f), filling -> painted %.0f ms (CPU %.0f), "
+      "chosen -> painted %.0f ms\n",
+      runs, median(loads), median(cpu_loads), median(fills), median(cpu_fills), median(totals));
 
   // Of the first phase, the grouping alone, on the table the window holds.
   if (window.df()) {

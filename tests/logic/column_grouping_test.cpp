@@ -42,12 +42,24 @@ std::vector<CellView> mixed_cells() {
   const std::int32_t day = days_from_civil(2024, 1, 5);
   const std::int64_t midnight = std::int64_t{day} * 86400;
   std::vector<CellView> cells = {
-      CellView::date(Date{day}),  CellView::text(long_a),      CellView::missing(),
-      CellView::integer(1),       CellView::text("1"),         CellView::text(""),
-      CellView::date_time(DateTime{midnight}), CellView::floating(1.0), CellView::text(long_b),
-      CellView::floating(std::nan("")),        CellView::boolean(true), CellView::text(long_a),
-      CellView::floating(-0.0),   CellView::integer(0),        CellView::text("late"),
-      CellView::duration(Duration{60}),        CellView::time_of_day(TimeOfDay{60}), CellView::text(long_b),
+      CellView::date(Date{day}),
+      CellView::text(long_a),
+      CellView::missing(),
+      CellView::integer(1),
+      CellView::text("1"),
+      CellView::text(""),
+      CellView::date_time(DateTime{midnight}),
+      CellView::floating(1.0),
+      CellView::text(long_b),
+      CellView::floating(std::nan("")),
+      CellView::boolean(true),
+      CellView::text(long_a),
+      CellView::floating(-0.0),
+      CellView::integer(0),
+      CellView::text("late"),
+      CellView::duration(Duration{60}),
+      CellView::time_of_day(TimeOfDay{60}),
+      CellView::text(long_b),
   };
   for (int i = 0; i < 40; ++i) cells.push_back(CellView::integer(i % 13));
   cells.push_back(CellView::text("last"));
