@@ -118,13 +118,19 @@ class Table {
   // Calls f(row label, cell) for each row in order.
   template <typename F>
   void for_each_cell(std::size_t column, F&& f) const {
+    for_each_cell(column, 0, row_count(), std::forward<F>(f));
+  }
+  // The same for the rows at positions [begin, end), so that parts of a
+  // column can be read on threads of their own.
+  template <typename F>
+  void for_each_cell(std::size_t column, std::size_t begin, std::size_t end, F&& f) const {
     const Column& col = shared_->columns[column];
     const char* base = shared_->text.data();
     if (selection_) {
-      for (RowLabel label : *selection_) f(label, col.cell(static_cast<std::size_t>(label), base));
+      const RowLabel* labels = selection_->data();
+      for (std::size_t i = begin; i < end; ++i) f(labels[i], col.cell(static_cast<std::size_t>(labels[i]), base));
     } else {
-      const std::size_t n = shared_->row_count;
-      for (std::size_t i = 0; i < n; ++i) f(static_cast<RowLabel>(i), col.cell(i, base));
+      for (std::size_t i = begin; i < end; ++i) f(static_cast<RowLabel>(i), col.cell(i, base));
     }
   }
 

@@ -16,16 +16,6 @@
 namespace sorvane {
 namespace {
 
-QApplication& application() {
-  static int argc = 3;
-  static char name[] = "bench_value_list_panel";
-  static char platform_flag[] = "-platform";
-  static char platform[] = "offscreen";
-  static char* argv[] = {name, platform_flag, platform, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 // `rows` rows cycling through `distinct` values like "取引先-000042", grouped.
 std::shared_ptr<const std::vector<ValueGroup>> make_groups(std::size_t rows, std::size_t distinct) {
   TableBuilder b(1);
@@ -44,7 +34,6 @@ double heap_in_use() {
 
 // One iteration: fill the lists, lay them out and draw the visible lines.
 void BM_PopulateValueLists(benchmark::State& state) {
-  application();
   const auto groups =
       make_groups(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   ValueListPanel panel(UIConfig{}, QApplication::font(), QApplication::font());
@@ -79,3 +68,20 @@ BENCHMARK(BM_PopulateValueLists)
 
 }  // namespace
 }  // namespace sorvane
+
+// Our own main, so that the QApplication lives on its stack and ends before
+// the program's static objects: one ended among them crashed in Qt's own
+// clean-up at exit.
+int main(int argc, char** argv) {
+  int qt_argc = 3;
+  char name[] = "bench_value_list_panel";
+  char platform_flag[] = "-platform";
+  char platform[] = "offscreen";
+  char* qt_argv[] = {name, platform_flag, platform, nullptr};
+  QApplication app(qt_argc, qt_argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

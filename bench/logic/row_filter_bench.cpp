@@ -36,11 +36,15 @@ void BM_Group(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(group_column_values(t, column));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows));
 }
+// Grouping runs on every core: the time that counts is the wall clock's,
+// and the CPU time is that of all threads.
 BENCHMARK(BM_Group)
     ->Args({1'000'000, 50})
     ->Args({10'000'000, 50})
     ->Args({1'000'000, 1'000'000})
     ->Args({10'000'000, 1'000'000})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_FilterKeepHalf(benchmark::State& state) {
