@@ -129,7 +129,7 @@ void ColumnBuilder::shorten_text(std::size_t row, std::uint64_t length) {
   }
 }
 
-TableBuilder::TableBuilder(std::size_t column_count, std::string text_store)
+TableBuilder::TableBuilder(std::size_t column_count, TextStore text_store)
     : shared_(std::make_unique<Table::Shared>()) {
   shared_->text = std::move(text_store);
   columns_.reserve(column_count);

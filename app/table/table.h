@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "table/cell.h"
+#include "table/text_store.h"
 
 namespace sorvane {
 
@@ -135,7 +136,7 @@ class Table {
  private:
   friend class TableBuilder;
   struct Shared {
-    std::string text;
+    TextStore text;
     std::vector<Column> columns;
     std::vector<Value> labels;
     std::size_t row_count = 0;
@@ -177,11 +178,11 @@ class ColumnBuilder {
 
  private:
   friend class TableBuilder;
-  explicit ColumnBuilder(std::string* text) : text_(text) {}
+  explicit ColumnBuilder(TextStore* text) : text_(text) {}
   void append_typed(CellKind kind, std::uint64_t slot);
   void make_kinds();
 
-  std::string* text_;
+  TextStore* text_;
   Column column_;
 };
 
@@ -190,11 +191,11 @@ class ColumnBuilder {
 // append_text. Columns shorter than the longest are padded with missing cells.
 class TableBuilder {
  public:
-  explicit TableBuilder(std::size_t column_count, std::string text_store = {});
+  explicit TableBuilder(std::size_t column_count, TextStore text_store = {});
   TableBuilder(const TableBuilder&) = delete;
   TableBuilder& operator=(const TableBuilder&) = delete;
 
-  std::string& text_store() { return shared_->text; }
+  TextStore& text_store() { return shared_->text; }
   std::size_t column_count() const { return columns_.size(); }
   ColumnBuilder& column(std::size_t i) { return columns_[i]; }
   // Appends an empty column and returns its index, for readers that learn

@@ -184,7 +184,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   return parse;
 }
 
-Table CsvParse::into_table(std::string text) && {
+Table CsvParse::into_table(TextStore text) && {
   TableBuilder& builder = rows_->builder;
   for (const csv::Fixup& f : rows_->fixups) {
     const std::size_t length = csv::unescape_field(text.data() + f.offset, f.length);
