@@ -1,6 +1,7 @@
 #include "table/table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace sorvane {
@@ -43,6 +44,37 @@ Table Table::select_rows(std::span<const std::uint8_t> flags, bool keep_flagged)
   for (std::size_t i = 0; i < n; ++i)
     if ((flags[i] != 0) == keep_flagged) rows->push_back(row_label(i));
   return Table(shared_, std::move(rows));
+}
+
+void SlotArray::grow(std::size_t capacity) {
+  // new[] of integers leaves them unwritten: no page is touched before a slot is.
+  std::shared_ptr<std::uint64_t[]> block(new std::uint64_t[capacity]);
+  if (size_) std::memcpy(block.get(), data_, size_ * sizeof(std::uint64_t));
+  data_ = block.get();
+  block_ = std::move(block);
+  capacity_ = block_end_ = capacity;
+}
+
+void SlotArray::lend(std::size_t at, std::size_t count, SlotArray& later) {
+  if (at < size_ || at + count > block_end_ || later.block_) return;  // later grows on its own
+  later.block_ = block_;
+  later.data_ = data_ + at;
+  later.capacity_ = later.block_end_ = count;
+  capacity_ = std::min(capacity_, at);
+}
+
+void SlotArray::append(SlotArray&& later) {
+  const bool lent_here = block_ && later.block_ == block_ && later.data_ >= data_ + size_;
+  if (lent_here) {
+    // Lent further on than this array reached: closes the gap.
+    if (later.data_ != data_ + size_) std::memmove(data_ + size_, later.data_, later.size_ * sizeof(std::uint64_t));
+    capacity_ = std::max(capacity_, static_cast<std::size_t>(later.data_ - data_) + later.capacity_);
+  } else {
+    reserve(size_ + later.size_);
+    if (later.size_) std::memcpy(data_ + size_, later.data_, later.size_ * sizeof(std::uint64_t));
+  }
+  size_ += later.size_;
+  later = SlotArray{};
 }
 
 void ColumnBuilder::append_missing() {
@@ -106,7 +138,7 @@ void ColumnBuilder::append_cells(ColumnBuilder&& other) {
   }
   const std::size_t first = to.slots_.size();
   const std::uint64_t long_base = to.long_texts_.size();
-  to.slots_.insert(to.slots_.end(), from.slots_.begin(), from.slots_.end());
+  to.slots_.append(std::move(from.slots_));
   to.kinds_.insert(to.kinds_.end(), from.kinds_.begin(), from.kinds_.end());
   // Long-text slots index long_texts_, which now starts further on.
   if (long_base != 0 && !from.long_texts_.empty()) {
