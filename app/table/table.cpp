@@ -77,20 +77,9 @@ void SlotArray::append(SlotArray&& later) {
   later = SlotArray{};
 }
 
-void ColumnBuilder::append_missing() {
-  if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Missing);
-  column_.slots_.push_back(Column::kMissingSlot);
-}
-
-void ColumnBuilder::append_text_at(std::uint64_t offset, std::uint64_t length) {
-  if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Text);
-  if (length < Column::kLengthMask && offset < (std::uint64_t{1} << (64 - Column::kLengthBits)) - 1) {
-    column_.slots_.push_back(offset << Column::kLengthBits | length);
-  } else {
-    column_.slots_.push_back(std::uint64_t{column_.long_texts_.size()} << Column::kLengthBits |
-                             Column::kLengthMask);
-    column_.long_texts_.push_back({offset, length});
-  }
+void ColumnBuilder::append_long_text(std::uint64_t offset, std::uint64_t length) {
+  column_.slots_.push_back(std::uint64_t{column_.long_texts_.size()} << Column::kLengthBits | Column::kLengthMask);
+  column_.long_texts_.push_back({offset, length});
 }
 
 void ColumnBuilder::append_text(std::string_view text) {

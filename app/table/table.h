@@ -60,8 +60,8 @@ class SlotArray {
     if (size_ == capacity_) grow(std::max<std::size_t>({size_ + 1, 2 * capacity_, 16}));
     data_[size_++] = slot;
   }
-  void reserve(std::size_t slots) {
-    if (slots > capacity_) grow(slots);
+  void reserve(std::size_t count) {
+    if (count > capacity_) grow(count);
   }
   // This array's slots from `at` on (at most `count` of them) become `later`'s
   // room; this array stops growing in place before them.
@@ -209,9 +209,20 @@ class ColumnBuilder {
   void lend(std::size_t at, std::size_t rows, ColumnBuilder& later) { column_.slots_.lend(at, rows, later.column_.slots_); }
   std::size_t size() const { return column_.slots_.size(); }
 
-  void append_missing();
+  // Inline: readers call these once a cell.
+  void append_missing() {
+    if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Missing);
+    column_.slots_.push_back(Column::kMissingSlot);
+  }
   // A text that already lies in the builder's text store.
-  void append_text_at(std::uint64_t offset, std::uint64_t length);
+  void append_text_at(std::uint64_t offset, std::uint64_t length) {
+    if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Text);
+    if (length < Column::kLengthMask && offset < (std::uint64_t{1} << (64 - Column::kLengthBits)) - 1) {
+      column_.slots_.push_back(offset << Column::kLengthBits | length);
+    } else {
+      append_long_text(offset, length);
+    }
+  }
   // Copies text into the builder's text store.
   void append_text(std::string_view text);
   void append_integer(std::int64_t v) { append_typed(CellKind::Integer, static_cast<std::uint64_t>(v)); }
@@ -233,6 +244,7 @@ class ColumnBuilder {
   friend class TableBuilder;
   explicit ColumnBuilder(TextStore* text) : text_(text) {}
   void append_typed(CellKind kind, std::uint64_t slot);
+  void append_long_text(std::uint64_t offset, std::uint64_t length);
   void make_kinds();
 
   TextStore* text_;
