@@ -1,6 +1,11 @@
 #include "files/damaged_utf8.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -21,29 +26,70 @@ std::size_t sequence_at(std::string_view bytes, std::size_t i) {
   return n;
 }
 
-}  // namespace
+bool ascii8(const char* p) {
+  std::uint64_t eight;
+  std::memcpy(&eight, p, 8);
+  return (eight & 0x8080808080808080ull) == 0;
+}
 
-bool is_damaged_utf8(std::string_view bytes) {
+struct Counts {
   std::size_t valid = 0;
   std::size_t broken = 0;
+};
+
+Counts count_sequences(std::string_view bytes) {
+  Counts counts;
   bool in_broken_run = false;
   for (std::size_t i = 0; i < bytes.size();) {
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
       in_broken_run = false;
+      // Runs of ASCII (numbers, dates) eight bytes a step.
+      for (++i; i + 8 <= bytes.size() && ascii8(bytes.data() + i);) i += 8;
       continue;
     }
     if (const std::size_t n = sequence_at(bytes, i)) {
-      ++valid;
+      ++counts.valid;
       i += n;
       in_broken_run = false;
     } else {
-      if (!in_broken_run) ++broken;
+      if (!in_broken_run) ++counts.broken;
       in_broken_run = true;
       ++i;
     }
   }
-  return valid >= 8 && valid >= 8 * broken;
+  return counts;
+}
+
+constexpr std::size_t kParallelMinBytes = std::size_t{8} << 20;
+
+}  // namespace
+
+bool is_damaged_utf8(std::string_view bytes) {
+  // No sequence spans an ASCII byte, and one ends any broken run: parts
+  // that start at one count exactly as one pass over the whole does.
+  std::vector<std::size_t> cuts{0};
+  const unsigned parts = std::max(1u, std::thread::hardware_concurrency());
+  if (bytes.size() >= kParallelMinBytes) {
+    for (unsigned k = 1; k < parts; ++k) {
+      std::size_t p = std::max(cuts.back(), bytes.size() / parts * k);
+      while (p < bytes.size() && static_cast<unsigned char>(bytes[p]) >= 0x80) ++p;
+      if (p < bytes.size()) cuts.push_back(p);
+    }
+  }
+  cuts.push_back(bytes.size());
+  std::vector<Counts> counts(cuts.size() - 1);
+  {
+    std::vector<std::jthread> threads;
+    const auto count_part = [&](std::size_t k) { counts[k] = count_sequences(bytes.substr(cuts[k], cuts[k + 1] - cuts[k])); };
+    for (std::size_t k = 1; k < counts.size(); ++k) threads.emplace_back(count_part, k);
+    count_part(0);
+  }
+  Counts total;
+  for (const Counts& c : counts) {
+    total.valid += c.valid;
+    total.broken += c.broken;
+  }
+  return total.valid >= 8 && total.valid >= 8 * total.broken;
 }
 
 }  // namespace sorvane

@@ -8,6 +8,8 @@
 
 #include "common/file.h"
 #include "common/job_progress.h"
+#include "common/utf8_path.h"
+#include "files/file_text_store.h"
 #include "text/decode.h"
 
 namespace sorvane {
@@ -91,9 +93,9 @@ std::string read_file_bytes(const fs::path& path, std::size_t limit, JobProgress
   return out;
 }
 
-const std::string& TextFileBytes::bytes() {
-  if (!bytes_) bytes_ = read_file_bytes(path_, std::numeric_limits<std::size_t>::max(), progress_);
-  return *bytes_;
+std::string_view TextFileBytes::bytes() {
+  if (!bytes_) bytes_ = read_file_text(path_, progress_);
+  return bytes_->view();
 }
 
 std::size_t TextFileBytes::validate(const std::string& encoding) {
@@ -119,8 +121,8 @@ std::string TextFileBytes::decode(const std::string& encoding) {
   return text;
 }
 
-std::string TextFileBytes::take() {
-  std::string out = std::move(*bytes_);
+TextStore TextFileBytes::take() {
+  TextStore out = std::move(*bytes_);
   bytes_.reset();
   validated_as_.reset();
   return out;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "table/text_store.h"
+
 namespace sorvane {
 
 class JobProgress;
@@ -34,16 +36,16 @@ class TextFileBytes {
   // read again if another encoding needs them. Throws DecodeFailure.
   std::string decode(const std::string& encoding);
 
-  std::string_view view() const { return *bytes_; }
+  std::string_view view() const { return bytes_->view(); }
   // The file's bytes, read again if a decoding let them go.
-  const std::string& bytes();
+  std::string_view bytes();
   // Hands the bytes over (as an accepted table's text store).
-  std::string take();
+  TextStore take();
 
  private:
   std::filesystem::path path_;
   JobProgress* progress_;
-  std::optional<std::string> bytes_;
+  std::optional<TextStore> bytes_;
   std::optional<std::string> validated_as_;
   std::size_t text_begin_ = 0;
 };

@@ -184,7 +184,7 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
           failures.discarded(encoding);
           continue;
         }
-        Table table = std::move(parse).into_table(in_place ? bytes.take() : std::move(*decoded));
+        Table table = std::move(parse).into_table(in_place ? bytes.take() : TextStore(std::move(*decoded)));
         // The parse counts text bytes, which differ from the file's (header,
         // decoding): the bar is full once the table stands.
         if (progress) progress->set_done(progress->total());

@@ -1,6 +1,7 @@
 #include "table/table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace sorvane {
@@ -45,20 +46,40 @@ Table Table::select_rows(std::span<const std::uint8_t> flags, bool keep_flagged)
   return Table(shared_, std::move(rows));
 }
 
-void ColumnBuilder::append_missing() {
-  if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Missing);
-  column_.slots_.push_back(Column::kMissingSlot);
+void SlotArray::grow(std::size_t capacity) {
+  // new[] of integers leaves them unwritten: no page is touched before a slot is.
+  std::shared_ptr<std::uint64_t[]> block(new std::uint64_t[capacity]);
+  if (size_) std::memcpy(block.get(), data_, size_ * sizeof(std::uint64_t));
+  data_ = block.get();
+  block_ = std::move(block);
+  capacity_ = block_end_ = capacity;
 }
 
-void ColumnBuilder::append_text_at(std::uint64_t offset, std::uint64_t length) {
-  if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Text);
-  if (length < Column::kLengthMask && offset < (std::uint64_t{1} << (64 - Column::kLengthBits)) - 1) {
-    column_.slots_.push_back(offset << Column::kLengthBits | length);
+void SlotArray::lend(std::size_t at, std::size_t count, SlotArray& later) {
+  if (at < size_ || at + count > block_end_ || later.block_) return;  // later grows on its own
+  later.block_ = block_;
+  later.data_ = data_ + at;
+  later.capacity_ = later.block_end_ = count;
+  capacity_ = std::min(capacity_, at);
+}
+
+void SlotArray::append(SlotArray&& later) {
+  const bool lent_here = block_ && later.block_ == block_ && later.data_ >= data_ + size_;
+  if (lent_here) {
+    // Lent further on than this array reached: closes the gap.
+    if (later.data_ != data_ + size_) std::memmove(data_ + size_, later.data_, later.size_ * sizeof(std::uint64_t));
+    capacity_ = std::max(capacity_, static_cast<std::size_t>(later.data_ - data_) + later.capacity_);
   } else {
-    column_.slots_.push_back(std::uint64_t{column_.long_texts_.size()} << Column::kLengthBits |
-                             Column::kLengthMask);
-    column_.long_texts_.push_back({offset, length});
+    reserve(size_ + later.size_);
+    if (later.size_) std::memcpy(data_ + size_, later.data_, later.size_ * sizeof(std::uint64_t));
   }
+  size_ += later.size_;
+  later = SlotArray{};
+}
+
+void ColumnBuilder::append_long_text(std::uint64_t offset, std::uint64_t length) {
+  column_.slots_.push_back(std::uint64_t{column_.long_texts_.size()} << Column::kLengthBits | Column::kLengthMask);
+  column_.long_texts_.push_back({offset, length});
 }
 
 void ColumnBuilder::append_text(std::string_view text) {
@@ -106,7 +127,7 @@ void ColumnBuilder::append_cells(ColumnBuilder&& other) {
   }
   const std::size_t first = to.slots_.size();
   const std::uint64_t long_base = to.long_texts_.size();
-  to.slots_.insert(to.slots_.end(), from.slots_.begin(), from.slots_.end());
+  to.slots_.append(std::move(from.slots_));
   to.kinds_.insert(to.kinds_.end(), from.kinds_.begin(), from.kinds_.end());
   // Long-text slots index long_texts_, which now starts further on.
   if (long_base != 0 && !from.long_texts_.empty()) {
@@ -129,7 +150,7 @@ void ColumnBuilder::shorten_text(std::size_t row, std::uint64_t length) {
   }
 }
 
-TableBuilder::TableBuilder(std::size_t column_count, std::string text_store)
+TableBuilder::TableBuilder(std::size_t column_count, TextStore text_store)
     : shared_(std::make_unique<Table::Shared>()) {
   shared_->text = std::move(text_store);
   columns_.reserve(column_count);

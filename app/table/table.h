@@ -6,6 +6,7 @@
 // A row's label is its position in the order the rows were read (0, 1, 2, ...);
 // filtered tables keep the labels of the rows they kept.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "table/cell.h"
+#include "table/text_store.h"
 
 namespace sorvane {
 
@@ -29,6 +31,54 @@ struct NumberFormat {
   std::uint32_t builtin_id = 0;
   std::string code;
   friend bool operator==(const NumberFormat&, const NumberFormat&) = default;
+};
+
+// The slots of a column: a growable array whose new slots are never
+// zero-filled. Parts of one block can be lent to the builders of later parts
+// of the same column (a reader that fills a column in parallel), whose cells
+// then already stand where the whole column wants them.
+class SlotArray {
+ public:
+  SlotArray() = default;
+  SlotArray(SlotArray&& other) noexcept { *this = std::move(other); }
+  SlotArray& operator=(SlotArray&& other) noexcept {
+    block_ = std::exchange(other.block_, nullptr);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    block_end_ = std::exchange(other.block_end_, 0);
+    return *this;
+  }
+
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  std::uint64_t operator[](std::size_t i) const { return data_[i]; }
+  std::uint64_t& operator[](std::size_t i) { return data_[i]; }
+  std::uint64_t* begin() { return data_; }
+  std::uint64_t* end() { return data_ + size_; }
+  void push_back(std::uint64_t slot) {
+    if (size_ == capacity_) grow(std::max<std::size_t>({size_ + 1, 2 * capacity_, 16}));
+    data_[size_++] = slot;
+  }
+  void reserve(std::size_t count) {
+    if (count > capacity_) grow(count);
+  }
+  // This array's slots from `at` on (at most `count` of them) become `later`'s
+  // room; this array stops growing in place before them.
+  void lend(std::size_t at, std::size_t count, SlotArray& later);
+  // Appends the slots of `later`; free when they were lent from this block
+  // right after this array's last slot.
+  void append(SlotArray&& later);
+
+ private:
+  // Moves the slots to a block of its own of `capacity` slots.
+  void grow(std::size_t capacity);
+
+  std::shared_ptr<std::uint64_t[]> block_;
+  std::uint64_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t block_end_ = 0;  // slots from data_ that may still be lent
 };
 
 // Storage of one column: 8 bytes a cell plus, only for columns that hold
@@ -77,7 +127,7 @@ class Column {
     return {text_base + (slot >> kLengthBits), length};
   }
 
-  std::vector<std::uint64_t> slots_;
+  SlotArray slots_;
   std::vector<CellKind> kinds_;  // empty: every cell is text or missing
   std::vector<LongText> long_texts_;
 };
@@ -141,7 +191,7 @@ class Table {
  private:
   friend class TableBuilder;
   struct Shared {
-    std::string text;
+    TextStore text;
     std::vector<Column> columns;
     std::vector<Value> labels;
     std::size_t row_count = 0;
@@ -159,11 +209,26 @@ class Table {
 class ColumnBuilder {
  public:
   void reserve(std::size_t rows) { column_.slots_.reserve(rows); }
+  // Gives `later`, the builder of the same column's next part, room for
+  // `rows` cells from this column's row `at` on (within the reserved rows),
+  // so that append_cells(later) moves nothing. Both must hold text cells only.
+  void lend(std::size_t at, std::size_t rows, ColumnBuilder& later) { column_.slots_.lend(at, rows, later.column_.slots_); }
   std::size_t size() const { return column_.slots_.size(); }
 
-  void append_missing();
+  // Inline: readers call these once a cell.
+  void append_missing() {
+    if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Missing);
+    column_.slots_.push_back(Column::kMissingSlot);
+  }
   // A text that already lies in the builder's text store.
-  void append_text_at(std::uint64_t offset, std::uint64_t length);
+  void append_text_at(std::uint64_t offset, std::uint64_t length) {
+    if (!column_.kinds_.empty()) column_.kinds_.push_back(CellKind::Text);
+    if (length < Column::kLengthMask && offset < (std::uint64_t{1} << (64 - Column::kLengthBits)) - 1) {
+      column_.slots_.push_back(offset << Column::kLengthBits | length);
+    } else {
+      append_long_text(offset, length);
+    }
+  }
   // Copies text into the builder's text store.
   void append_text(std::string_view text);
   void append_integer(std::int64_t v) { append_typed(CellKind::Integer, static_cast<std::uint64_t>(v)); }
@@ -183,11 +248,12 @@ class ColumnBuilder {
 
  private:
   friend class TableBuilder;
-  explicit ColumnBuilder(std::string* text) : text_(text) {}
+  explicit ColumnBuilder(TextStore* text) : text_(text) {}
   void append_typed(CellKind kind, std::uint64_t slot);
+  void append_long_text(std::uint64_t offset, std::uint64_t length);
   void make_kinds();
 
-  std::string* text_;
+  TextStore* text_;
   Column column_;
 };
 
@@ -196,11 +262,11 @@ class ColumnBuilder {
 // append_text. Columns shorter than the longest are padded with missing cells.
 class TableBuilder {
  public:
-  explicit TableBuilder(std::size_t column_count, std::string text_store = {});
+  explicit TableBuilder(std::size_t column_count, TextStore text_store = {});
   TableBuilder(const TableBuilder&) = delete;
   TableBuilder& operator=(const TableBuilder&) = delete;
 
-  std::string& text_store() { return shared_->text; }
+  TextStore& text_store() { return shared_->text; }
   std::size_t column_count() const { return columns_.size(); }
   ColumnBuilder& column(std::size_t i) { return columns_[i]; }
   // Appends an empty column and returns its index, for readers that learn

@@ -146,6 +146,33 @@ TEST(CsvWriter, StreamsInBoundedChunksAcrossBufferBoundaries) {
   EXPECT_GT(chunks, 3u);
 }
 
+// Large tables are formatted on two threads in blocks of rows: the bytes
+// must still come in row order, also where one block's output outgrows the
+// buffer before the block before it is written.
+TEST(CsvWriter, LargeTableKeepsRowOrder) {
+  TableBuilder b(2);
+  b.set_column_labels({std::string("n"), std::string("v")});
+  std::string expected = kBom + "n,v\r\n";
+  const std::string large(3'000'000, 'y');
+  for (int i = 0; i < 200'000; ++i) {
+    const std::string n = std::to_string(i);
+    b.column(0).append_text(n);
+    if (i % 50'000 == 40'000) {
+      b.column(1).append_text(large);
+      expected += n + "," + large + "\r\n";
+    } else if (i % 3 == 0) {
+      b.column(1).append_missing();
+      expected += n + ",\r\n";
+    } else {
+      b.column(1).append_text("a,\"" + n);
+      expected += n + ",\"a,\"\"" + n + "\"\r\n";
+    }
+  }
+  const std::string out = csv_of(std::move(b).build());
+  EXPECT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+}
+
 TEST(CsvWriter, SinkFailureStopsTheWrite) {
   const Table t = text_table({"a"}, {{"x"}});
   EXPECT_THROW(write_csv(t, [](std::string_view) { throw std::system_error(ENOSPC, std::generic_category()); }),

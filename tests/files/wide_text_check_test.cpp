@@ -64,5 +64,17 @@ TEST(DamagedUtf8, ManyGoodSequencesAndFewBrokenOnes) {
   EXPECT_FALSE(is_damaged_utf8(cp932));
 }
 
+// A large text is counted in parts: a part that began inside the long
+// broken run or inside a character would count one broken place too many,
+// and the text stands exactly at the limit of eight good ones to one broken.
+TEST(DamagedUtf8, LargeTextCountsAsOnePassDoes) {
+  const std::string unit = "東東東東東東東東\xFF,";  // eight good sequences, one broken place
+  std::string half;
+  for (int i = 0; i < 110000; ++i) half += unit;
+  const std::string at_limit = half + "東東東東東東東東" + std::string(std::size_t{3} << 20, '\xFF') + "," + half;
+  EXPECT_TRUE(is_damaged_utf8(at_limit));
+  EXPECT_FALSE(is_damaged_utf8(at_limit + "\xFF,"));
+}
+
 }  // namespace
 }  // namespace sorvane

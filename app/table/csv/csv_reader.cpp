@@ -1,9 +1,8 @@
 #include "table/csv/csv_reader.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <exception>
-#include <mutex>
 #include <thread>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -14,28 +13,6 @@
 
 namespace sorvane {
 namespace {
-
-// Waits until every chunk has counted its line breaks. A mutex and a
-// condition variable, not std::latch: in the MinGW build (GCC 12, whose
-// latch waits without a futex there) the waiter was never woken and the
-// reader hung.
-class CountDown {
- public:
-  explicit CountDown(std::size_t count) : left_(count) {}
-  void count_down() {
-    const std::lock_guard lock(mutex_);
-    if (--left_ == 0) done_.notify_all();
-  }
-  void wait() {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return left_ == 0; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  std::size_t left_;
-};
 
 // Chunk starts for a parallel parse: the body's start, then the byte after
 // the first line break past each equal share. Whether a start is a record
@@ -129,23 +106,39 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   starts.push_back(text.size());
   std::vector<Chunk> chunks(n);
   std::vector<std::size_t> records(n);
+  // Counting, then reading, each on as many threads as chunks.
+  auto on_all_chunks = [n](auto work) {
+    std::vector<std::jthread> workers;
+    for (std::size_t k = 1; k < n; ++k) workers.emplace_back(work, k);
+    work(0);
+  };
+  on_all_chunks([&](std::size_t k) { records[k] = line_breaks(text, starts[k], starts[k + 1]); });
+  for (Chunk& chunk : chunks) {
+    chunk.rows = std::make_unique<csv::Rows>(columns);
+    chunk.rows->max_rows = max_rows;
+  }
+  // The first chunk's columns receive every later chunk: sized whole, with
+  // each later chunk's share lent to it, its cells are written in place.
+  std::size_t all = 0;
+  for (std::size_t r : records) all += r;
+  reserve(*chunks[0].rows, all);
+  if (all <= max_rows) {
+    // A chunk before the last ends just past a line break, so its records
+    // number at most its line breaks: the count's one spare record would
+    // leave a gap to close. (Where the guess is wrong, the cells move.)
+    std::size_t at = records[0] - 1;
+    for (std::size_t k = 1; k < n; ++k) {
+      const std::size_t share = k + 1 < n ? records[k] - 1 : records[k];
+      for (std::size_t c = 0; c < columns; ++c)
+        chunks[0].rows->builder.column(c).lend(at, share, chunks[k].rows->builder.column(c));
+      at += share;
+    }
+  } else {
+    for (std::size_t k = 1; k < n; ++k) reserve(*chunks[k].rows, records[k]);
+  }
   std::atomic<std::size_t> first_failed{n};
-  CountDown counted(n);
-  auto run = [&](std::size_t k) {
-    records[k] = line_breaks(text, starts[k], starts[k + 1]);
-    counted.count_down();
+  on_all_chunks([&](std::size_t k) {
     try {
-      chunks[k].rows = std::make_unique<csv::Rows>(columns);
-      chunks[k].rows->max_rows = max_rows;
-      if (k == 0) {
-        // The first chunk's columns receive every later chunk: size them whole.
-        counted.wait();
-        std::size_t all = 0;
-        for (std::size_t r : records) all += r;
-        reserve(*chunks[k].rows, all);
-      } else {
-        reserve(*chunks[k].rows, records[k]);
-      }
       chunks[k].stop = scanner.read_rows(starts[k], starts[k + 1], *chunks[k].rows, {&first_failed, k, options.progress});
     } catch (...) {
       chunks[k].error = std::current_exception();
@@ -153,12 +146,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
       while (k < seen && !first_failed.compare_exchange_weak(seen, k)) {
       }
     }
-  };
-  {
-    std::vector<std::jthread> workers;
-    for (std::size_t k = 1; k < n; ++k) workers.emplace_back(run, k);
-    run(0);
-  }
+  });
 
   if (chunks[0].error) std::rethrow_exception(chunks[0].error);
   throw_if_cancelled(options.progress);
@@ -184,7 +172,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   return parse;
 }
 
-Table CsvParse::into_table(std::string text) && {
+Table CsvParse::into_table(TextStore text) && {
   TableBuilder& builder = rows_->builder;
   for (const csv::Fixup& f : rows_->fixups) {
     const std::size_t length = csv::unescape_field(text.data() + f.offset, f.length);

@@ -53,7 +53,7 @@ class CsvParse {
   std::size_t row_count() const;
   // Builds the table. `text` must hold the bytes that were parsed; quoted
   // texts are unescaped in place (which only shortens them).
-  Table into_table(std::string text) &&;
+  Table into_table(TextStore text) &&;
 
  private:
   friend CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t begin);

@@ -79,11 +79,7 @@ std::size_t Scanner::find_quote(std::size_t pos) const {
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_) : size_;
 }
 
-Scanner::Field Scanner::read_field(std::size_t pos) const {
-  if (pos == size_ || text_[pos] != '"') {
-    const std::size_t end = scan_unquoted(pos);
-    return {pos, end - pos, end, false};
-  }
+Scanner::Field Scanner::read_quoted_field(std::size_t pos) const {
   bool fixup = false;
   std::size_t q = pos + 1;
   for (;;) {
@@ -104,6 +100,15 @@ Scanner::Field Scanner::read_field(std::size_t pos) const {
     end = scan_unquoted(end);
   }
   return {pos + 1, q - pos - 1, end, fixup};
+}
+
+// The common case stays small enough to inline into the record loop.
+Scanner::Field Scanner::read_field(std::size_t pos) const {
+  if (pos == size_ || text_[pos] != '"') {
+    const std::size_t end = scan_unquoted(pos);
+    return {pos, end - pos, end, false};
+  }
+  return read_quoted_field(pos);
 }
 
 std::size_t Scanner::read_labels(std::size_t pos, std::vector<Value>& labels) const {

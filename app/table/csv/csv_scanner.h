@@ -80,6 +80,7 @@ class Scanner {
     bool fixup;          // text differs from the bytes [start, end)
   };
   Field read_field(std::size_t pos) const;
+  Field read_quoted_field(std::size_t pos) const;
   std::size_t scan_unquoted(std::size_t pos) const;
   // The next quote at or after pos, or the end of the text.
   std::size_t find_quote(std::size_t pos) const;

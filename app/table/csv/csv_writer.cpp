@@ -1,6 +1,11 @@
 #include "table/csv/csv_writer.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -132,6 +137,87 @@ void put_record(std::size_t columns, CellAt cell_at, std::string& scratch, Outpu
   out.put("\r\n");
 }
 
+// Rows of large tables are formatted on two threads, block by block in
+// turns; each block's bytes reach the sink in order, as one thread's would.
+constexpr std::size_t kRowsPerBlock = 16384;
+constexpr std::size_t kParallelMinRows = 4 * kRowsPerBlock;
+
+class BlockTurns {
+ public:
+  // The sink's turn of `block`; false when another block has failed.
+  bool wait(std::size_t block) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return turn_ == block || failure_; });
+    return !failure_;
+  }
+  void pass(std::size_t block) {
+    const std::lock_guard lock(mutex_);
+    turn_ = block + 1;
+    changed_.notify_all();
+  }
+  void fail(std::exception_ptr e) {
+    const std::lock_guard lock(mutex_);
+    if (!failure_) failure_ = std::move(e);
+    changed_.notify_all();
+  }
+  void rethrow() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t turn_ = 0;
+  std::exception_ptr failure_;
+};
+
+struct OtherBlockFailed {};
+
+void write_rows_in_parallel(const Table& table, const ByteSink& sink, JobProgress* progress) {
+  const std::size_t columns = table.column_count();
+  const std::size_t rows = table.row_count();
+  const std::size_t blocks = (rows + kRowsPerBlock - 1) / kRowsPerBlock;
+  constexpr std::size_t kThreads = 2;
+  BlockTurns turns;
+  auto work = [&](std::size_t first_block) {
+    try {
+      std::size_t block = first_block;
+      bool holding_turn = false;
+      // Output that fills the buffer before the block's turn waits for it;
+      // from then on the block writes straight through.
+      const ByteSink in_turn = [&](std::string_view chunk) {
+        if (!holding_turn && !turns.wait(block)) throw OtherBlockFailed{};
+        holding_turn = true;
+        sink(chunk);
+      };
+      OutputBuffer out(in_turn);
+      std::string scratch;
+      for (; block < blocks; block += kThreads) {
+        throw_if_cancelled(progress);
+        holding_turn = false;
+        const std::size_t end = std::min(rows, (block + 1) * kRowsPerBlock);
+        for (std::size_t r = block * kRowsPerBlock; r < end; ++r)
+          put_record(columns, [&](std::size_t c) { return table.cell(c, r); }, scratch, out);
+        out.flush();
+        if (!holding_turn && !turns.wait(block)) return;
+        if (progress) {
+          progress->set_count(end);
+          progress->set_done(end);
+        }
+        turns.pass(block);
+      }
+    } catch (const OtherBlockFailed&) {
+    } catch (...) {
+      turns.fail(std::current_exception());
+    }
+  };
+  {
+    std::jthread other(work, 1);
+    work(0);
+  }
+  turns.rethrow();
+}
+
 }  // namespace
 
 void write_csv(const Table& table, const ByteSink& sink, JobProgress* progress) {
@@ -146,6 +232,11 @@ void write_csv(const Table& table, const ByteSink& sink, JobProgress* progress) 
 
   const std::size_t rows = table.row_count();
   if (progress) progress->set_total(rows);
+  if (rows >= kParallelMinRows && std::thread::hardware_concurrency() > 1) {
+    out.flush();
+    write_rows_in_parallel(table, sink, progress);
+    return;
+  }
   for (std::size_t r = 0; r < rows; ++r) {
     if (progress && r % kRowsPerProgress == 0) {
       progress->throw_if_cancelled();

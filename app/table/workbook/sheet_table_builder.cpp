@@ -116,7 +116,7 @@ void SheetTableBuilder::add_text_at(std::uint32_t row, std::uint32_t column, std
     c->append_text_at(offset, length);
     note_format(column, CellKind::Text);
   } else {
-    labels_[column] = builder_.text_store().substr(offset, length);
+    labels_[column] = std::string(builder_.text_store().view().substr(offset, length));
   }
 }
 
