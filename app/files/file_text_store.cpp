@@ -14,8 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "common/file.h"
 #include "common/job_progress.h"
-#include "common/utf8_path.h"
 
 namespace sorvane {
 namespace {
@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 // Reads of at most this many bytes: the user sees the bytes come in and can stop.
 constexpr std::size_t kBlock = std::size_t{16} << 20;
-
-std::system_error errno_error(const fs::path& path) {
-  return std::system_error(errno, std::generic_category(), utf8_path(path));
-}
 
 class ReadOnlyFile {
  public:
