@@ -65,8 +65,10 @@ install_tools() {
 
 # --- Dependencies from Debian's source packages, once per version ----------
 adapted=1  # raise when adapt_source changes, so the cached builds are redone
-source_version() {
-  apt-cache showsrc --only-source "$1" | awk '/^Version:/ {print $2}' | sort -V | tail -n1
+# Every version apt knows of a source package, newest first: a mirror may list
+# a version whose files it no longer (or not yet) serves.
+source_versions() {
+  apt-cache showsrc --only-source "$1" | awk '/^Version:/ {print $2}' | sort -Vr | uniq
 }
 
 # Changes for the MinGW build. libxlsxwriter opens files with the narrow
@@ -85,17 +87,26 @@ adapt_source() {
 build_source_package() {
   local name=$1 subdir=$2
   shift 2
-  local version
-  version=$(source_version "$name")
-  [ -n "$version" ] || { echo "build-windows: no source package $name (is deb-src set up?)" >&2; exit 1; }
+  local versions version="" candidate
+  versions=$(source_versions "$name")
+  [ -n "$versions" ] || { echo "build-windows: no source package $name (is deb-src set up?)" >&2; exit 1; }
+  for candidate in $versions; do
+    [ -f "$prefix/.built/$name-$candidate-$adapted" ] && return 0
+  done
+  mkdir -p "$deps/src" "$deps/build"
+  for candidate in $versions; do
+    if (cd "$deps/src" && apt-get source --download-only -q "$name=$candidate" >/dev/null 2>&1); then
+      version=$candidate
+      break
+    fi
+    echo "build-windows: $name $candidate could not be downloaded; trying an older version" >&2
+  done
+  [ -n "$version" ] || { echo "build-windows: no version of $name could be downloaded" >&2; exit 1; }
   local stamp=$prefix/.built/$name-$version-$adapted
-  [ -f "$stamp" ] && return 0
   step "building $name $version"
   local src=$deps/src/$name-$version
   rm -rf "$src" "$deps/build/$name"
-  mkdir -p "$deps/src" "$deps/build"
-  (cd "$deps/src" && apt-get source --download-only -q "$name=$version" >/dev/null 2>&1 &&
-     dpkg-source --no-check -x "${name}_${version#*:}.dsc" "$src" >/dev/null)
+  (cd "$deps/src" && dpkg-source --no-check -x "${name}_${version#*:}.dsc" "$src" >/dev/null)
   adapt_source "$name" "$src"
   cmake -S "$src/$subdir" -B "$deps/build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DSORVANE_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
