@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../cli/office_data.h"
+#include "chosen_file.h"
 #include "gui/dialog_provider.h"
 #include "gui/row_filter_app.h"
 #include "gui/value_lines_model.h"
@@ -78,31 +79,6 @@ void write_file(const fs::path& path) {
   if (!out) throw std::runtime_error("cannot write " + partial.string());
   fs::rename(partial, path);
 }
-
-class ChosenFile : public sorvane::DialogProvider {
- public:
-  ChosenFile(fs::path file, QElapsedTimer& clock) : file_(std::move(file)), clock_(clock) {}
-  std::optional<fs::path> get_open_file_name(QWidget*, const QString&, const std::vector<sorvane::FileFilter>&,
-                                             const fs::path&) override {
-    chosen_at = clock_.nsecsElapsed();
-    return file_;
-  }
-  std::optional<fs::path> get_save_file_name(QWidget*, const sorvane::SaveFileRequest&) override {
-    return std::nullopt;
-  }
-  void show_error(QWidget*, const QString&, const QString& message) override {
-    std::fprintf(stderr, "error: %s\n", message.toUtf8().constData());
-  }
-  void show_warning(QWidget*, const QString&, const QString&) override {}
-  bool ask_yes_no(QWidget*, const QString&, const QString&) override { return false; }
-  void show_completion_dialog(std::unique_ptr<QDialog>) override {}
-
-  qint64 chosen_at = -1;
-
- private:
-  fs::path file_;
-  QElapsedTimer& clock_;
-};
 
 // CPU time of the whole process, every thread's, in ms.
 double process_cpu_ms() {
@@ -157,7 +133,7 @@ int main(int argc, char** argv) {
   sorvane::RowFilterApplication app(argc, argv);
   QElapsedTimer clock;
   clock.start();
-  auto dialogs = std::make_shared<ChosenFile>(file, clock);
+  auto dialogs = std::make_shared<sorvane::bench::ChosenFile>(file, clock);
   sorvane::RowFilterApp window({}, dialogs);
   window.show();
   QListView* first_list = window.value_panel().value_listboxes().front();

@@ -14,39 +14,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "chosen_file.h"
 #include "gui/dialog_provider.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
 #include "program/row_filter_application.h"
 
 namespace {
-
-// Answers the open dialog with the file, at once, and notes when.
-class ChosenFile : public sorvane::DialogProvider {
- public:
-  ChosenFile(std::filesystem::path file, QElapsedTimer& clock) : file_(std::move(file)), clock_(clock) {}
-  std::optional<std::filesystem::path> get_open_file_name(QWidget*, const QString&,
-                                                          const std::vector<sorvane::FileFilter>&,
-                                                          const std::filesystem::path&) override {
-    chosen_at = clock_.nsecsElapsed();
-    return file_;
-  }
-  std::optional<std::filesystem::path> get_save_file_name(QWidget*, const sorvane::SaveFileRequest&) override {
-    return std::nullopt;
-  }
-  void show_error(QWidget*, const QString&, const QString& message) override {
-    std::fprintf(stderr, "error: %s\n", message.toUtf8().constData());
-  }
-  void show_warning(QWidget*, const QString&, const QString&) override {}
-  bool ask_yes_no(QWidget*, const QString&, const QString&) override { return false; }
-  void show_completion_dialog(std::unique_ptr<QDialog>) override {}
-
-  qint64 chosen_at = -1;
-
- private:
-  std::filesystem::path file_;
-  QElapsedTimer& clock_;
-};
 
 // The first paint of the progress dialog or of anything inside it.
 class FirstPaint : public QObject {
@@ -81,7 +55,8 @@ int main(int argc, char** argv) {
   }
   QElapsedTimer clock;
   clock.start();
-  auto dialogs = std::make_shared<ChosenFile>(sorvane::qstring_to_path(QString::fromLocal8Bit(argv[1])), clock);
+  auto dialogs =
+      std::make_shared<sorvane::bench::ChosenFile>(sorvane::qstring_to_path(QString::fromLocal8Bit(argv[1])), clock);
   sorvane::RowFilterApp window({}, dialogs);
   window.show();
 
