@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "launcher_texts.h"
+
 namespace sorvane::launcher {
 namespace {
 
-const QString kErrorTitle = QStringLiteral("起動エラー");
+const QString kErrorTitle = QString::fromUtf8(kErrorTitleText);
 
 #ifdef Q_OS_WIN
 const QString kApplicationFile = QStringLiteral("SorvaneApp.exe");
@@ -35,8 +37,7 @@ QString target_path(const QString& base) {
 }
 
 QString missing_application_message() {
-  return QStringLiteral("アプリ本体が見つかりません。\n\n次の構成になっているか確認してください：\n") +
-         kExpectedLayout;
+  return QString::fromUtf8(kMissingApplicationText) + kExpectedLayout;
 }
 
 int launch(const QString& base, const ErrorBox& show_error, const QStringList& arguments) {
@@ -56,7 +57,7 @@ int launch(const QString& base, const ErrorBox& show_error, const QStringList& a
   process.setArguments(passed);
   process.setWorkingDirectory(target_info.absolutePath());
   if (!process.startDetached()) {
-    show_error(kErrorTitle, QStringLiteral("起動に失敗しました。\n\n") + process.errorString());
+    show_error(kErrorTitle, QString::fromUtf8(kStartFailedText) + process.errorString());
     return 1;
   }
   return 0;

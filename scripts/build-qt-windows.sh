@@ -23,6 +23,10 @@ version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) ||
 upstream=${version#*:}
 upstream=${upstream%-*}
 prefix=$cache/qt6-base-$version-mingw64-c$configuration
+mkdir -p "$cache"
+# One build at a time: a second run waits for the first and then reuses it.
+exec 9>"$cache/qt6-base.lock"
+flock 9
 if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
@@ -55,7 +59,7 @@ if [ ! -f "$work/build/build.ninja" ]; then
 fi
 
 log "building Qt $upstream for Windows (log: $work/build.log)"
-nice cmake --build "$work/build" -j"$jobs" >>"$work/build.log" 2>&1 ||
+cmake --build "$work/build" -j"$jobs" >>"$work/build.log" 2>&1 ||
   { tail -n 40 "$work/build.log" >&2; exit 1; }
 cmake --install "$work/build" >>"$work/build.log" 2>&1
 touch "$prefix/.complete"

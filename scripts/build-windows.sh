@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds everything below the window (the libraries, sorvane-cli and
-# their tests) for 64-bit Windows with MinGW-w64, runs the tests under Wine
-# and leaves dist/sorvane-cli-windows/ (sorvane-cli.exe and its DLLs).
+# Cross-builds the whole product for 64-bit Windows with MinGW-w64: the
+# libraries, SorvaneApp.exe, launcher.exe, sorvane-cli.exe and their tests,
+# with Qt 6 built from Debian's own source package (scripts/build-qt-windows.sh,
+# cached outside the clone). Runs the tests under Wine, then leaves in dist/:
+#   Sorvane_v1.0-windows/           the distribution folder
+#   Sorvane-1.0-windows-x64.zip     that folder zipped
+#   Sorvane-1.0-setup.exe           the per-user installer (NSIS)
+# and, with the tests, starts the window under Wine on a virtual screen
+# (build-windows/smoke.png) and installs and uninstalls silently.
 #   scripts/build-windows.sh [--no-tests]
 # Build folder: build-windows/ (or $SORVANE_WINDOWS_BUILD). The dependencies
 # are built once per Debian source version into build-windows/deps/ and kept.
@@ -43,8 +49,9 @@ ensure_source_entries() {
 }
 
 install_tools() {
-  local packages=(cmake pkg-config dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64
-                  libz-mingw-w64-dev libgtest-dev libcli11-dev nlohmann-json3-dev)
+  local packages=(cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+                  wine wine64 libz-mingw-w64-dev libgtest-dev libcli11-dev nlohmann-json3-dev libxlsxwriter-dev
+                  qt6-base-dev qt6-translations-l10n nsis xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk)
   local missing=() p status
   for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
@@ -156,15 +163,30 @@ build_dependencies() {
   build_test_and_header_packages
 }
 
+# Qt for Windows, built once per version outside the clone.
+build_qt() {
+  step "Qt for Windows"
+  qt=$("$root/scripts/build-qt-windows.sh" | tail -n 1)
+  [ -f "$qt/.complete" ] || { echo "build-windows: no Qt for Windows" >&2; exit 1; }
+}
+
 # --- Wine: its own prefix in the build folder, DLLs found on WINEPATH -------
 setup_wine() {
   export WINEPREFIX=$build/wine
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer
-  export WINEPATH="Z:$prefix/bin;Z:$gcc_runtime;Z:$mingw_lib"
+  export WINEPATH="Z:$qt/bin;Z:$prefix/bin;Z:$gcc_runtime;Z:$mingw_lib"
+  # The window's tests find the offscreen platform in Qt's own folder.
+  export QT_PLUGIN_PATH="Z:$qt/plugins"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     step "creating the Wine prefix"
     "$wine" wineboot --init >/dev/null 2>&1 || true
+  fi
+  # Japanese text in the window needs a Japanese font in the prefix.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ ! -f "$fonts/NotoSansCJK-Regular.ttc" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$fonts/"
   fi
   # One server for the whole run: starting a test takes a fraction of a second
   # once the prefix's services are up, which the first program waits for.
@@ -179,7 +201,8 @@ build_project() {
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   step "configuring Sorvane"
   cmake -S "$root" -B "$build/sorvane" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSORVANE_WINDOWS_PREFIX="$prefix" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI=ON \
+    -DSORVANE_WINDOWS_QT="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DSORVANE_BUILD_BENCH=OFF -DSORVANE_WARNINGS_AS_ERRORS=ON "${launcher[@]}" >/dev/null
   "$root/scripts/fetch-test-data.sh" "$build/sorvane"
   step "building Sorvane"
@@ -197,49 +220,109 @@ run_project_tests() {
       ctest --rerun-failed --output-on-failure --timeout 600; }; })
 }
 
-# Windows' own DLLs; anything else sorvane-cli.exe needs must be shipped.
+# Windows' own DLLs are those the Wine prefix holds in system32; any other
+# DLL a program needs is shipped beside it.
 is_system_dll() {
-  case "${1,,}" in
-    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | bcrypt.dll | shell32.dll | ole32.dll | \
-      ws2_32.dll | gdi32.dll | ntdll.dll | crypt32.dll | shlwapi.dll | api-ms-win-*) return 0 ;;
-  esac
-  return 1
+  [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$1" -print -quit)" ]
 }
 
-package_cli() {
-  step "packaging dist/sorvane-cli-windows"
-  local dist=$root/dist/sorvane-cli-windows
-  rm -rf "$dist"
-  mkdir -p "$dist"
-  cp "$build/sorvane/cli/sorvane-cli.exe" "$dist/"
-  x86_64-w64-mingw32-strip "$dist/sorvane-cli.exe"
-  # Follows the imports of the program and of every DLL copied beside it.
-  local pending=("$dist/sorvane-cli.exe") file dll found dir
+# Copies into folder $1 every DLL that the files after it import, and the
+# DLLs those import, from the build's own folders.
+copy_needed_dlls() {
+  local into=$1 file dll found dir
+  shift
+  local pending=("$@")
   while [ ${#pending[@]} -gt 0 ]; do
     file=${pending[0]}
     pending=("${pending[@]:1}")
     while read -r dll; do
+      [ -f "$into/$dll" ] && continue
       is_system_dll "$dll" && continue
-      [ -f "$dist/$dll" ] && continue
       found=
-      for dir in "$prefix/bin" "$gcc_runtime" "$mingw_lib"; do
+      for dir in "$qt/bin" "$prefix/bin" "$gcc_runtime" "$mingw_lib"; do
         [ -f "$dir/$dll" ] && found=$dir/$dll && break
       done
       [ -n "$found" ] || { echo "build-windows: $(basename "$file") needs $dll, which is nowhere here" >&2; exit 1; }
-      cp "$found" "$dist/"
-      x86_64-w64-mingw32-strip --strip-unneeded "$dist/$dll"
-      pending+=("$dist/$dll")
+      cp "$found" "$into/"
+      x86_64-w64-mingw32-strip --strip-unneeded "$into/$dll"
+      pending+=("$into/$dll")
     done < <(x86_64-w64-mingw32-objdump -p "$file" | awk '/DLL Name:/ {print $3}')
   done
-  echo "dist/sorvane-cli-windows: $(cd "$dist" && echo *)"
 }
+
+# The distribution folder: launcher.exe at the top (it needs no DLL), the
+# programs with Qt and the libraries in app\.
+package_windows() {
+  step "packaging dist/$dist_name"
+  local dist=$root/dist/$dist_name app
+  rm -rf "$dist" "$root/dist/sorvane-cli-windows"
+  app=$dist/app
+  mkdir -p "$app/platforms" "$app/styles" "$app/translations" "$app/assets"
+  cp "$build/sorvane/launcher/launcher.exe" "$dist/"
+  cp "$build/sorvane/app/program/SorvaneApp.exe" "$build/sorvane/cli/sorvane-cli.exe" "$app/"
+  cp "$qt/plugins/platforms/qwindows.dll" "$app/platforms/"
+  cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$app/styles/"
+  cp /usr/share/qt6/translations/qtbase_ja.qm "$app/translations/"
+  cp "$build/sorvane/app/program/assets/"*.png "$app/assets/"
+  x86_64-w64-mingw32-strip "$dist/launcher.exe" "$app/SorvaneApp.exe" "$app/sorvane-cli.exe" \
+    "$app/platforms/qwindows.dll" "$app/styles/qwindowsvistastyle.dll"
+  copy_needed_dlls "$app" "$app/SorvaneApp.exe" "$app/sorvane-cli.exe" "$app/platforms/qwindows.dll" \
+    "$app/styles/qwindowsvistastyle.dll"
+  local outside
+  outside=$(x86_64-w64-mingw32-objdump -p "$dist/launcher.exe" | awk '/DLL Name:/ {print $3}' |
+    while read -r dll; do is_system_dll "$dll" || echo "$dll"; done)
+  [ -z "$outside" ] || { echo "build-windows: launcher.exe needs $outside beside it" >&2; exit 1; }
+
+  step "zipping dist/$zip_name"
+  rm -f "$root/dist/$zip_name"
+  (cd "$root/dist" && cmake -E tar cf "$zip_name" --format=zip "$dist_name")
+}
+
+# NSIS lists of the folder's files: what to install and, deepest first,
+# what to remove.
+write_file_lists() {
+  local dist=$1 lists=$2 dir file
+  mkdir -p "$lists"
+  : >"$lists/install_files.nsh"
+  : >"$lists/uninstall_files.nsh"
+  while read -r dir; do
+    local win=${dir#.}
+    win=${win//\//\\}
+    echo "SetOutPath \"\$INSTDIR$win\"" >>"$lists/install_files.nsh"
+    local from=$dist
+    [ "$dir" = . ] || from=$dist/${dir#./}
+    while read -r file; do
+      echo "File \"$from/$file\"" >>"$lists/install_files.nsh"
+      echo "Delete \"\$INSTDIR$win\\$file\"" >>"$lists/uninstall_files.nsh"
+    done < <(cd "$dist/$dir" && find . -maxdepth 1 -type f -printf '%P\n' | sort)
+  done < <(cd "$dist" && find . -type d | sort)
+  while read -r dir; do
+    local win=${dir#.}
+    echo "RMDir \"\$INSTDIR${win//\//\\}\"" >>"$lists/uninstall_files.nsh"
+  done < <(cd "$dist" && find . -mindepth 1 -type d | sort -r)
+}
+
+make_installer() {
+  step "building dist/$setup_name"
+  local lists=$build/installer
+  write_file_lists "$root/dist/$dist_name" "$lists"
+  makensis -V2 -DDIST="$root/dist/$dist_name" -DOUTFILE="$root/dist/$setup_name" -DFILES="$lists" \
+    "$root/packaging/windows/installer.nsi"
+}
+
+dist_name=Sorvane_v1.0-windows
+zip_name=Sorvane-1.0-windows-x64.zip
+setup_name=Sorvane-1.0-setup.exe
 
 install_tools
 build_dependencies
+build_qt
 setup_wine
 build_project
-package_cli
+package_windows
+make_installer
 if [ $run_tests -eq 1 ]; then
   run_project_tests
+  "$root/scripts/windows-smoke.sh" "$build" "$root/dist/$dist_name" "$root/dist/$setup_name"
 fi
 step "done"

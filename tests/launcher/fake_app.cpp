@@ -20,11 +20,23 @@ void write_file(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Wide arguments, so that names outside the ANSI code page arrive whole.
+int wmain(int argc, wchar_t* argv[]) {
+  const auto text = [](const fs::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+  };
+#else
 int main(int argc, char* argv[]) {
+  const auto text = [](const fs::path& path) { return path.string(); };
+#endif
   const fs::path own_dir = fs::absolute(argv[0]).parent_path();
-  // argc, own path, working directory, then each argument on its own line.
-  std::string started = std::to_string(argc) + "\n" + argv[0] + "\n" + fs::current_path().string() + "\n";
-  for (int i = 1; i < argc; ++i) started += std::string(argv[i]) + "\n";
+  // argc, own path, working directory, then each argument on its own line,
+  // in UTF-8 on Windows.
+  std::string started =
+      std::to_string(argc) + "\n" + text(argv[0]) + "\n" + text(fs::current_path()) + "\n";
+  for (int i = 1; i < argc; ++i) started += text(argv[i]) + "\n";
   write_file(own_dir / "started.txt", started);
   for (int i = 0; i < 600 && !fs::exists(own_dir / "release"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,0 +1,10 @@
+# Gives a Windows program the icon and a version resource.
+#   sorvane_windows_resources(TARGET "description")
+function(sorvane_windows_resources target description)
+  set(SORVANE_RC_FILE "${target}.exe")
+  set(SORVANE_RC_DESCRIPTION "${description}")
+  set(SORVANE_RC_ICON "${PROJECT_SOURCE_DIR}/packaging/windows/sorvane.ico")
+  set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.rc")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/resources.rc.in" "${rc}" @ONLY)
+  target_sources(${target} PRIVATE "${rc}")
+endfunction()

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Tries the Windows build as a user would, under Wine on a virtual screen with
+# the real `windows` platform plugin:
+#   1. launcher.exe of the distribution folder starts SorvaneApp.exe with a
+#      Shift_JIS (cp932) file named outside the ANSI code page; the window
+#      loads it with no error box; a picture is kept as BUILD/smoke.png;
+#   2. the installer installs silently (/S) for the user, with "Open with"
+#      entries that leave the default program alone; the installed launcher
+#      starts the window; the uninstaller removes all it installed.
+#   scripts/windows-smoke.sh BUILD DIST_FOLDER SETUP_EXE
+# BUILD is scripts/build-windows.sh's build folder (its Wine prefix is used).
+set -euo pipefail
+build=${1:?usage: scripts/windows-smoke.sh BUILD DIST_FOLDER SETUP_EXE}
+dist=${2:?}
+setup=${3:?}
+wine=/usr/lib/wine/wine64
+export WINEPREFIX=$build/wine
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset QT_PLUGIN_PATH QT_QPA_PLATFORM WINEPATH  # only what the folder holds
+title="CSV / Excel Sorvane"
+work=$(mktemp -d)
+xvfb_pid=""
+
+say() { echo "== windows-smoke: $*"; }
+fail() {
+  echo "windows-smoke: $*" >&2
+  exit 1
+}
+cleanup() {
+  set +e
+  /usr/lib/wine/wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A cp932 sales table whose name holds a character outside cp932 itself.
+data=$work/売上_𠮷.csv
+python3 - "$data" <<'EOF'
+import sys
+rows = ["伝票番号,都道府県,金額"] + [f"{i},{p},{i * 100}" for i, p in
+        enumerate(["東京都", "大阪府", "北海道", "東京都", "沖縄県", "大阪府"], 1)]
+open(sys.argv[1], "wb").write(("\r\n".join(rows) + "\r\n").encode("cp932"))
+EOF
+windows_data=$(winepath -w "$data")
+
+window_id() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1; }
+
+# Starts a launcher with the table, waits for the window and checks that no
+# other window (an error box) appeared beside it.
+start_and_check() {
+  local launcher=$1 picture=${2:-} id=""
+  "$wine" "$launcher" "$windows_data" >"$work/launcher.log" 2>&1 || fail "$launcher exited with $?"
+  for _ in $(seq 600); do
+    id=$(window_id)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window titled $title after starting $launcher"
+  sleep 6  # the load runs beside the window; give it time to fill the lists
+  local others
+  others=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
+    [ -n "$name" ] && [ "$name" != "$title" ] && [ "$name" != "Default IME" ] && echo "$name"
+  done || true)
+  [ -z "$others" ] || fail "unexpected windows beside the main one: $others"
+  if [ -n "$picture" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$picture"
+    say "picture of the window: $picture"
+  fi
+  "$wine" taskkill /IM SorvaneApp.exe /F >/dev/null 2>&1 || true
+  for _ in $(seq 100); do
+    [ -z "$(window_id)" ] && break
+    sleep 0.1
+  done
+}
+
+say "launcher.exe of $dist with $windows_data"
+start_and_check "$dist/launcher.exe" "$build/smoke.png"
+
+say "silent install of $(basename "$setup")"
+reg_value() { "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v {print $3}'; }
+"$wine" reg add 'HKCU\Software\Classes\.csv' /ve /d 'Excel.CSV' /f >/dev/null 2>&1
+"$wine" "$setup" /S || fail "the installer failed"
+local_app_data=$(winepath -u "$("$wine" cmd /c echo '%LOCALAPPDATA%' | tr -d '\r')")
+installed=$local_app_data/Programs/Sorvane
+[ -f "$installed/launcher.exe" ] && [ -f "$installed/app/SorvaneApp.exe" ] &&
+  [ -f "$installed/uninstall.exe" ] || fail "nothing installed in $installed"
+"$wine" reg query 'HKCU\Software\Classes\.xlsx\OpenWithProgids' 2>/dev/null | grep -q Sorvane.TableFile ||
+  fail "no \"Open with\" entry for .xlsx"
+[ "$("$wine" reg query 'HKCU\Software\Classes\.csv' /ve 2>/dev/null | tr -d '\r' | awk '/REG_SZ/ {print $NF}')" = Excel.CSV ] ||
+  fail "the installer changed the default program of .csv"
+start_menu=$(winepath -u "$("$wine" cmd /c echo '%APPDATA%' | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
+[ -f "$start_menu/Sorvane.lnk" ] || fail "no Start-menu entry in $start_menu"
+start_and_check "$installed/launcher.exe"
+
+say "silent uninstall"
+"$wine" "$installed/uninstall.exe" /S || fail "the uninstaller failed"
+# The uninstaller runs from a copy of itself and returns at once.
+for _ in $(seq 300); do
+  [ -e "$installed" ] || break
+  sleep 0.1
+done
+[ ! -e "$installed" ] || fail "left behind: $(cd "$installed" && find . | head)"
+[ ! -e "$start_menu/Sorvane.lnk" ] || fail "the Start-menu entry is left"
+if "$wine" reg query 'HKCU\Software\Classes\Sorvane.TableFile' >/dev/null 2>&1; then
+  fail "the file type Sorvane.TableFile is left in the registry"
+fi
+if "$wine" reg query 'HKCU\Software\Classes\.xlsx\OpenWithProgids' 2>/dev/null | grep -q Sorvane; then
+  fail "the \"Open with\" entry is left"
+fi
+reg_value 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sorvane' DisplayName | grep -q . &&
+  fail "the uninstall entry is left"
+say "passed"
