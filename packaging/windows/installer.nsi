@@ -5,7 +5,7 @@
 ;   makensis -DDIST=<distribution folder> -DOUTFILE=<setup.exe> -DFILES=<dir>
 ; where FILES holds install_files.nsh and uninstall_files.nsh, the file lists
 ; of the distribution folder, so the uninstaller removes exactly those.
-Unicode true
+Target amd64-unicode  ; a 64-bit installer for a 64-bit program (Unicode)
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
@@ -23,8 +23,9 @@ InstallDir "$LOCALAPPDATA\Programs\Sorvane"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 
-!define MUI_ICON "${__FILEDIR__}\sorvane.ico"
-!define MUI_UNICON "${__FILEDIR__}\sorvane.ico"
+; makensis works in this folder, so the icon is named relative to it.
+!define MUI_ICON "sorvane.ico"
+!define MUI_UNICON "sorvane.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\launcher.exe"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
