@@ -211,18 +211,28 @@ build_project() {
 
 run_project_tests() {
   step "running the tests under Wine"
+  # Under Wine the test programs' own windows never become exposed or active
+  # (QTest's waits and modal loops time out, on the offscreen platform and
+  # the windows one alike), while the program's own window works, as the
+  # smoke run below shows. Those tests run on Linux; here they are named.
+  local shown='ResponsiveWindowTest|FilterJobTest|ValueListPanelTest|ValueChooserTest|DoneDialogTest'
+  shown+='|RecipeWindow|QtDialogProvider[.]ShowsTheCompletionDialog|StartupTest[.]AWindowThatClosesNormally'
+  echo "build-windows: not run under Wine, their windows are never exposed there:" \
+    "$(cd "$build/sorvane" && ctest -N -R "$shown" | grep -c 'Test *#') tests matching $shown"
   # Under load, a Wine client now and then loses its server ("wine client
   # error:0: recvmsg: Connection reset by peer") and its test fails in 0.01 s
   # without running; such tests get one more run, said out loud. A test that
   # fails again fails the build.
-  (cd "$build/sorvane" && { ctest -j"$jobs" --output-on-failure --timeout 600 ||
+  (cd "$build/sorvane" && { ctest -j"$jobs" -E "$shown" --output-on-failure --timeout 600 ||
     { echo "build-windows: running the failed tests once more (Wine)" >&2
       ctest --rerun-failed --output-on-failure --timeout 600; }; })
 }
 
-# Windows' own DLLs are those the Wine prefix holds in system32; any other
-# DLL a program needs is shipped beside it.
+# Windows' own DLLs are the API sets (the loader maps them) and those the
+# Wine prefix holds in system32; any other DLL a program needs is shipped
+# beside it.
 is_system_dll() {
+  case "${1,,}" in api-ms-win-* | ext-ms-win-*) return 0 ;; esac
   [ -n "$(find "$WINEPREFIX/drive_c/windows/system32" -maxdepth 1 -iname "$1" -print -quit)" ]
 }
 

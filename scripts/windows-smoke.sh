@@ -8,13 +8,14 @@
 #      entries that leave the default program alone; the installed launcher
 #      starts the window; the uninstaller removes all it installed.
 #   scripts/windows-smoke.sh BUILD DIST_FOLDER SETUP_EXE
-# BUILD is scripts/build-windows.sh's build folder (its Wine prefix is used).
+# BUILD is scripts/build-windows.sh's build folder; the Wine prefix of these
+# tries is BUILD/wine-smoke, a Windows with nothing of ours but a Japanese font.
 set -euo pipefail
-build=${1:?usage: scripts/windows-smoke.sh BUILD DIST_FOLDER SETUP_EXE}
-dist=${2:?}
-setup=${3:?}
+build=$(realpath "${1:?usage: scripts/windows-smoke.sh BUILD DIST_FOLDER SETUP_EXE}")
+dist=$(realpath "${2:?}")
+setup=$(realpath "${3:?}")
 wine=/usr/lib/wine/wine64
-export WINEPREFIX=$build/wine
+export WINEPREFIX=$build/wine-smoke
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset QT_PLUGIN_PATH QT_QPA_PLATFORM WINEPATH  # only what the folder holds
@@ -35,6 +36,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  say "creating the Wine prefix"
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+fi
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp -n /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$WINEPREFIX/drive_c/windows/Fonts/"
+
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -54,7 +62,7 @@ open(sys.argv[1], "wb").write(("\r\n".join(rows) + "\r\n").encode("cp932"))
 EOF
 windows_data=$(winepath -w "$data")
 
-window_id() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1; }
+window_id() { { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | head -n1; }
 
 # Starts a launcher with the table, waits for the window and checks that no
 # other window (an error box) appeared beside it.
