@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "cli_messages.h"
 #include "commands.h"
@@ -14,6 +15,7 @@ namespace {
 
 struct Arguments {
   std::string input;
+  std::vector<std::string> inputs;  // filter's files
   std::string column;
   bool keep = false;
   bool delete_rows = false;
@@ -21,6 +23,16 @@ struct Arguments {
   bool missing = false;
   std::string output;
   bool replace_invalid = false;
+  std::string recipe;
+  std::string save_recipe;
+  bool dry_run = false;
+  bool strict = false;
+};
+
+// A usage mistake CLI11 cannot see: the reason in Japanese.
+class UsageMistake : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 void add_replace_invalid(CLI::App* command, Arguments& a) {
@@ -44,17 +56,114 @@ void define(CLI::App& app, Arguments& a) {
   add_replace_invalid(groups, a);
 
   CLI::App* filter = app.add_subcommand("filter", "選んだ値の行を削除する・残して保存");
-  filter->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
-  filter->add_option("--column", a.column, "列名")->required();
-  CLI::Option_group* mode = filter->add_option_group("mode", "--keep または --delete のどちらか一つ");
-  mode->add_flag("--keep", a.keep, "選んだ値の行だけを残す");
-  mode->add_flag("--delete", a.delete_rows, "選んだ値の行を削除する");
-  mode->require_option(1);
+  filter->add_option("FILE", a.inputs, "CSV/TSV/TXT または Excel ファイル（--recipe では複数可）")->required();
+  // The column and the mode are required unless a recipe gives them; see check_filter.
+  filter->add_option("--column", a.column, "列名");
+  filter->add_flag("--keep", a.keep, "選んだ値の行だけを残す");
+  filter->add_flag("--delete", a.delete_rows, "選んだ値の行を削除する");
   // One text per --value, so a value is never taken for the file name.
   filter->add_option("--value", a.values, "対象の値（表示形が一致するセル）。繰り返し指定可")->allow_extra_args(false);
   filter->add_flag("--missing", a.missing, "空のセルの行も対象にする");
   filter->add_option("--output", a.output, "保存先（既定: 入力と同じフォルダの {名前}_filtered{拡張子}）");
+  filter->add_option("--recipe", a.recipe, "条件ファイル（*.sorvane.json）の列・値・モードで絞り込む");
+  CLI::Option* save = filter->add_option("--save-recipe", a.save_recipe, "この絞り込みの条件ファイルを保存する");
+  CLI::Option* dry =
+      filter->add_flag("--dry-run", a.dry_run, "何も書き出さず、読み込む行・書き出す行・条件との違いを JSON で表示");
+  dry->excludes(save);
+  filter->add_flag("--strict", a.strict,
+                   "条件ファイルにない値・ファイルにない値があれば書き出さずに終了（終了コード 3）");
   add_replace_invalid(filter, a);
+}
+
+// The rules between filter's options that CLI11 cannot state.
+void check_filter(const Arguments& a) {
+  if (a.keep && a.delete_rows) throw UsageMistake("--keep,--delete のうち一つだけを指定してください");
+  if (!a.recipe.empty()) {
+    if (!a.column.empty() || a.keep || a.delete_rows || !a.values.empty() || a.missing)
+      throw UsageMistake(recipe_excludes_choice());
+  } else {
+    if (a.column.empty()) throw UsageMistake("--column を指定してください");
+    if (!a.keep && !a.delete_rows) throw UsageMistake("--keep,--delete のどちらか一つを指定してください");
+    if (a.strict) throw UsageMistake(strict_needs_recipe());
+    if (a.inputs.size() > 1) throw UsageMistake(several_files_need_recipe());
+  }
+  if (a.inputs.size() > 1 && !a.output.empty()) throw UsageMistake(one_file_only("--output"));
+  if (a.inputs.size() > 1 && !a.save_recipe.empty()) throw UsageMistake(one_file_only("--save-recipe"));
+}
+
+FilterRequest filter_request(const Arguments& a, const std::optional<Recipe>& recipe, const std::string& input,
+                             const LoadChoice& choice) {
+  FilterRequest request;
+  if (recipe) {
+    request = request_from_recipe(*recipe, path_from_utf8(input));
+  } else {
+    request.input = path_from_utf8(input);
+    request.column = a.column;
+    request.mode = a.keep ? "keep" : "delete";
+    request.values = a.values;
+    request.missing = a.missing;
+  }
+  request.load = choice;
+  if (!a.output.empty()) request.output = path_from_utf8(a.output);
+  if (!a.save_recipe.empty()) request.save_recipe = path_from_utf8(a.save_recipe);
+  request.dry_run = a.dry_run;
+  request.strict = a.strict;
+  return request;
+}
+
+// What a run that wrote (or would write) tells beside its summary line.
+void print_notes(const FilterRequest& request, const FilterOutcome& outcome, std::ostream& err) {
+  if (!request.seen_values) {
+    for (const std::string& value : outcome.unmatched_values) err << value_not_in_column(request.column, value) << '\n';
+    return;
+  }
+  for (const UnseenValue& unseen : outcome.differences.unseen)
+    err << unseen_value_note(unseen.value, unseen.rows, request.mode) << '\n';
+  for (const ValueText& missing : outcome.differences.missing)
+    err << missing_value_note(request.column, missing) << '\n';
+}
+
+enum class FileResult { Done, Differs, Failed };
+
+FileResult filter_one(const FilterRequest& request, bool several, std::ostream& out, std::ostream& err,
+                      Progress& progress) {
+  try {
+    const FilterOutcome outcome = filter_file(request, progress);
+    if (request.dry_run) {
+      out << dry_run_report(request, outcome) << '\n';
+      return request.strict && !outcome.differences.empty() ? FileResult::Differs : FileResult::Done;
+    }
+    print_notes(request, outcome, err);
+    if (!outcome.written) {
+      out << not_written_for_differences(utf8_path(request.input)) << '\n';
+      return FileResult::Differs;
+    }
+    out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
+        << " 行を書き出しました：" << utf8_path(outcome.output) << '\n';
+    return FileResult::Done;
+  } catch (const std::exception& e) {
+    if (!several) throw;
+    // One file's failure does not stop the others; its line says which file.
+    const auto* undecodable = dynamic_cast<const UndecodableBytesFailure*>(&e);
+    err << utf8_path(request.input) << ": " << e.what() << '\n';
+    if (undecodable) err << replace_invalid_hint(undecodable->places(), undecodable->first_line()) << '\n';
+    out << file_failed(utf8_path(request.input)) << '\n';
+    return FileResult::Failed;
+  }
+}
+
+int run_filter(const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress, const LoadChoice& choice) {
+  std::optional<Recipe> recipe;
+  if (!a.recipe.empty()) recipe = read_recipe_file(path_from_utf8(a.recipe));
+  const bool several = a.inputs.size() > 1;
+  bool failed = false;
+  bool differs = false;
+  for (const std::string& input : a.inputs) {
+    const FileResult result = filter_one(filter_request(a, recipe, input, choice), several, out, err, progress);
+    failed = failed || result == FileResult::Failed;
+    differs = differs || result == FileResult::Differs;
+  }
+  return failed ? 1 : differs ? 3 : 0;
 }
 
 int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress) {
@@ -64,19 +173,7 @@ int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream
   } else if (app.got_subcommand("groups")) {
     print_groups(path_from_utf8(a.input), a.column, out, progress, choice);
   } else {
-    FilterRequest request;
-    request.input = path_from_utf8(a.input);
-    request.column = a.column;
-    request.mode = a.keep ? "keep" : "delete";
-    request.values = a.values;
-    request.missing = a.missing;
-    request.load = choice;
-    if (!a.output.empty()) request.output = path_from_utf8(a.output);
-    const FilterOutcome outcome = filter_file(request, progress);
-    for (const std::string& value : outcome.unmatched_values)
-      err << value_not_in_column(a.column, value) << '\n';
-    out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
-        << " 行を書き出しました：" << utf8_path(outcome.output) << '\n';
+    return run_filter(a, out, err, progress, choice);
   }
   return 0;
 }
@@ -99,6 +196,14 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   } catch (const CLI::ParseError& e) {
     err << usage_failure(e.what());
     return 2;
+  }
+  if (app.got_subcommand("filter")) {
+    try {
+      check_filter(arguments);
+    } catch (const UsageMistake& e) {
+      err << usage_mistake(e.what());
+      return 2;
+    }
   }
 
   try {

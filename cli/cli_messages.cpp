@@ -11,7 +11,8 @@ constexpr const char* kUsage =
     "  sorvane-cli inspect FILE [--replace-invalid]\n"
     "  sorvane-cli groups FILE --column LABEL [--replace-invalid]\n"
     "  sorvane-cli filter FILE --column LABEL (--keep | --delete) [--value TEXT]... [--missing] [--output PATH]\n"
-    "                     [--replace-invalid]\n"
+    "                     [--save-recipe R.sorvane.json] [--dry-run] [--replace-invalid]\n"
+    "  sorvane-cli filter FILE... --recipe R.sorvane.json [--dry-run] [--strict] [--replace-invalid]\n"
     "詳しくは sorvane-cli --help をご覧ください。\n";
 
 struct Form {
@@ -61,5 +62,39 @@ std::string replaced_note(std::size_t places, std::size_t first_line) {
 std::string value_not_in_column(const std::string& column, const std::string& value) {
   return "注意: 列「" + column + "」に値「" + value + "」はありません。";
 }
+
+std::string usage_mistake(const std::string& reason) { return "引数が正しくありません: " + reason + "\n" + kUsage; }
+
+std::string recipe_excludes_choice() {
+  return "--recipe は列・値・モードを決めるので、--column, --keep, --delete, --value, --missing "
+         "とは一緒に指定できません";
+}
+
+std::string strict_needs_recipe() { return "--strict は --recipe と一緒に指定してください"; }
+
+std::string several_files_need_recipe() { return "複数のファイルは --recipe と一緒に指定してください"; }
+
+std::string one_file_only(const std::string& option) { return option + " はファイルが一つのときだけ指定できます"; }
+
+namespace {
+
+std::string shown_value(const std::optional<std::string>& value) { return value ? "「" + *value + "」" : "(空欄)"; }
+
+}  // namespace
+
+std::string unseen_value_note(const std::optional<std::string>& value, std::size_t rows, const std::string& mode) {
+  return "注意: 条件ファイルにない値" + shown_value(value) + "（" + std::to_string(rows) + " 行）があります。" +
+         (mode == "keep" ? "残すモードなので書き出していません。" : "削除するモードなので残しました。");
+}
+
+std::string missing_value_note(const std::string& column, const std::optional<std::string>& value) {
+  return "注意: 条件ファイルで選んだ値" + shown_value(value) + "は列「" + column + "」にありません。";
+}
+
+std::string not_written_for_differences(const std::string& file) {
+  return "条件ファイルとの違いがあるため書き出しませんでした：" + file;
+}
+
+std::string file_failed(const std::string& file) { return "失敗しました：" + file; }
 
 }  // namespace sorvane::cli

@@ -5,6 +5,7 @@
 #include "cli_messages.h"
 #include "common/errors.h"
 #include "common/utf8_path.h"
+#include "logic/column_grouping.h"
 #include "logic/group_choice.h"
 #include "logic/logic_messages.h"
 #include "logic/row_filter_logic.h"
@@ -50,6 +51,28 @@ std::vector<ValueGroup> group(const Table& table, std::string_view column, Progr
   return groups;
 }
 
+std::vector<ValueGroup> group_at(const Table& table, std::size_t position, Progress& progress) {
+  progress.begin("グループ化中");
+  std::vector<ValueGroup> groups = group_column_in_parts(table, position, grouping_parts(table.row_count()), nullptr);
+  progress.finish();
+  return groups;
+}
+
+// The requested column's position: by its label, or as a recipe names it.
+std::size_t column_position(const Table& table, const FilterRequest& request) {
+  if (request.column_position) return find_recipe_column(table, request.column, *request.column_position);
+  column_label(table, request.column);  // the failure of an unknown column
+  return *table.find_column_by_text(request.column);
+}
+
+std::vector<ValueText> chosen_values(const FilterRequest& request) {
+  std::vector<ValueText> values(request.values.begin(), request.values.end());
+  if (request.missing) values.emplace_back(std::nullopt);
+  return values;
+}
+
+ordered_json value_json(const ValueText& value) { return value ? ordered_json(*value) : ordered_json(nullptr); }
+
 }  // namespace
 
 void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
@@ -94,24 +117,82 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const LoadResult loaded = load(request.input, progress, request.load);
   const Table& table = loaded.table;
   require_rows(table);
-  column_label(table, request.column);  // an unknown column fails also when nothing is chosen
+  // An unknown column fails also when nothing is chosen.
+  const std::size_t position = column_position(table, request);
 
   FilterOutcome outcome;
   outcome.rows_read = table.row_count();
   outcome.output = request.output ? *request.output : default_output_path(request.input);
 
-  // No value and no --missing asks nothing: an unchanged copy, as in the window.
-  const std::vector<ValueGroup> groups =
-      request.values.empty() && !request.missing ? std::vector<ValueGroup>{} : group(table, request.column, progress);
+  // No value and no --missing asks nothing: an unchanged copy, as in the
+  // window. The groups are still needed to compare or to save a recipe.
+  const bool asks = !request.values.empty() || request.missing;
+  const std::vector<ValueGroup> groups = asks || request.seen_values || request.save_recipe
+                                             ? group_at(table, position, progress)
+                                             : std::vector<ValueGroup>{};
   GroupChoice choice = choice_by_texts(groups, request.values, request.missing);
   outcome.unmatched_values = std::move(choice.unmatched_texts);
+  if (request.seen_values) {
+    outcome.differences = compare_with_recipe(groups, *request.seen_values, chosen_values(request));
+  } else {
+    outcome.differences.missing.assign(outcome.unmatched_values.begin(), outcome.unmatched_values.end());
+  }
   const Table result = table_to_save(table, groups, choice, request.mode);
+  outcome.rows_written = result.row_count();
+  if (request.dry_run || (request.strict && !outcome.differences.empty())) return outcome;
 
+  // TODO(output formats): pass request.output_format and
+  // request.keep_other_sheets to the writers once they take them.
   progress.begin("書き出し中");
   save_dataframe(result, outcome.output, loaded.file_type, request.input);
   progress.finish();
-  outcome.rows_written = result.row_count();
+  outcome.written = true;
+
+  if (request.save_recipe) {
+    Recipe recipe;
+    recipe.column_header = text_form(table.column_labels()[position]);
+    recipe.column_position = position + 1;
+    recipe.mode = request.mode;
+    recipe.values = chosen_values(request);
+    recipe.output = request.output_format;
+    recipe.keep_other_sheets = request.keep_other_sheets;
+    recipe.column_values = value_texts(groups);
+    write_recipe_file(*request.save_recipe, recipe);
+  }
   return outcome;
+}
+
+FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::path& input) {
+  FilterRequest request;
+  request.input = input;
+  request.column = recipe.column_header;
+  request.column_position = recipe.column_position;
+  request.seen_values = recipe.column_values;
+  request.mode = recipe.mode;
+  for (const ValueText& value : recipe.values) {
+    if (value) request.values.push_back(*value);
+    else request.missing = true;
+  }
+  request.output_format = recipe.output;
+  request.keep_other_sheets = recipe.keep_other_sheets;
+  return request;
+}
+
+std::string dry_run_report(const FilterRequest& request, const FilterOutcome& outcome) {
+  ordered_json unseen = ordered_json::array();
+  for (const UnseenValue& value : outcome.differences.unseen)
+    unseen.push_back({{"value", value_json(value.value)}, {"count", value.rows}});
+  ordered_json missing = ordered_json::array();
+  for (const ValueText& value : outcome.differences.missing) missing.push_back(value_json(value));
+  ordered_json report;
+  report["file"] = utf8_path(request.input);
+  report["output"] = utf8_path(outcome.output);
+  report["mode"] = request.mode;
+  report["rows_read"] = outcome.rows_read;
+  report["rows_written"] = outcome.rows_written;
+  report["unseen_values"] = std::move(unseen);
+  report["missing_values"] = std::move(missing);
+  return dump(report);
 }
 
 }  // namespace sorvane::cli

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "files/data_io.h"
+#include "files/recipe.h"
+#include "logic/recipe_match.h"
 #include "progress.h"
 
 namespace sorvane::cli {
@@ -35,21 +37,49 @@ void print_groups(const std::filesystem::path& input, std::string_view column, s
 struct FilterRequest {
   std::filesystem::path input;
   std::string column;
+  // Set from a recipe: the column's 1-based position, which decides where
+  // the file holds `column` more than once, and the values the column held
+  // when the recipe was made, which the file's values are compared with.
+  std::optional<std::size_t> column_position;
+  std::optional<std::vector<ValueText>> seen_values;
   std::string mode;  // "keep" or "delete"
   std::vector<std::string> values;
   bool missing = false;
   std::optional<std::filesystem::path> output;
   LoadChoice load;
+  // How the result is written. Text tables are written as comma-separated
+  // UTF-8 with a byte-order mark and workbooks with their first sheet alone
+  // whatever these say, until the writers take them; they are carried so
+  // that a recipe saved from this run keeps them.
+  RecipeOutputFormat output_format;
+  bool keep_other_sheets = false;
+  // Nothing is written: the outcome tells what a run would do.
+  bool dry_run = false;
+  // Nothing is written when the column's values differ from the recipe's.
+  bool strict = false;
+  // Where the recipe of this run is saved, after its output.
+  std::optional<std::filesystem::path> save_recipe;
 };
 
 struct FilterOutcome {
   std::size_t rows_read = 0;
-  std::size_t rows_written = 0;
+  std::size_t rows_written = 0;  // rows the output holds, or would hold
   std::filesystem::path output;
+  bool written = false;
   std::vector<std::string> unmatched_values;  // --value texts that name no group
+  // Against the recipe (seen_values); without one, `missing` holds the
+  // unmatched values and `unseen` stays empty.
+  RecipeDifferences differences;
 };
 
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress);
+
+// The request a recipe makes for `input`.
+FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::path& input);
+
+// One line of JSON: {"file", "output", "mode", "rows_read", "rows_written",
+// "unseen_values": [{"value", "count"}], "missing_values": [value, …]}.
+std::string dry_run_report(const FilterRequest& request, const FilterOutcome& outcome);
 
 // The default filtered name beside the input; a legacy .xls input gets an
 // .xlsx name, since workbooks are written only as .xlsx/.xlsm.

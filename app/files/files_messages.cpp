@@ -173,4 +173,32 @@ std::string save_failed(const std::string& reason) { return "保存に失敗し�
 
 std::string save_out_of_memory() { return save_failed("メモリが足りません。"); }
 
+std::string recipe_unusable(const std::optional<fs::path>& path, const std::string& reason) {
+  return (path ? "条件ファイル「" + utf8_path(*path) + "」" : std::string("条件ファイル")) + "を使えません: " + reason;
+}
+
+std::string recipe_not_json(std::size_t byte) {
+  return "JSON として読めません（" + std::to_string(byte) + " バイト目）。";
+}
+
+std::string recipe_not_object() { return "中身が JSON のオブジェクト（{ … }）ではありません。"; }
+
+std::string recipe_unsupported_version(const std::string& version, int newest) {
+  return "版（version）" + version + " には対応していません。このプログラムが読めるのは版 " + std::to_string(newest) +
+         " までです。";
+}
+
+std::string recipe_missing_field(const std::string& field) { return "項目「" + field + "」がありません。"; }
+
+std::string recipe_wrong_kind(const std::string& field, const std::string& kind) {
+  return "項目「" + field + "」は" + kind + "にしてください。";
+}
+
+std::string recipe_unknown_choice(const std::string& field, const std::string& value,
+                                  const std::vector<std::string_view>& choices) {
+  std::string list;
+  for (const std::string_view choice : choices) list += (list.empty() ? "" : ", ") + std::string(choice);
+  return "項目「" + field + "」の「" + value + "」は使えません（使えるもの: " + list + "）。";
+}
+
 }  // namespace sorvane::files_messages

@@ -58,4 +58,17 @@ std::string xls_not_writable();
 std::string save_failed(const std::string& reason);
 std::string save_out_of_memory();
 
+// --- Recipes (recipe) ---
+// "条件ファイル「{path}」を使えません: {reason}", or without the path.
+std::string recipe_unusable(const std::optional<std::filesystem::path>& path, const std::string& reason);
+// The reasons. `field` is the field's name, dotted inside objects ("output.encoding").
+std::string recipe_not_json(std::size_t byte);
+std::string recipe_not_object();
+std::string recipe_unsupported_version(const std::string& version, int newest);
+std::string recipe_missing_field(const std::string& field);
+// kind completes "… にしてください" ("文字列", "true か false").
+std::string recipe_wrong_kind(const std::string& field, const std::string& kind);
+std::string recipe_unknown_choice(const std::string& field, const std::string& value,
+                                  const std::vector<std::string_view>& choices);
+
 }  // namespace sorvane::files_messages

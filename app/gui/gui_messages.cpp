@@ -22,4 +22,40 @@ std::string no_file_loaded() { return "先にファイルを読み込んでく�
 
 std::string no_values_listed() { return "値リストが空です。先に列を選択してください。"; }
 
+namespace {
+
+constexpr std::size_t kListedValues = 15;
+
+std::string shown_value(const ValueText& value) { return value ? *value : "(空欄)"; }
+
+std::string more_values(std::size_t total) {
+  return total > kListedValues ? "  …ほか " + std::to_string(total - kListedValues) + " 値\n" : "";
+}
+
+}  // namespace
+
+std::string recipe_differences(const RecipeDifferences& differences, std::string_view mode) {
+  std::string text = "条件ファイルと、このファイルの値に違いがあります。実行する前に選択を確かめてください。\n";
+  if (!differences.unseen.empty()) {
+    std::size_t rows = 0;
+    for (const UnseenValue& unseen : differences.unseen) rows += unseen.rows;
+    text += "\n条件ファイルを作ったときになかった値（" + std::to_string(differences.unseen.size()) + " 値・" +
+            std::to_string(rows) + " 行）:\n";
+    for (std::size_t i = 0; i < differences.unseen.size() && i < kListedValues; ++i)
+      text += "  " + shown_value(differences.unseen[i].value) + " (" + std::to_string(differences.unseen[i].rows) +
+              " 件)\n";
+    text += more_values(differences.unseen.size());
+    text += mode == "keep" ? "「残す（選択値の行のみ）」なので、このままではこれらの行は保存されません。\n"
+                           : "「削除する」なので、このままではこれらの行は残ります。\n";
+  }
+  if (!differences.missing.empty()) {
+    text += "\n条件ファイルで選んだ値のうち、このファイルにない値（" + std::to_string(differences.missing.size()) +
+            " 値）:\n";
+    for (std::size_t i = 0; i < differences.missing.size() && i < kListedValues; ++i)
+      text += "  " + shown_value(differences.missing[i]) + "\n";
+    text += more_values(differences.missing.size());
+  }
+  return text;
+}
+
 }  // namespace sorvane::gui_messages

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "logic/recipe_match.h"
+
 namespace sorvane::gui_messages {
 
 // Settings the window was started with.
@@ -17,5 +19,10 @@ std::string bad_window_size(std::string_view geometry);
 // Warnings before a filter is run.
 std::string no_file_loaded();
 std::string no_values_listed();
+
+// What a recipe laid over the file finds changed: the values the recipe
+// never saw, with their rows and what `mode` does with them, and the chosen
+// values the file lacks; at most a screenful of each.
+std::string recipe_differences(const RecipeDifferences& differences, std::string_view mode);
 
 }  // namespace sorvane::gui_messages

@@ -296,6 +296,20 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   run_button_->setFont(base_font_);
   run_button_->setEnabled(false);
   connect(run_button_, &QPushButton::clicked, this, &RowFilterApp::on_run);
+
+  // The recipe buttons, before the run button: load, then run, then save.
+  load_recipe_button_ = new QPushButton(QStringLiteral("条件を読み込む…"));
+  load_recipe_button_->setObjectName(QStringLiteral("load_recipe_button"));
+  load_recipe_button_->setFont(base_font_);
+  load_recipe_button_->setEnabled(false);
+  connect(load_recipe_button_, &QPushButton::clicked, this, &RowFilterApp::on_load_recipe);
+  row->addWidget(with_margins(load_recipe_button_, {ui_.pad_section_x, ui_.pad_section_y, 0, ui_.pad_section_y}));
+  save_recipe_button_ = new QPushButton(QStringLiteral("条件を保存…"));
+  save_recipe_button_->setObjectName(QStringLiteral("save_recipe_button"));
+  save_recipe_button_->setFont(base_font_);
+  save_recipe_button_->setEnabled(false);
+  connect(save_recipe_button_, &QPushButton::clicked, this, &RowFilterApp::on_save_recipe);
+  row->addWidget(with_margins(save_recipe_button_, {ui_.pad_section_x, ui_.pad_section_y, 0, ui_.pad_section_y}));
   row->addWidget(with_margins(run_button_, {ui_.pad_section_x, ui_.pad_section_y, ui_.pad_section_x, ui_.pad_section_y}));
 
   main_layout->addWidget(row_widget);

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "files/recipe.h"
 #include "gui/dialog_provider.h"
 #include "gui/ui_config.h"
+#include "logic/group_choice.h"
 #include "logic/row_filter_logic.h"
 #include "table/table.h"
 
@@ -94,6 +96,14 @@ class RowFilterApp : public QMainWindow {
   // The run button: deletes or keeps the rows of the selected values, as the
   // mode stands now, and saves the result as a new file.
   void on_run();
+  // 「条件を読み込む…」: asks for a recipe and lays it over the loaded file:
+  // chooses its column, its values and its mode, then lists in one dialog
+  // how the column's values differ from the recipe's. A recipe that cannot
+  // be read, or whose column the file lacks, is refused with its message
+  // and changes nothing. The choice stays the user's to change before a run.
+  void on_load_recipe();
+  // 「条件を保存…」, enabled after a run: saves the recipe of that run.
+  void on_save_recipe();
 
   // The worker that loads, groups, filters and saves, with its progress
   // dialog; busy while a job runs.
@@ -129,8 +139,11 @@ class RowFilterApp : public QMainWindow {
                             std::optional<std::vector<ValueGroup>> first_column_groups = std::nullopt);
   // Shows the groups of the column named `column_name`.
   void show_column_groups(const QString& column_name, std::vector<ValueGroup> groups);
-  // Asks where to save, writes and confirms with the completion dialog.
-  void save_filtered_dataframe(const Table& filtered_df);
+  // Asks where to save, writes and confirms with the completion dialog;
+  // true when the file was written.
+  bool save_filtered_dataframe(const Table& filtered_df);
+  // The recipe of a run of `choice` on the shown column, as the mode stands.
+  Recipe recipe_of_run(const GroupChoice& choice) const;
 
   // Stores the groups and shows them; every selection is cleared.
   void populate_value_listboxes(std::vector<ValueGroup> groups);
@@ -141,8 +154,11 @@ class RowFilterApp : public QMainWindow {
   std::shared_ptr<DialogProvider> dialogs_;
   TableFileOperations file_ops_;
   BackgroundJob* job_ = nullptr;
-  // The combo box entry whose groups the lists show.
+  // The combo box entry whose groups the lists show, and its column.
   QString shown_column_;
+  std::size_t shown_position_ = 0;
+  // What the last run did, for 「条件を保存…」; none before a run of this file.
+  std::optional<Recipe> last_run_recipe_;
 
   QFont base_font_;
   QFont small_font_;
@@ -163,6 +179,8 @@ class RowFilterApp : public QMainWindow {
   QComboBox* column_combo_ = nullptr;
   QButtonGroup* mode_group_ = nullptr;
   QPushButton* run_button_ = nullptr;
+  QPushButton* load_recipe_button_ = nullptr;
+  QPushButton* save_recipe_button_ = nullptr;
   QLabel* status_label_ = nullptr;
 };
 

@@ -164,10 +164,14 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
 
   if (!entries.isEmpty()) {
     column_combo_->setCurrentIndex(0);
+    shown_position_ = 0;
     if (first_column_groups) show_column_groups(entries.front(), std::move(*first_column_groups));
     else on_column_changed(entries.front());
   }
   run_button_->setEnabled(true);
+  load_recipe_button_->setEnabled(true);
+  last_run_recipe_.reset();  // a recipe is saved from a run of the file shown
+  save_recipe_button_->setEnabled(false);
 }
 
 void RowFilterApp::on_column_changed(const QString& column_name) {
@@ -189,6 +193,7 @@ void RowFilterApp::on_column_changed(const QString& column_name) {
     dialogs_->show_error(this, QStringLiteral("列エラー"), failure_text(failure));
     return;
   }
+  shown_position_ = *column;
   show_column_groups(column_name, std::move(groups));
 }
 
@@ -232,10 +237,13 @@ void RowFilterApp::on_run() {
       return;
     }
   }
-  save_filtered_dataframe(*result);
+  if (save_filtered_dataframe(*result)) {
+    last_run_recipe_ = recipe_of_run(choice);
+    save_recipe_button_->setEnabled(true);
+  }
 }
 
-void RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
+bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   const std::filesystem::path& input = *file_path_;
   SaveFileRequest request;
   request.title = QStringLiteral("保存先を選択");
@@ -245,7 +253,7 @@ void RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   request.filters = get_save_filetypes(*file_type_);
 
   const auto chosen = dialogs_->get_save_file_name(this, request);
-  if (!chosen) return;
+  if (!chosen) return false;
 
   const FileKind file_type = *file_type_;
   try {
@@ -260,11 +268,11 @@ void RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
               static_cast<qulonglong>(rows));
         });
   } catch (const JobCancelled&) {
-    return;  // nothing was written, and the user knows why
+    return false;  // nothing was written, and the user knows why
   } catch (const std::exception& failure) {
     // The failure's text already starts "保存に失敗しました: ".
     dialogs_->show_error(this, QStringLiteral("保存エラー"), failure_text(failure));
-    return;
+    return false;
   }
 
   const QString shown_path = path_to_qstring(*chosen);
@@ -276,6 +284,7 @@ void RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(this, QStringLiteral("完了"), message, *chosen,
                                                                 ui_.done_image_rel, ui_.done_image_size, 16,
                                                                 ui_.window_bg));
+  return true;
 }
 
 }  // namespace sorvane

@@ -213,6 +213,13 @@ void ValueListPanel::toggle_group(std::size_t id) {
   after_choices_changed();
 }
 
+void ValueListPanel::set_choices(std::span<const long long> ids) {
+  selection_.clear();
+  for (const long long id : ids)
+    if (id >= 0) selection_.set_chosen(static_cast<std::size_t>(id), true);
+  after_choices_changed();
+}
+
 void ValueListPanel::after_choices_changed() {
   model_->refresh_choices();
   emit choices_changed();

@@ -16,6 +16,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "gui/ui_config.h"
@@ -58,6 +59,8 @@ class ValueListPanel : public QWidget {
   void invert_shown();
   // Toggles one group, as a click on its line does.
   void toggle_group(std::size_t id);
+  // Chooses exactly the given groups (a recipe's choice), in one change.
+  void set_choices(std::span<const long long> ids);
 
   const GroupSelection& selection() const { return selection_; }
   // Chosen global ids, ascending.

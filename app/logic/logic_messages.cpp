@@ -6,4 +6,14 @@ std::string no_such_column(std::string_view label) { return "列が存在しま�
 
 std::string unknown_filter_mode(std::string_view mode) { return "不正なモードです: " + std::string(mode); }
 
+std::string recipe_column_missing(std::string_view header, std::size_t position) {
+  return "条件の列「" + std::string(header) + "」がこのファイルにありません（条件を作ったときは " +
+         std::to_string(position) + " 列目）。";
+}
+
+std::string recipe_column_ambiguous(std::string_view header, std::size_t position, std::size_t count) {
+  return "列「" + std::string(header) + "」がこのファイルに " + std::to_string(count) + " 列あり、条件の " +
+         std::to_string(position) + " 列目はそのどれでもありません。";
+}
+
 }  // namespace sorvane::logic_messages

@@ -1,0 +1,113 @@
+// The recipe buttons of the filter window: saving what a run did, and laying
+// a saved recipe over the loaded file with one dialog of what differs.
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <exception>
+
+#include "common/errors.h"
+#include "common/job_progress.h"
+#include "common/utf8_path.h"
+#include "gui/background_job.h"
+#include "gui/gui_messages.h"
+#include "gui/qt_conversions.h"
+#include "gui/row_filter_app.h"
+#include "gui/value_list_panel.h"
+#include "logic/column_grouping.h"
+#include "logic/recipe_match.h"
+#include "table/cell.h"
+
+namespace sorvane {
+
+namespace {
+
+const std::vector<FileFilter> RECIPE_FILETYPES = {
+    {"条件ファイル", "*.sorvane.json"},
+    {"All files", "*.*"},
+};
+
+}  // namespace
+
+Recipe RowFilterApp::recipe_of_run(const GroupChoice& choice) const {
+  Recipe recipe;
+  recipe.column_header = text_form(df_->column_labels()[shown_position_]);
+  recipe.column_position = shown_position_ + 1;
+  recipe.mode = mode_var();
+  recipe.values = value_texts(*value_groups_, choice.ids);
+  recipe.column_values = value_texts(*value_groups_);
+  // The window writes text tables as UTF-8 with a byte-order mark and
+  // workbooks with one sheet, which is what the recipe's defaults say.
+  return recipe;
+}
+
+void RowFilterApp::on_save_recipe() {
+  if (job_->busy() || !last_run_recipe_ || !file_path_) return;
+  SaveFileRequest request;
+  request.title = QStringLiteral("条件の保存先を選択");
+  request.initial_folder = file_path_->parent_path();
+  request.initial_name = default_recipe_name(*file_path_);
+  request.default_suffix = ".sorvane.json";  // "月次" becomes "月次.sorvane.json"
+  request.filters = RECIPE_FILETYPES;
+  const auto chosen = dialogs_->get_save_file_name(this, request);
+  if (!chosen) return;
+  try {
+    write_recipe_file(*chosen, *last_run_recipe_);
+  } catch (const std::exception& failure) {
+    dialogs_->show_error(this, QStringLiteral("保存エラー"), to_qstring(failure.what()));
+    return;
+  }
+  status_label_->setText(QStringLiteral("条件を保存しました：") + path_to_qstring(*chosen));
+}
+
+void RowFilterApp::on_load_recipe() {
+  if (job_->busy()) return;
+  if (!df_ || !file_path_) {
+    dialogs_->show_warning(this, QStringLiteral("警告"), to_qstring(gui_messages::no_file_loaded()));
+    return;
+  }
+  const auto chosen = dialogs_->get_open_file_name(this, QStringLiteral("条件ファイルを選択"), RECIPE_FILETYPES,
+                                                   file_path_->parent_path());
+  if (!chosen) return;
+
+  Recipe recipe;
+  std::size_t position = 0;
+  try {
+    recipe = read_recipe_file(*chosen);
+    position = find_recipe_column(*df_, recipe.column_header, recipe.column_position);
+  } catch (const std::exception& failure) {
+    dialogs_->show_error(this, QStringLiteral("条件ファイルエラー"), to_qstring(failure.what()));
+    return;
+  }
+
+  // Grouped by position: where a header repeats, the recipe's position decides.
+  std::vector<ValueGroup> groups;
+  try {
+    groups = job_->run(
+        [&](JobProgress& progress) {
+          return group_column_in_parts(*df_, position, grouping_parts(df_->row_count()), &progress);
+        },
+        [](const JobProgress&) { return QStringLiteral("集計中…"); });
+  } catch (const JobCancelled&) {
+    return;  // the window still shows what it showed
+  }
+  const QString column_name = to_qstring(recipe.column_header);
+  column_combo_->setCurrentIndex(static_cast<int>(position));
+  shown_position_ = position;
+  show_column_groups(column_name, std::move(groups));
+
+  for (QAbstractButton* button : mode_group_->buttons())
+    if (button->property("mode_value").toString().toStdString() == recipe.mode) button->setChecked(true);
+  value_panel_->set_choices(choice_by_values(*value_groups_, recipe.values).ids);
+  status_label_->setText(QStringLiteral("条件を読み込みました：") + path_to_qstring(chosen->filename()));
+
+  const RecipeDifferences differences = compare_with_recipe(*value_groups_, recipe.column_values, recipe.values);
+  if (!differences.empty()) {
+    dialogs_->show_warning(this, QStringLiteral("条件との違い"),
+                           to_qstring(gui_messages::recipe_differences(differences, recipe.mode)));
+  }
+}
+
+}  // namespace sorvane
