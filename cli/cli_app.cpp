@@ -15,6 +15,7 @@ namespace {
 struct Arguments {
   std::string input;
   std::string column;
+  long long column_number = 0;
   bool keep = false;
   bool delete_rows = false;
   std::vector<std::string> values;
@@ -26,6 +27,15 @@ struct Arguments {
 void add_replace_invalid(CLI::App* command, Arguments& a) {
   command->add_flag("--replace-invalid", a.replace_invalid,
                     "文字コードで読めないバイトを「\uFFFD」に置き換えて読み込む（CSV/TSV/TXT）");
+}
+
+// --column LABEL or --column-number N, exactly one: a label two columns
+// carry is refused, and the number tells them apart.
+void add_column_choice(CLI::App* command, Arguments& a) {
+  CLI::Option_group* column = command->add_option_group("column", "--column または --column-number のどちらか一つ");
+  column->add_option("--column", a.column, "列名");
+  column->add_option("--column-number", a.column_number, "列の番号（左から 1, 2, …）。同じ列名が複数あるとき");
+  column->require_option(1);
 }
 
 // The parser's help texts stay in CLI11's English; its errors are retold in
@@ -40,12 +50,12 @@ void define(CLI::App& app, Arguments& a) {
 
   CLI::App* groups = app.add_subcommand("groups", "列の値ごとの行数を JSON で表示");
   groups->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
-  groups->add_option("--column", a.column, "列名")->required();
+  add_column_choice(groups, a);
   add_replace_invalid(groups, a);
 
   CLI::App* filter = app.add_subcommand("filter", "選んだ値の行を削除する・残して保存");
   filter->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
-  filter->add_option("--column", a.column, "列名")->required();
+  add_column_choice(filter, a);
   CLI::Option_group* mode = filter->add_option_group("mode", "--keep または --delete のどちらか一つ");
   mode->add_flag("--keep", a.keep, "選んだ値の行だけを残す");
   mode->add_flag("--delete", a.delete_rows, "選んだ値の行を削除する");
@@ -57,16 +67,22 @@ void define(CLI::App& app, Arguments& a) {
   add_replace_invalid(filter, a);
 }
 
+ColumnChoice column_choice(const CLI::App& app, const Arguments& a) {
+  const CLI::App* command = app.got_subcommand("groups") ? app.get_subcommand("groups") : app.get_subcommand("filter");
+  if (command->count("--column-number") > 0) return {{}, a.column_number};
+  return {a.column, std::nullopt};
+}
+
 int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress) {
   const LoadChoice choice{a.replace_invalid, &err};
   if (app.got_subcommand("inspect")) {
     inspect_file(path_from_utf8(a.input), out, progress, choice);
   } else if (app.got_subcommand("groups")) {
-    print_groups(path_from_utf8(a.input), a.column, out, progress, choice);
+    print_groups(path_from_utf8(a.input), column_choice(app, a), out, progress, choice);
   } else {
     FilterRequest request;
     request.input = path_from_utf8(a.input);
-    request.column = a.column;
+    request.column = column_choice(app, a);
     request.mode = a.keep ? "keep" : "delete";
     request.values = a.values;
     request.missing = a.missing;
@@ -74,7 +90,7 @@ int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream
     if (!a.output.empty()) request.output = path_from_utf8(a.output);
     const FilterOutcome outcome = filter_file(request, progress);
     for (const std::string& value : outcome.unmatched_values)
-      err << value_not_in_column(a.column, value) << '\n';
+      err << value_not_in_column(outcome.column_label, value) << '\n';
     out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
         << " 行を書き出しました：" << utf8_path(outcome.output) << '\n';
   }

@@ -5,6 +5,7 @@
 #include "cli_messages.h"
 #include "common/errors.h"
 #include "common/utf8_path.h"
+#include "logic/column_choice.h"
 #include "logic/group_choice.h"
 #include "logic/logic_messages.h"
 #include "logic/row_filter_logic.h"
@@ -36,16 +37,24 @@ void require_rows(const Table& table) {
   if (table.empty()) throw RuntimeFailure(table_messages::empty_table());
 }
 
-const Value& column_label(const Table& table, std::string_view column) {
-  const auto position = table.find_column_by_text(column);
-  if (!position) throw LookupFailure(logic_messages::no_such_column(column));
-  return table.column_labels()[*position];
+// The position of the chosen column. A label two columns carry is refused
+// with their numbers, never taken as the first of them.
+std::size_t column_position(const Table& table, const ColumnChoice& column) {
+  if (column.number) {
+    if (*column.number < 1 || static_cast<unsigned long long>(*column.number) > table.column_count())
+      throw LookupFailure(logic_messages::no_column_number(*column.number, table.column_count()));
+    return static_cast<std::size_t>(*column.number - 1);
+  }
+  const std::vector<std::size_t> positions = columns_labelled(table, column.label);
+  if (positions.empty()) throw LookupFailure(logic_messages::no_such_column(column.label));
+  if (positions.size() > 1)
+    throw LookupFailure(logic_messages::ambiguous_column(column.label, positions) + column_number_hint());
+  return positions.front();
 }
 
-std::vector<ValueGroup> group(const Table& table, std::string_view column, Progress& progress) {
-  const Value& label = column_label(table, column);
+std::vector<ValueGroup> group(const Table& table, std::size_t column, Progress& progress) {
   progress.begin("グループ化中");
-  std::vector<ValueGroup> groups = group_column_values(table, label);
+  std::vector<ValueGroup> groups = group_column_values(table, column);
   progress.finish();
   return groups;
 }
@@ -67,11 +76,11 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
   out << dump(report) << '\n';
 }
 
-void print_groups(const std::filesystem::path& input, std::string_view column, std::ostream& out,
-                  Progress& progress, const LoadChoice& choice) {
+void print_groups(const std::filesystem::path& input, const ColumnChoice& column, std::ostream& out, Progress& progress,
+                  const LoadChoice& choice) {
   const LoadResult loaded = load(input, progress, choice);
   require_rows(loaded.table);
-  const std::vector<ValueGroup> groups = group(loaded.table, column, progress);
+  const std::vector<ValueGroup> groups = group(loaded.table, column_position(loaded.table, column), progress);
   // Written element by element: a column of unique ids has as many groups as
   // rows, and one JSON document of them all would cost far more memory.
   out << '[';
@@ -94,15 +103,17 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const LoadResult loaded = load(request.input, progress, request.load);
   const Table& table = loaded.table;
   require_rows(table);
-  column_label(table, request.column);  // an unknown column fails also when nothing is chosen
+  // An unknown or ambiguous column fails also when nothing is chosen.
+  const std::size_t column = column_position(table, request.column);
 
   FilterOutcome outcome;
   outcome.rows_read = table.row_count();
   outcome.output = request.output ? *request.output : default_output_path(request.input);
+  outcome.column_label = text_form(table.column_labels()[column]);
 
   // No value and no --missing asks nothing: an unchanged copy, as in the window.
   const std::vector<ValueGroup> groups =
-      request.values.empty() && !request.missing ? std::vector<ValueGroup>{} : group(table, request.column, progress);
+      request.values.empty() && !request.missing ? std::vector<ValueGroup>{} : group(table, column, progress);
   GroupChoice choice = choice_by_texts(groups, request.values, request.missing);
   outcome.unmatched_values = std::move(choice.unmatched_texts);
   const Table result = table_to_save(table, groups, choice, request.mode);

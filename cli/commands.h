@@ -27,14 +27,21 @@ struct LoadChoice {
 void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
                   const LoadChoice& choice = {});
 
+// The column a command works on: by its label, or by its number (1-based)
+// where labels repeat.
+struct ColumnChoice {
+  std::string label;
+  std::optional<long long> number;
+};
+
 // Writes the groups of the column as [{"value", "count"}, …] in global-id
 // order, the missing group's value as null.
-void print_groups(const std::filesystem::path& input, std::string_view column, std::ostream& out,
-                  Progress& progress, const LoadChoice& choice = {});
+void print_groups(const std::filesystem::path& input, const ColumnChoice& column, std::ostream& out, Progress& progress,
+                  const LoadChoice& choice = {});
 
 struct FilterRequest {
   std::filesystem::path input;
-  std::string column;
+  ColumnChoice column;
   std::string mode;  // "keep" or "delete"
   std::vector<std::string> values;
   bool missing = false;
@@ -47,6 +54,7 @@ struct FilterOutcome {
   std::size_t rows_written = 0;
   std::filesystem::path output;
   std::vector<std::string> unmatched_values;  // --value texts that name no group
+  std::string column_label;                   // the chosen column's label as text
 };
 
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress);
