@@ -446,5 +446,31 @@ TEST_F(FilterJobTest, AWorkbookWithANumberHeaderIsGroupedAndSavedAsAWorkbook) {
   EXPECT_EQ(text_form(saved.cell(1, 1)), "c");
 }
 
+TEST_F(FilterJobTest, ColumnsSharingALabelAreToldApartAndChosenByPosition) {
+  // Two columns labelled 区分: the box tells them apart, and choosing the
+  // second groups and filters the third column, never the first.
+  const fs::path table = in_temp(temp_, "twice.csv");
+  write_bytes(table, "区分,品名,区分\n東京,りんご,A\n大阪,みかん,B\n東京,ぶどう,B\n");
+  open(table);
+  ASSERT_TRUE(dialogs_->boxes.empty());
+  EXPECT_EQ(state().combo_items, (QStringList{"区分", "品名", "区分 (2)"}));
+  EXPECT_EQ(lines(0), (QStringList{"東京 (2 件)"}));
+
+  choose_column("区分 (2)");
+  EXPECT_EQ(status(), "列「区分 (2)」内の値ごとに行をまとめました。");
+  EXPECT_EQ(lines(0), (QStringList{"A (1 件)"}));
+  EXPECT_EQ(lines(1), (QStringList{"B (2 件)"}));
+
+  click_line(1, 0);  // B
+  set_mode("mode_keep");
+  const fs::path out = in_temp(temp_, "kept.csv");
+  run(out);
+  ASSERT_TRUE(dialogs_->boxes.empty()) << dialogs_->boxes[0].message.toStdString();
+  EXPECT_EQ(read_bytes(out), "\xEF\xBB\xBF区分,品名,区分\r\n大阪,みかん,B\r\n東京,ぶどう,B\r\n");
+
+  choose_column("区分");
+  EXPECT_EQ(lines(0), (QStringList{"東京 (2 件)"}));
+}
+
 }  // namespace
 }  // namespace sorvane
