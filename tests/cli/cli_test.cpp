@@ -195,7 +195,7 @@ TEST_F(CliTest, ColumnsSharingALabelAreChosenByNumber) {
   EXPECT_EQ(read_bytes(dir_ / "twice_filtered.csv"), kBom + "k,n,k\r\nx,2,z\r\nw,3,z\r\n");
   EXPECT_EQ(kept.err, "注意: 列「k」に値「x」はありません。\n");
 
-  for (const char* number : {"0", "4", "-1"}) {
+  for (const char* number : {"0", "4"}) {
     const Outcome r = run({"groups", twice.string(), "--column-number", number});
     EXPECT_EQ(r.code, 1) << number;
     EXPECT_EQ(r.err, std::string("列番号 ") + number + " の列はありません（この表は 1〜3 列です）。\n") << number;

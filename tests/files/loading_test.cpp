@@ -135,13 +135,13 @@ TEST(LoadTextTable, ZeroByteFileIsAnEmptyTable) {
 TEST(LoadTextTable, FailureListsTwelvePairsAndMore) {
   EXPECT_THROW_MESSAGE(
       (void)load_text_table(fixture("control_bytes.txt")), RuntimeFailure,
-      "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
-      "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: ["
-      "\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
-      "\"utf-8 / sep=','\", \"utf-8 / sep='\\\\t'\", \"utf-8 / sep=';'\", "
-      "\"cp932 / sep=','\", \"cp932 / sep='\\\\t'\", \"cp932 / sep=';'\", "
-      "\"shift_jis / sep=','\", \"shift_jis / sep='\\\\t'\", \"shift_jis / sep=';'\"] ...\n"
-      "最後のエラー: ");
+      StartsWith("列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
+                 "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: ["
+                 "\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
+                 "\"utf-8 / sep=','\", \"utf-8 / sep='\\\\t'\", \"utf-8 / sep=';'\", "
+                 "\"cp932 / sep=','\", \"cp932 / sep='\\\\t'\", \"cp932 / sep=';'\", "
+                 "\"shift_jis / sep=','\", \"shift_jis / sep='\\\\t'\", \"shift_jis / sep=';'\"] ...\n"
+                 "最後のエラー: "));
 }
 
 TEST(LoadTextTable, LinesWithoutASeparatorAreAOneColumnTableIfTheyAreText) {
@@ -161,7 +161,7 @@ TEST(LoadTextTable, LinesWithoutASeparatorAreAOneColumnTableIfTheyAreText) {
     SCOPED_TRACE(c.file);
     const LoadResult r = load_text_table(fixture(c.file));
     EXPECT_EQ(r.encoding, c.encoding);
-    EXPECT_EQ(r.separator, std::nullopt);
+    EXPECT_FALSE(r.separator.has_value());
     EXPECT_EQ(labels_of(r.table), c.labels);
     EXPECT_EQ(cells_of(r.table), c.cells);
   }

@@ -36,7 +36,7 @@ constexpr unsigned char kCompoundFileMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0x
 // 0x0209, 0x0409), whose body is 4 to 16 bytes. The BIFF version, or 0.
 unsigned bare_biff_version(const unsigned char* magic, std::size_t n) {
   if (n < 4 || magic[0] != 0x09) return 0;
-  const unsigned length = magic[2] | static_cast<unsigned>(magic[3]) << 8;
+  const unsigned length = static_cast<unsigned>(magic[2]) | static_cast<unsigned>(magic[3]) << 8;
   if (length < 4 || length > 16) return 0;
   switch (magic[1]) {
     case 0x00: return 2;

@@ -61,7 +61,12 @@ ZipArchive::ZipArchive(File file, std::uint64_t file_size)
     }
   }
   zip_error_fini(&error);
-  refuse_repeated_names();
+  try {
+    refuse_repeated_names();
+  } catch (...) {
+    zip_discard(zip_);  // the destructor of an unfinished object does not run
+    throw;
+  }
 }
 
 // Two members of one name make the package ambiguous: readers differ on
