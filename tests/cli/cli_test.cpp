@@ -97,12 +97,31 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
     json expected;
   };
   const std::vector<Case> cases = {
-      {"orders.csv", kOrders,
-       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ","}, {"sheet", nullptr}, {"rows", 5},
+      {"orders.csv",
+       kOrders,
+       {{"kind", "csv"},
+        {"encoding", "utf-8-sig"},
+        {"separator", ","},
+        {"sheet", nullptr},
+        {"rows", 5},
         {"columns", {"番号", "区分", "金額"}}}},
-      {"semi.txt", "a;b\n1;2\n",
-       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ";"}, {"sheet", nullptr}, {"rows", 1},
+      {"semi.txt",
+       "a;b\n1;2\n",
+       {{"kind", "csv"},
+        {"encoding", "utf-8-sig"},
+        {"separator", ";"},
+        {"sheet", nullptr},
+        {"rows", 1},
         {"columns", {"a", "b"}}}},
+      // Lines without any separator: one column, and no separator to name.
+      {"codes.txt",
+       "商品コード\nA-001\nB-002\n",
+       {{"kind", "csv"},
+        {"encoding", "utf-8-sig"},
+        {"separator", nullptr},
+        {"sheet", nullptr},
+        {"rows", 2},
+        {"columns", {"商品コード"}}}},
   };
   for (const Case& c : cases) {
     const Outcome r = run({"inspect", file(c.name, c.bytes).string()});
@@ -400,7 +419,8 @@ TEST_F(CliTest, FailuresPrintTheWindowsMessageAndExitOne) {
     std::string message_start;
   };
   const std::string header_only = file("header_only.csv", "a,b\n").string();
-  const std::string no_separator = file("plain.txt", "abc\ndef\n").string();
+  // No separator and a control byte: no text table (without it, one column).
+  const std::string no_separator = file("plain.txt", "abc\x01\ndef\n").string();
   const std::string orders = file("orders.csv", kOrders).string();
   const std::vector<Case> cases = {
       {{"groups", header_only, "--column", "a"}, "読み込んだファイルは空でした。\n"},
@@ -475,7 +495,7 @@ TEST_F(CliTest, ProgressOnlyWhenAsked) {
   EXPECT_EQ(shown.out, quiet.out);
 
   // A step cut short by a failure ends its line before the message.
-  const Outcome failed = run({"inspect", file("plain.txt", "abc\n").string()}, true);
+  const Outcome failed = run({"inspect", file("plain.txt", "abc\x01\n").string()}, true);
   EXPECT_EQ(failed.code, 1);
   EXPECT_EQ(failed.err.rfind("読み込み中…\n列の区切り", 0), 0u) << failed.err;
 }
