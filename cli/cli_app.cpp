@@ -17,6 +17,7 @@ struct Arguments {
   std::string input;
   std::vector<std::string> inputs;  // filter's files
   std::string column;
+  long long column_number = 0;
   bool keep = false;
   bool delete_rows = false;
   std::vector<std::string> values;
@@ -40,6 +41,20 @@ void add_replace_invalid(CLI::App* command, Arguments& a) {
                     "文字コードで読めないバイトを「\uFFFD」に置き換えて読み込む（CSV/TSV/TXT）");
 }
 
+// --column LABEL or --column-number N, exactly one: a label two columns
+// carry is refused, and the number tells them apart.
+// filter takes neither with a recipe, which names the column itself.
+void add_column_choice(CLI::App* command, Arguments& a, bool required = true) {
+  CLI::Option_group* column = command->add_option_group("column", "--column または --column-number のどちらか一つ");
+  column->add_option("--column", a.column, "列名");
+  column->add_option("--column-number", a.column_number, "列の番号（左から 1, 2, …）。同じ列名が複数あるとき");
+  if (required) {
+    column->require_option(1);
+  } else {
+    column->require_option(0, 1);
+  }
+}
+
 // The parser's help texts stay in CLI11's English; its errors are retold in
 // Japanese (cli_messages) and the descriptions are ours.
 void define(CLI::App& app, Arguments& a) {
@@ -52,13 +67,13 @@ void define(CLI::App& app, Arguments& a) {
 
   CLI::App* groups = app.add_subcommand("groups", "列の値ごとの行数を JSON で表示");
   groups->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
-  groups->add_option("--column", a.column, "列名")->required();
+  add_column_choice(groups, a);
   add_replace_invalid(groups, a);
 
   CLI::App* filter = app.add_subcommand("filter", "選んだ値の行を削除する・残して保存");
   filter->add_option("FILE", a.inputs, "CSV/TSV/TXT または Excel ファイル（--recipe では複数可）")->required();
   // The column and the mode are required unless a recipe gives them; see check_filter.
-  filter->add_option("--column", a.column, "列名");
+  add_column_choice(filter, a, false);
   filter->add_flag("--keep", a.keep, "選んだ値の行だけを残す");
   filter->add_flag("--delete", a.delete_rows, "選んだ値の行を削除する");
   // One text per --value, so a value is never taken for the file name.
@@ -75,14 +90,22 @@ void define(CLI::App& app, Arguments& a) {
   add_replace_invalid(filter, a);
 }
 
+ColumnChoice column_choice(const CLI::App& app, const Arguments& a) {
+  const CLI::App* command = app.got_subcommand("groups") ? app.get_subcommand("groups") : app.get_subcommand("filter");
+  if (command->count("--column-number") > 0) return {{}, a.column_number};
+  return {a.column, std::nullopt};
+}
+
 // The rules between filter's options that CLI11 cannot state.
-void check_filter(const Arguments& a) {
+void check_filter(const CLI::App& app, const Arguments& a) {
+  const CLI::App* filter = app.get_subcommand("filter");
+  const bool column_given = filter->count("--column") + filter->count("--column-number") > 0;
   if (a.keep && a.delete_rows) throw UsageMistake("--keep,--delete のうち一つだけを指定してください");
   if (!a.recipe.empty()) {
-    if (!a.column.empty() || a.keep || a.delete_rows || !a.values.empty() || a.missing)
+    if (column_given || a.keep || a.delete_rows || !a.values.empty() || a.missing)
       throw UsageMistake(recipe_excludes_choice());
   } else {
-    if (a.column.empty()) throw UsageMistake("--column を指定してください");
+    if (!column_given) throw UsageMistake("--column,--column-number のどちらか一つを指定してください");
     if (!a.keep && !a.delete_rows) throw UsageMistake("--keep,--delete のどちらか一つを指定してください");
     if (a.strict) throw UsageMistake(strict_needs_recipe());
     if (a.inputs.size() > 1) throw UsageMistake(several_files_need_recipe());
@@ -91,14 +114,14 @@ void check_filter(const Arguments& a) {
   if (a.inputs.size() > 1 && !a.save_recipe.empty()) throw UsageMistake(one_file_only("--save-recipe"));
 }
 
-FilterRequest filter_request(const Arguments& a, const std::optional<Recipe>& recipe, const std::string& input,
-                             const LoadChoice& choice) {
+FilterRequest filter_request(const CLI::App& app, const Arguments& a, const std::optional<Recipe>& recipe,
+                             const std::string& input, const LoadChoice& choice) {
   FilterRequest request;
   if (recipe) {
     request = request_from_recipe(*recipe, path_from_utf8(input));
   } else {
     request.input = path_from_utf8(input);
-    request.column = a.column;
+    request.column = column_choice(app, a);
     request.mode = a.keep ? "keep" : "delete";
     request.values = a.values;
     request.missing = a.missing;
@@ -114,13 +137,14 @@ FilterRequest filter_request(const Arguments& a, const std::optional<Recipe>& re
 // What a run that wrote (or would write) tells beside its summary line.
 void print_notes(const FilterRequest& request, const FilterOutcome& outcome, std::ostream& err) {
   if (!request.seen_values) {
-    for (const std::string& value : outcome.unmatched_values) err << value_not_in_column(request.column, value) << '\n';
+    for (const std::string& value : outcome.unmatched_values)
+      err << value_not_in_column(outcome.column_label, value) << '\n';
     return;
   }
   for (const UnseenValue& unseen : outcome.differences.unseen)
     err << unseen_value_note(unseen.value, unseen.rows, request.mode) << '\n';
   for (const ValueText& missing : outcome.differences.missing)
-    err << missing_value_note(request.column, missing) << '\n';
+    err << missing_value_note(outcome.column_label, missing) << '\n';
 }
 
 enum class FileResult { Done, Differs, Failed };
@@ -152,14 +176,14 @@ FileResult filter_one(const FilterRequest& request, bool several, std::ostream& 
   }
 }
 
-int run_filter(const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress, const LoadChoice& choice) {
+int run_filter(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress, const LoadChoice& choice) {
   std::optional<Recipe> recipe;
   if (!a.recipe.empty()) recipe = read_recipe_file(path_from_utf8(a.recipe));
   const bool several = a.inputs.size() > 1;
   bool failed = false;
   bool differs = false;
   for (const std::string& input : a.inputs) {
-    const FileResult result = filter_one(filter_request(a, recipe, input, choice), several, out, err, progress);
+    const FileResult result = filter_one(filter_request(app, a, recipe, input, choice), several, out, err, progress);
     failed = failed || result == FileResult::Failed;
     differs = differs || result == FileResult::Differs;
   }
@@ -171,9 +195,9 @@ int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream
   if (app.got_subcommand("inspect")) {
     inspect_file(path_from_utf8(a.input), out, progress, choice);
   } else if (app.got_subcommand("groups")) {
-    print_groups(path_from_utf8(a.input), a.column, out, progress, choice);
+    print_groups(path_from_utf8(a.input), column_choice(app, a), out, progress, choice);
   } else {
-    return run_filter(a, out, err, progress, choice);
+    return run_filter(app, a, out, err, progress, choice);
   }
   return 0;
 }
@@ -199,7 +223,7 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   }
   if (app.got_subcommand("filter")) {
     try {
-      check_filter(arguments);
+      check_filter(app, arguments);
     } catch (const UsageMistake& e) {
       err << usage_mistake(e.what());
       return 2;

@@ -3,8 +3,8 @@
 // it without a process.
 //
 //   sorvane-cli inspect FILE
-//   sorvane-cli groups FILE --column LABEL
-//   sorvane-cli filter FILE --column LABEL (--keep | --delete)
+//   sorvane-cli groups FILE (--column LABEL | --column-number N)
+//   sorvane-cli filter FILE (--column LABEL | --column-number N) (--keep | --delete)
 //                      [--value TEXT]... [--missing] [--output PATH]
 //
 // Exit codes: 0 done, 1 failure (its Japanese message on `err`), 2 usage

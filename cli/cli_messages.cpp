@@ -9,9 +9,9 @@ namespace {
 constexpr const char* kUsage =
     "使い方:\n"
     "  sorvane-cli inspect FILE [--replace-invalid]\n"
-    "  sorvane-cli groups FILE --column LABEL [--replace-invalid]\n"
-    "  sorvane-cli filter FILE --column LABEL (--keep | --delete) [--value TEXT]... [--missing] [--output PATH]\n"
-    "                     [--save-recipe R.sorvane.json] [--dry-run] [--replace-invalid]\n"
+    "  sorvane-cli groups FILE (--column LABEL | --column-number N) [--replace-invalid]\n"
+    "  sorvane-cli filter FILE (--column LABEL | --column-number N) (--keep | --delete) [--value TEXT]...\n"
+    "                     [--missing] [--output PATH] [--save-recipe R.sorvane.json] [--dry-run] [--replace-invalid]\n"
     "  sorvane-cli filter FILE... --recipe R.sorvane.json [--dry-run] [--strict] [--replace-invalid]\n"
     "詳しくは sorvane-cli --help をご覧ください。\n";
 
@@ -53,6 +53,8 @@ std::string replace_invalid_hint(std::size_t places, std::size_t first_line) {
   return "読めないバイト " + std::to_string(places) + " か所（最初: " + std::to_string(first_line) +
          " 行目）を「\uFFFD」に置き換えて読み込むには --replace-invalid を付けてください。";
 }
+
+std::string column_number_hint() { return "列の番号（左から 1, 2, …）を --column-number で指定してください。"; }
 
 std::string replaced_note(std::size_t places, std::size_t first_line) {
   return "注意: 読めないバイト " + std::to_string(places) + " か所を「\uFFFD」に置き換えました（最初: " +

@@ -28,6 +28,9 @@ std::string one_file_only(const std::string& option);
 // Follows an UndecodableBytesFailure's own message.
 std::string replace_invalid_hint(std::size_t places, std::size_t first_line);
 
+// Follows the logic layer's message on a label several columns carry.
+std::string column_number_hint();
+
 // Notes on the error stream; the command still succeeds.
 std::string replaced_note(std::size_t places, std::size_t first_line);
 std::string value_not_in_column(const std::string& column, const std::string& value);

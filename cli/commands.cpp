@@ -5,6 +5,7 @@
 #include "cli_messages.h"
 #include "common/errors.h"
 #include "common/utf8_path.h"
+#include "logic/column_choice.h"
 #include "logic/column_grouping.h"
 #include "logic/group_choice.h"
 #include "logic/logic_messages.h"
@@ -37,32 +38,33 @@ void require_rows(const Table& table) {
   if (table.empty()) throw RuntimeFailure(table_messages::empty_table());
 }
 
-const Value& column_label(const Table& table, std::string_view column) {
-  const auto position = table.find_column_by_text(column);
-  if (!position) throw LookupFailure(logic_messages::no_such_column(column));
-  return table.column_labels()[*position];
+// The position of the chosen column. A label two columns carry is refused
+// with their numbers, never taken as the first of them.
+std::size_t column_position(const Table& table, const ColumnChoice& column) {
+  if (column.number) {
+    if (*column.number < 1 || static_cast<unsigned long long>(*column.number) > table.column_count())
+      throw LookupFailure(logic_messages::no_column_number(*column.number, table.column_count()));
+    return static_cast<std::size_t>(*column.number - 1);
+  }
+  const std::vector<std::size_t> positions = columns_labelled(table, column.label);
+  if (positions.empty()) throw LookupFailure(logic_messages::no_such_column(column.label));
+  if (positions.size() > 1)
+    throw LookupFailure(logic_messages::ambiguous_column(column.label, positions) + column_number_hint());
+  return positions.front();
 }
 
-std::vector<ValueGroup> group(const Table& table, std::string_view column, Progress& progress) {
-  const Value& label = column_label(table, column);
+std::vector<ValueGroup> group(const Table& table, std::size_t column, Progress& progress) {
   progress.begin("グループ化中");
-  std::vector<ValueGroup> groups = group_column_values(table, label);
+  std::vector<ValueGroup> groups = group_column_values(table, column);
   progress.finish();
   return groups;
 }
 
-std::vector<ValueGroup> group_at(const Table& table, std::size_t position, Progress& progress) {
-  progress.begin("グループ化中");
-  std::vector<ValueGroup> groups = group_column_in_parts(table, position, grouping_parts(table.row_count()), nullptr);
-  progress.finish();
-  return groups;
-}
-
-// The requested column's position: by its label, or as a recipe names it.
+// The requested column's position: as chosen, or as a recipe names it (its
+// position decides only where the header repeats).
 std::size_t column_position(const Table& table, const FilterRequest& request) {
-  if (request.column_position) return find_recipe_column(table, request.column, *request.column_position);
-  column_label(table, request.column);  // the failure of an unknown column
-  return *table.find_column_by_text(request.column);
+  if (request.recipe_position) return find_recipe_column(table, request.column.label, *request.recipe_position);
+  return column_position(table, request.column);
 }
 
 std::vector<ValueText> chosen_values(const FilterRequest& request) {
@@ -90,11 +92,11 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
   out << dump(report) << '\n';
 }
 
-void print_groups(const std::filesystem::path& input, std::string_view column, std::ostream& out,
-                  Progress& progress, const LoadChoice& choice) {
+void print_groups(const std::filesystem::path& input, const ColumnChoice& column, std::ostream& out, Progress& progress,
+                  const LoadChoice& choice) {
   const LoadResult loaded = load(input, progress, choice);
   require_rows(loaded.table);
-  const std::vector<ValueGroup> groups = group(loaded.table, column, progress);
+  const std::vector<ValueGroup> groups = group(loaded.table, column_position(loaded.table, column), progress);
   // Written element by element: a column of unique ids has as many groups as
   // rows, and one JSON document of them all would cost far more memory.
   out << '[';
@@ -117,18 +119,19 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const LoadResult loaded = load(request.input, progress, request.load);
   const Table& table = loaded.table;
   require_rows(table);
-  // An unknown column fails also when nothing is chosen.
+  // An unknown or ambiguous column fails also when nothing is chosen.
   const std::size_t position = column_position(table, request);
 
   FilterOutcome outcome;
   outcome.rows_read = table.row_count();
   outcome.output = request.output ? *request.output : default_output_path(request.input);
+  outcome.column_label = text_form(table.column_labels()[position]);
 
   // No value and no --missing asks nothing: an unchanged copy, as in the
   // window. The groups are still needed to compare or to save a recipe.
   const bool asks = !request.values.empty() || request.missing;
   const std::vector<ValueGroup> groups = asks || request.seen_values || request.save_recipe
-                                             ? group_at(table, position, progress)
+                                             ? group(table, position, progress)
                                              : std::vector<ValueGroup>{};
   GroupChoice choice = choice_by_texts(groups, request.values, request.missing);
   outcome.unmatched_values = std::move(choice.unmatched_texts);
@@ -165,8 +168,8 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
 FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::path& input) {
   FilterRequest request;
   request.input = input;
-  request.column = recipe.column_header;
-  request.column_position = recipe.column_position;
+  request.column = {recipe.column_header, std::nullopt};
+  request.recipe_position = recipe.column_position;
   request.seen_values = recipe.column_values;
   request.mode = recipe.mode;
   for (const ValueText& value : recipe.values) {

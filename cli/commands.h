@@ -29,18 +29,26 @@ struct LoadChoice {
 void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
                   const LoadChoice& choice = {});
 
+// The column a command works on: by its label, or by its number (1-based)
+// where labels repeat.
+struct ColumnChoice {
+  std::string label;
+  std::optional<long long> number;
+};
+
 // Writes the groups of the column as [{"value", "count"}, …] in global-id
 // order, the missing group's value as null.
-void print_groups(const std::filesystem::path& input, std::string_view column, std::ostream& out,
-                  Progress& progress, const LoadChoice& choice = {});
+void print_groups(const std::filesystem::path& input, const ColumnChoice& column, std::ostream& out, Progress& progress,
+                  const LoadChoice& choice = {});
 
 struct FilterRequest {
   std::filesystem::path input;
-  std::string column;
+  ColumnChoice column;
   // Set from a recipe: the column's 1-based position, which decides where
-  // the file holds `column` more than once, and the values the column held
-  // when the recipe was made, which the file's values are compared with.
-  std::optional<std::size_t> column_position;
+  // the file holds the recipe's header more than once, and the values the
+  // column held when the recipe was made, which the file's values are
+  // compared with.
+  std::optional<std::size_t> recipe_position;
   std::optional<std::vector<ValueText>> seen_values;
   std::string mode;  // "keep" or "delete"
   std::vector<std::string> values;
@@ -67,6 +75,7 @@ struct FilterOutcome {
   std::filesystem::path output;
   bool written = false;
   std::vector<std::string> unmatched_values;  // --value texts that name no group
+  std::string column_label;                   // the chosen column's label as text
   // Against the recipe (seen_values); without one, `missing` holds the
   // unmatched values and `unseen` stays empty.
   RecipeDifferences differences;

@@ -82,6 +82,13 @@ std::string undecodable_at_line(std::size_t line, const std::string& encoding, c
   return std::to_string(line) + " 行目に、文字コード " + encoding + " では読めないバイトがあります（" + bytes + "）。";
 }
 
+std::string nul_byte_at_line(std::size_t line) {
+  return std::to_string(line) +
+         " 行目に NUL "
+         "バイト（0x00）があります。文字の表には現れないバイトのため読み込めません（壊れたファイルか、表ではないファイ"
+         "ルです）。";
+}
+
 std::string no_separator_found() {
   return "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。";
 }

@@ -33,6 +33,8 @@ std::string office_document_with_other_name();
 // --- Loading a text table ---
 std::string undecodable_at_line(std::size_t line, const std::string& encoding, const std::string& bytes);
 std::string no_separator_found();
+// A NUL byte outside UTF-16/32 text.
+std::string nul_byte_at_line(std::size_t line);
 std::string text_out_of_memory();
 // tried: the "{encoding} / sep='{separator}'" pairs in the order tried.
 std::string text_load_failed(const std::vector<std::string>& tried, std::size_t shown_pairs,

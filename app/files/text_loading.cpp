@@ -44,25 +44,52 @@ std::string read_small_sample(const fs::path& path, std::size_t size = kSeparato
   return read_file_bytes(path, size);
 }
 
-// Occurrences of the separator's bytes in the sample, none overlapping.
-std::size_t sep_score_from_sample(std::string_view raw, std::string_view sep) {
-  if (sep.empty()) return 0;
-  std::size_t count = 0;
-  for (std::size_t at = raw.find(sep); at != std::string_view::npos; at = raw.find(sep, at + sep.size())) ++count;
-  return count;
-}
-
 struct Separator {
   char ch;
   std::size_t score;
 };
 
+// Occurrences of each separator in the sample. In ISO-2022-JP text the
+// bytes between an escape to JIS X 0208/0212 (ESC $ …) or to half-width
+// katakana (ESC ( I, SO) and the escape back to ASCII (ESC ( B, ESC ( J, SI)
+// are character codes, among them 0x2C and 0x3B: only the ASCII runs count.
+std::array<std::size_t, kSeparators.size()> separator_counts(std::string_view sample) {
+  std::array<std::size_t, kSeparators.size()> counts{};
+  bool ascii = true;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    const char c = sample[i];
+    if (c == '\x1B' && i + 1 < sample.size()) {
+      if (sample[i + 1] == '$') ascii = false;
+      else if (sample[i + 1] == '(' && i + 2 < sample.size()) ascii = sample[i + 2] != 'I';
+      continue;
+    }
+    if (c == '\x0E') ascii = false;
+    else if (c == '\x0F' || c == '\n') ascii = true;  // ISO-2022-JP is back in ASCII where a line ends
+    if (!ascii) continue;
+    for (std::size_t k = 0; k < kSeparators.size(); ++k)
+      if (c == kSeparators[k]) ++counts[k];
+  }
+  return counts;
+}
+
 // By score, highest first; equal scores keep the order comma, tab, semicolon.
 std::vector<Separator> order_separators(std::string_view sample) {
+  const auto counts = separator_counts(sample);
   std::vector<Separator> order;
-  for (char ch : kSeparators) order.push_back({ch, sep_score_from_sample(sample, std::string_view(&ch, 1))});
+  for (std::size_t k = 0; k < kSeparators.size(); ++k) order.push_back({kSeparators[k], counts[k]});
   std::stable_sort(order.begin(), order.end(), [](const Separator& a, const Separator& b) { return a.score > b.score; });
   return order;
+}
+
+// Text with no control character but tab and line breaks. Where no line
+// holds a separator, only such text is a one-column table; other bytes are
+// a file of another kind.
+bool is_plain_text(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\t' && c != '\n' && c != '\r') || b == 0x7F) return false;
+  }
+  return true;
 }
 
 // "{encoding} / sep='{separator}'", a tab written as backslash and t.
@@ -101,8 +128,15 @@ LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
     for (const Separator& sep : separators) {
       try {
         CsvParse parse = parse_csv(replaced.text, {.separator = sep.ch});
-        if (parse.column_count() == 1 && sep.score == 0) continue;
-        LoadResult result{std::move(parse).into_table(std::move(replaced.text)), "csv", encoding, sep.ch, {}};
+        const bool one_column = parse.column_count() == 1 && sep.score == 0;
+        if (one_column &&
+            !(separators.front().score == 0 && &sep == &separators.front() && is_plain_text(replaced.text)))
+          continue;
+        LoadResult result{std::move(parse).into_table(std::move(replaced.text)),
+                          "csv",
+                          encoding,
+                          one_column ? std::nullopt : std::optional<char>(sep.ch),
+                          {}};
         result.replaced = replaced.replaced;
         result.first_replaced_line = first_line;
         return result;
@@ -148,6 +182,12 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
   // Set once a UTF-8 name fails: whether the file is UTF-8 with a few broken
   // places, which the legacy encodings would read as garbage.
   bool damaged_utf8 = false;
+  // Where the first NUL byte is, once the bytes are read: no encoding but
+  // UTF-16/32 puts one in text, so the line that holds it is the reason.
+  std::optional<std::size_t> first_nul;
+  // No separator anywhere in the sample: a one-column table, if the text is
+  // text at all.
+  const bool no_separator = separators.front().score == 0;
   for (const std::string& encoding : candidates) {
     if (damaged_utf8 && !decodes_in_place(encoding) && !is_wide_encoding(encoding)) {
       tried.push_back(tried_pair(encoding, separators.front().ch));
@@ -167,6 +207,14 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
     for (const Separator& sep : separators) {
       tried.push_back(tried_pair(encoding, sep.ch));
       try {
+        if (!is_wide_encoding(encoding)) {
+          if (!first_nul) first_nul = bytes.bytes().find('\0');
+          if (*first_nul != std::string_view::npos) {
+            last_error = files_messages::nul_byte_at_line(line_at_byte(bytes.bytes(), *first_nul, encoding));
+            failures.parse_failed(encoding, *last_error);
+            break;
+          }
+        }
         if (in_place) {
           begin = bytes.validate(encoding);
         } else if (!decoded) {
@@ -178,9 +226,12 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
           }
         }
         if (progress) progress->set_done(file_size);
-        CsvParse parse =
-            parse_csv(in_place ? bytes.view() : *decoded, {.separator = sep.ch, .progress = progress}, begin);
-        if (parse.column_count() == 1 && sep.score == 0) {
+        const std::string_view text = in_place ? bytes.view() : std::string_view(*decoded);
+        CsvParse parse = parse_csv(text, {.separator = sep.ch, .progress = progress}, begin);
+        const bool one_column = parse.column_count() == 1 && sep.score == 0;
+        // Only the first separator's parse may give it: where that parse
+        // failed, a line past the sample holds a separator after all.
+        if (one_column && !(no_separator && &sep == &separators.front() && is_plain_text(text.substr(begin)))) {
           failures.discarded(encoding);
           continue;
         }
@@ -188,7 +239,8 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
         // The parse counts text bytes, which differ from the file's (header,
         // decoding): the bar is full once the table stands.
         if (progress) progress->set_done(progress->total());
-        return {std::move(table), "csv", encoding, sep.ch, {}};
+        // A one-column table has no separator to report.
+        return {std::move(table), "csv", encoding, one_column ? std::nullopt : std::optional<char>(sep.ch), {}};
       } catch (const DecodeFailure& e) {
         last_error = e.what();
         failures.decode_failed(bytes.bytes(), e);

@@ -32,7 +32,23 @@ std::optional<bool> nul_parity_even(std::string_view sample) {
   const std::size_t nuls = at_even + at_odd;
   if (nuls == 0 || nuls * 100 < sample.size()) return std::nullopt;
   if (std::max(at_even, at_odd) * 4 < nuls * 3) return std::nullopt;
-  return at_even > at_odd;
+  const bool big_endian = at_even > at_odd;
+  // A line break of UTF-16 text is a byte pair with a NUL (0A 00, or 00 0A
+  // big-endian); a stray NUL in a short table of one-byte text is not. Where
+  // the sample has 0A bytes, a good share must sit in such pairs (not all:
+  // characters such as 上, U+4E0A, hold an 0A byte too).
+  std::size_t feeds = 0;
+  std::size_t paired = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    if (sample[i] != '\n') continue;
+    ++feeds;
+    const bool low_byte_first = i % 2 == 0;
+    if (big_endian ? !low_byte_first && sample[i - 1] == '\0'
+                   : low_byte_first && i + 1 < sample.size() && sample[i + 1] == '\0')
+      ++paired;
+  }
+  if (feeds > 0 && paired * 4 < feeds) return std::nullopt;
+  return big_endian;
 }
 
 }  // namespace

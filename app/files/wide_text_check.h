@@ -19,7 +19,8 @@ bool has_wide_bom(std::string_view bytes, std::string_view encoding);
 
 // Whether a sample has the NUL bytes of UTF-16 text: at least 1 % of its
 // bytes, at least three quarters of them at even or at odd offsets (the high
-// bytes of ASCII characters). Such bytes read as UTF-8 or a Japanese encoding give
+// bytes of ASCII characters), and line feeds in byte pairs with a NUL where
+// the sample has any (a stray NUL in one-byte text is no UTF-16). Such bytes read as UTF-8 or a Japanese encoding give
 // text interleaved with NUL characters, never a table.
 bool has_utf16_nul_pattern(std::string_view sample);
 

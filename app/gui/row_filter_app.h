@@ -89,10 +89,13 @@ class RowFilterApp : public QMainWindow {
   // Loads a file chosen some other way (dropped on the window, named at
   // start) exactly as the file button does after its dialog.
   void load_file(const std::filesystem::path& path);
-  // The column combo box: groups the first column whose label's text form is
-  // `column_name` and shows its groups, clearing every selection. Nothing
-  // happens without a table or such a column.
+  // The column combo box: groups the column whose entry reads `column_name`
+  // (entries tell repeated labels apart) and shows its groups, clearing
+  // every selection. Nothing happens without a table or such an entry.
   void on_column_changed(const QString& column_name);
+  // The same for the column at `column` (the entry's index is the column's
+  // position, also where two columns carry one label).
+  void on_column_chosen(int column);
   // The run button: deletes or keeps the rows of the selected values, as the
   // mode stands now, and saves the result as a new file.
   void on_run();

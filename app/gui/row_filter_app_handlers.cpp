@@ -25,6 +25,7 @@
 #include "gui/row_filter_app.h"
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
+#include "logic/column_choice.h"
 #include "logic/group_choice.h"
 #include "table/cell.h"
 #include "table/table_messages.h"
@@ -108,8 +109,7 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
           if (!done.result.table.empty()) {
             grouping = true;
             progress.set_total(0);
-            done.groups =
-                group_column_values(done.result.table, done.result.table.column_labels().front(), &progress);
+            done.groups = group_column_values(done.result.table, std::size_t{0}, &progress);
           }
           return done;
         },
@@ -155,9 +155,11 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
                              .arg(static_cast<qulonglong>(df_->row_count()))
                              .arg(static_cast<qulonglong>(df_->column_count())));
 
+  // One entry per column, in order, so an entry's index is its column's
+  // position; repeated labels are told apart (「a」「a (2)」).
   QStringList entries;
   entries.reserve(static_cast<qsizetype>(df_->column_count()));
-  for (const Value& label : df_->column_labels()) entries << to_qstring(text_form(label));
+  for (const std::string& name : distinct_column_names(df_->column_labels())) entries << to_qstring(name);
   column_combo_->clear();
   column_combo_->addItems(entries);
   column_combo_->setEnabled(true);
@@ -175,14 +177,19 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
 }
 
 void RowFilterApp::on_column_changed(const QString& column_name) {
-  if (!df_ || job_->busy()) return;
-  const auto column = df_->find_column_by_text(column_name.toStdString());
-  if (!column) return;
+  if (!df_) return;
+  const int column = column_combo_->findText(column_name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (column >= 0) on_column_chosen(column);
+}
+
+void RowFilterApp::on_column_chosen(int column) {
+  if (!df_ || job_->busy() || column < 0 || static_cast<std::size_t>(column) >= df_->column_count()) return;
+  const QString column_name = column_combo_->itemText(column);
 
   std::vector<ValueGroup> groups;
   try {
     groups = job_->run(
-        [&](JobProgress& progress) { return group_column_values(*df_, df_->column_labels()[*column], &progress); },
+        [&](JobProgress& progress) { return group_column_values(*df_, static_cast<std::size_t>(column), &progress); },
         [](const JobProgress&) { return QStringLiteral("集計中…"); });
   } catch (const JobCancelled&) {
     // The lists still show the column they showed; so does the combo box.

@@ -17,11 +17,12 @@
 namespace sorvane::grouping {
 
 // What a cell is compared by when grouping. Numbers of every kind that are
-// whole and fit 64 bits become Integer keys, so 1, 1.0 and TRUE are equal
-// (and 0.0 equals -0.0); NaN is missing like every other missing marker. A
+// whole and fit 64 bits become Integer keys, so 1 and 1.0 are equal (and 0.0
+// equals -0.0); NaN is missing like every other missing marker. Booleans are
+// values of their own: a checkbox column holding TRUE beside 1 keeps both. A
 // date is keyed as the date-time at its midnight, so a date and that
 // date-time are one value, as they are one instant.
-enum class KeyTag : std::uint8_t { Missing, Integer, Floating, Text, DateTime, TimeOfDay, Duration };
+enum class KeyTag : std::uint8_t { Missing, Integer, Floating, Boolean, Text, DateTime, TimeOfDay, Duration };
 
 struct GroupKey {
   KeyTag tag = KeyTag::Missing;
@@ -43,7 +44,7 @@ inline GroupKey make_group_key(const CellView& cell) {
     case CellKind::Missing: return {};
     case CellKind::Text: return {KeyTag::Text, 0, cell.as_text()};
     case CellKind::Integer: return {KeyTag::Integer, static_cast<std::uint64_t>(cell.as_integer()), {}};
-    case CellKind::Boolean: return {KeyTag::Integer, cell.as_boolean() ? 1u : 0u, {}};
+    case CellKind::Boolean: return {KeyTag::Boolean, cell.as_boolean() ? 1u : 0u, {}};
     case CellKind::Floating: return number_key(cell.as_floating());
     case CellKind::Date:
       return {KeyTag::DateTime, static_cast<std::uint64_t>(std::int64_t{cell.as_date().days} * kSecondsPerDay), {}};

@@ -11,8 +11,9 @@
 namespace sorvane {
 namespace {
 
-// Classes in the order ByValue shows them.
-enum class KeyClass : std::uint8_t { Number, Moment, TimeOfDay, Text, Missing };
+// Classes in the order ByValue shows them (booleans after text, FALSE first,
+// as a spreadsheet sorts them).
+enum class KeyClass : std::uint8_t { Number, Moment, TimeOfDay, Text, Boolean, Missing };
 
 struct SortKey {
   KeyClass key_class = KeyClass::Missing;
@@ -141,7 +142,7 @@ SortKey value_key(const std::optional<Value>& value) {
     SortKey operator()(const std::string& text) const { return text_key(text); }
     SortKey operator()(std::int64_t v) const { return {KeyClass::Number, static_cast<long double>(v), 0, {}}; }
     SortKey operator()(double v) const { return {KeyClass::Number, v, 0, {}}; }
-    SortKey operator()(bool v) const { return {KeyClass::Number, v ? 1.0L : 0.0L, 0, {}}; }
+    SortKey operator()(bool v) const { return {KeyClass::Boolean, v ? 1.0L : 0.0L, 0, {}}; }
     SortKey operator()(Date d) const { return {KeyClass::Moment, 0, std::int64_t{d.days} * 86400, {}}; }
     SortKey operator()(DateTime d) const { return {KeyClass::Moment, 0, d.seconds, {}}; }
     // Durations sort among times of day, by length.
@@ -154,7 +155,8 @@ SortKey value_key(const std::optional<Value>& value) {
 bool key_less(const SortKey& a, const SortKey& b) {
   if (a.key_class != b.key_class) return a.key_class < b.key_class;
   switch (a.key_class) {
-    case KeyClass::Number: return a.number < b.number;
+    case KeyClass::Number:
+    case KeyClass::Boolean: return a.number < b.number;
     case KeyClass::Moment:
     case KeyClass::TimeOfDay: return a.seconds < b.seconds;
     case KeyClass::Text: return a.text < b.text;  // UTF-8 bytes sort as code points

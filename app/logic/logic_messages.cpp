@@ -4,6 +4,21 @@ namespace sorvane::logic_messages {
 
 std::string no_such_column(std::string_view label) { return "列が存在しません: " + std::string(label); }
 
+std::string ambiguous_column(std::string_view label, const std::vector<std::size_t>& positions) {
+  std::string places;
+  for (const std::size_t position : positions) {
+    if (!places.empty()) places += "・";
+    places += std::to_string(position + 1) + " 列目";
+  }
+  return "列名「" + std::string(label) + "」の列が " + std::to_string(positions.size()) + " つあります（" + places +
+         "）。";
+}
+
+std::string no_column_number(long long number, std::size_t column_count) {
+  return "列番号 " + std::to_string(number) + " の列はありません（この表は 1〜" + std::to_string(column_count) +
+         " 列です）。";
+}
+
 std::string unknown_filter_mode(std::string_view mode) { return "不正なモードです: " + std::string(mode); }
 
 std::string recipe_column_missing(std::string_view header, std::size_t position) {

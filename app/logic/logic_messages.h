@@ -5,11 +5,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane::logic_messages {
 
 // label: the column's label as text.
 std::string no_such_column(std::string_view label);
+// positions: 0-based; told as 1-based 「1 列目・3 列目」.
+std::string ambiguous_column(std::string_view label, const std::vector<std::size_t>& positions);
+// number: 1-based, as the user gave it.
+std::string no_column_number(long long number, std::size_t column_count);
 std::string unknown_filter_mode(std::string_view mode);
 // A recipe's column that the table lacks, or holds more than once elsewhere
 // than at the recipe's 1-based position.

@@ -3,15 +3,20 @@
 #include <string>
 
 #include "common/errors.h"
+#include "logic/column_choice.h"
 #include "logic/column_grouping.h"
 #include "logic/logic_messages.h"
 
 namespace sorvane {
 
+std::vector<ValueGroup> group_column_values(const Table& df, std::size_t column, JobProgress* progress) {
+  if (column >= df.column_count())
+    throw LookupFailure(logic_messages::no_column_number(static_cast<long long>(column) + 1, df.column_count()));
+  return group_column_in_parts(df, column, grouping_parts(df.row_count()), progress);
+}
+
 std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name, JobProgress* progress) {
-  const auto column = df.find_column(column_name);
-  if (!column) throw LookupFailure(logic_messages::no_such_column(text_form(column_name)));
-  return group_column_in_parts(df, *column, grouping_parts(df.row_count()), progress);
+  return group_column_values(df, column_labelled(df, text_form(column_name)), progress);
 }
 
 std::vector<RowLabel> collect_indices_by_global_ids(std::span<const ValueGroup> groups,

@@ -49,13 +49,19 @@ struct ValueGroup {
   RowLabels indices;
 };
 
-// Groups the rows of the column labelled `column_name` by value, in order of
+// Groups the rows of the column at position `column` by value, in order of
 // first appearance. Missing cells form one group; numbers are equal across
-// integer, floating and boolean (1, 1.0 and TRUE are one group); a date
-// equals the date-time at midnight of that day; text never equals a number.
-// Throws LookupFailure "列が存在しません: {column_name}".
+// integer and floating (1 and 1.0 are one group); booleans are values of
+// their own (TRUE is not 1); a date equals the date-time at midnight of
+// that day; text never equals a number.
+// Throws LookupFailure for a position past the last column.
 // With a progress, counts the rows grouped and stops with JobCancelled once
 // it asks to.
+std::vector<ValueGroup> group_column_values(const Table& df, std::size_t column, JobProgress* progress = nullptr);
+
+// The same for the one column labelled `column_name`. Throws LookupFailure
+// "列が存在しません: {column_name}", or naming the positions when several
+// columns carry that label.
 std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name,
                                             JobProgress* progress = nullptr);
 

@@ -79,6 +79,11 @@ std::string part_not_inflatable(const std::string& part, const std::string& deta
 
 std::string part_missing(const std::string& part) { return "ブックの部品 " + part + " がありません"; }
 
+std::string part_repeated(const std::string& part) {
+  return "ZIPアーカイブが壊れています（ブックの部品 " + part +
+         " が 2 つあり、どちらが正しいか決められません）。Excel または LibreOffice で開いて保存し直してください";
+}
+
 std::string part_too_large(const std::string& part, std::uint64_t declared_bytes) {
   return "ブックの部品 " + part + " の展開後のサイズ（" + number(declared_bytes) +
          " バイト）がファイルの大きさに比べて大きすぎます";
@@ -259,7 +264,15 @@ std::string record_too_short(const std::string& record, std::uint64_t size, std:
 std::string workbook_stream_empty() { return "ブックのデータが空です"; }
 
 std::string biff4_or_older() {
-  return "Excel 4.0 以前の形式のブックには対応していません。Excelで .xlsx として保存し直してください";
+  return "Excel 4.0 以前の古い形式のブックは読めません。Excel または LibreOffice で開き、.xlsx "
+         "形式で保存し直してから開いてください";
+}
+
+std::string old_excel_version(unsigned biff_version) {
+  const char* excel = biff_version == 2 ? "Excel 2.x" : biff_version == 3 ? "Excel 3.0" : "Excel 4.0";
+  return std::string(excel) + " の古い形式（BIFF" + std::to_string(biff_version) +
+         "）のブックです。この形式は読めません。Excel または LibreOffice で開き、.xlsx "
+         "形式で保存し直してから開いてください";
 }
 
 std::string no_workbook_bof() { return "ブックのデータの先頭にブックの始まり（BOF）がありません"; }
@@ -271,10 +284,6 @@ std::string unsupported_biff_version(unsigned version) {
 }
 
 std::string globals_not_first() { return "ブックのデータの先頭がブック全体の情報ではありません"; }
-
-std::string format_past_record(const std::string& record) {
-  return record + " の書式がレコードの終わりを超えています";
-}
 
 std::string truncated(const std::string& what) { return what + "が途中で切れています"; }
 
@@ -309,6 +318,14 @@ std::string text_past_record(const std::string& what, std::uint64_t length) {
 }
 
 std::string text_too_long(const std::string& what) { return what + "が長すぎます"; }
+
+std::string unread_cell_records(std::uint64_t count, const std::string& first_cell, unsigned record_type) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%04X", record_type);
+  return "セル " + first_cell + " など " + number(count) + " 個のセルが、読めない種類のレコード（0x" + hex +
+         "）で書かれています。値を落とさないよう読み込みを止めました。Excel または LibreOffice で開き、.xlsx "
+         "形式で保存し直してから開いてください";
+}
 
 std::string no_sheet_bof(std::uint64_t offset) {
   return "シートの位置（" + number(offset) + "）にシートの始まり（BOF）がありません";

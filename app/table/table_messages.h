@@ -34,6 +34,7 @@ std::string part_encrypted(const std::string& part, const std::string& detail);
 std::string part_encrypted(const std::string& part);
 std::string part_not_inflatable(const std::string& part, const std::string& detail);
 std::string part_missing(const std::string& part);
+std::string part_repeated(const std::string& part);
 std::string part_too_large(const std::string& part, std::uint64_t declared_bytes);
 std::string part_longer_than_recorded(const std::string& part);
 std::string workbook_part_missing(const std::string& part);
@@ -98,10 +99,11 @@ std::string record_past_end(const std::string& record, std::uint64_t length);
 std::string record_too_short(const std::string& record, std::uint64_t size, std::uint64_t needed);
 std::string workbook_stream_empty();
 std::string biff4_or_older();
+// A BIFF2–4 stream outside a compound file: Excel 2.x to 4.0. version: 2, 3 or 4.
+std::string old_excel_version(unsigned biff_version);
 std::string no_workbook_bof();
 std::string unsupported_biff_version(unsigned version);
 std::string globals_not_first();
-std::string format_past_record(const std::string& record);
 std::string truncated(const std::string& what);
 std::string characters_truncated(const std::string& what);
 std::string code_page_unsupported(unsigned code_page);
@@ -113,6 +115,9 @@ std::string bad_error_value(const std::string& cell, unsigned value);
 std::string text_past_record(const std::string& what, std::uint64_t length);
 std::string text_too_long(const std::string& what);
 std::string no_sheet_bof(std::uint64_t offset);
+// Cell records of a kind the reader does not read (BIFF2 cells in a later
+// workbook): how many, the first one's cell and record type.
+std::string unread_cell_records(std::uint64_t count, const std::string& first_cell, unsigned record_type);
 
 // --- Workbook: writing .xlsx ---
 std::string too_many_rows(std::uint64_t max_rows, std::uint64_t rows);

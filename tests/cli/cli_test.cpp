@@ -97,12 +97,31 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
     json expected;
   };
   const std::vector<Case> cases = {
-      {"orders.csv", kOrders,
-       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ","}, {"sheet", nullptr}, {"rows", 5},
+      {"orders.csv",
+       kOrders,
+       {{"kind", "csv"},
+        {"encoding", "utf-8-sig"},
+        {"separator", ","},
+        {"sheet", nullptr},
+        {"rows", 5},
         {"columns", {"番号", "区分", "金額"}}}},
-      {"semi.txt", "a;b\n1;2\n",
-       {{"kind", "csv"}, {"encoding", "utf-8-sig"}, {"separator", ";"}, {"sheet", nullptr}, {"rows", 1},
+      {"semi.txt",
+       "a;b\n1;2\n",
+       {{"kind", "csv"},
+        {"encoding", "utf-8-sig"},
+        {"separator", ";"},
+        {"sheet", nullptr},
+        {"rows", 1},
         {"columns", {"a", "b"}}}},
+      // Lines without any separator: one column, and no separator to name.
+      {"codes.txt",
+       "商品コード\nA-001\nB-002\n",
+       {{"kind", "csv"},
+        {"encoding", "utf-8-sig"},
+        {"separator", nullptr},
+        {"sheet", nullptr},
+        {"rows", 2},
+        {"columns", {"商品コード"}}}},
   };
   for (const Case& c : cases) {
     const Outcome r = run({"inspect", file(c.name, c.bytes).string()});
@@ -154,10 +173,6 @@ TEST_F(CliTest, ColumnsAreFoundByTheTextFormOfTheirLabel) {
   ASSERT_EQ(number_label.code, 0) << number_label.err;
   EXPECT_EQ(json::parse(number_label.out).size(), 5u);
 
-  // Of two columns with the same label, the first one counts.
-  const Outcome twice = run({"groups", file("twice.csv", "k,k\nx,y\nx,z\n").string(), "--column", "k"});
-  EXPECT_EQ(json::parse(twice.out), json::parse(R"([{"value":"x","count":2}])"));
-
   const fs::path orders = file("orders.csv", kOrders);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"groups", orders.string(), "--column", "無い列"},
@@ -169,6 +184,41 @@ TEST_F(CliTest, ColumnsAreFoundByTheTextFormOfTheirLabel) {
     EXPECT_EQ(r.out, "") << args[0];
   }
   EXPECT_FALSE(fs::exists(dir_ / "orders_filtered.csv"));
+}
+
+TEST_F(CliTest, ColumnsSharingALabelAreChosenByNumber) {
+  // Two columns labelled k: the label alone is refused with their numbers,
+  // --column-number takes either, on every command that takes a column.
+  const fs::path twice = file("twice.csv", "k,n,k\nx,1,y\nx,2,z\nw,3,z\n");
+  const std::string refusal =
+      "列名「k」の列が 2 つあります（1 列目・3 列目）。列の番号（左から 1, 2, …）を --column-number "
+      "で指定してください。\n";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"groups", twice.string(), "--column", "k"},
+                                               {"filter", twice.string(), "--column", "k", "--keep", "--value", "y"},
+                                               {"filter", twice.string(), "--column", "k", "--delete"}}) {
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 1) << args[0];
+    EXPECT_EQ(r.err, refusal) << args[0];
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "twice_filtered.csv"));
+
+  const Outcome third = run({"groups", twice.string(), "--column-number", "3"});
+  ASSERT_EQ(third.code, 0) << third.err;
+  EXPECT_EQ(json::parse(third.out), json::parse(R"([{"value":"y","count":1},{"value":"z","count":2}])"));
+  const Outcome first = run({"groups", twice.string(), "--column-number", "1"});
+  EXPECT_EQ(json::parse(first.out), json::parse(R"([{"value":"x","count":2},{"value":"w","count":1}])"));
+
+  const Outcome kept =
+      run({"filter", twice.string(), "--column-number", "3", "--keep", "--value", "z", "--value", "x"});
+  ASSERT_EQ(kept.code, 0) << kept.err;
+  EXPECT_EQ(read_bytes(dir_ / "twice_filtered.csv"), kBom + "k,n,k\r\nx,2,z\r\nw,3,z\r\n");
+  EXPECT_EQ(kept.err, "注意: 列「k」に値「x」はありません。\n");
+
+  for (const char* number : {"0", "4"}) {
+    const Outcome r = run({"groups", twice.string(), "--column-number", number});
+    EXPECT_EQ(r.code, 1) << number;
+    EXPECT_EQ(r.err, std::string("列番号 ") + number + " の列はありません（この表は 1〜3 列です）。\n") << number;
+  }
 }
 
 TEST_F(CliTest, FilterKeepsOrDeletesTheRowsOfTheChosenValues) {
@@ -240,6 +290,31 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
     } else {
       EXPECT_EQ(column_texts(output, 1), c.kept) << c.values[0];
     }
+  }
+}
+
+// A checkbox column (data/make_checkbox_workbook.py): TRUE and FALSE are
+// values of their own, listed and named apart from 1 and 0.
+TEST_F(CliTest, BooleansAreValuesOfTheirOwnBesideOneAndZero) {
+  const fs::path workbook = copy_fixture("checkbox_openpyxl.xlsx");
+  const Outcome groups = run({"groups", workbook.string(), "--column", "確認"});
+  ASSERT_EQ(groups.code, 0) << groups.err;
+  EXPECT_EQ(json::parse(groups.out), json::parse(R"([{"value":"1","count":2},{"value":"TRUE","count":2},
+      {"value":"0","count":2},{"value":"FALSE","count":2}])"));
+
+  const struct {
+    std::string value;
+    std::vector<std::string> kept;  // 番号 of the kept rows
+  } cases[] = {{"TRUE", {"2", "5"}}, {"1", {"1", "6"}}, {"FALSE", {"4", "7"}}, {"0", {"3", "8"}}};
+  const fs::path output = dir_ / "kept.xlsx";
+  for (const auto& c : cases) {
+    const Outcome r = run(
+        {"filter", workbook.string(), "--column", "確認", "--keep", "--value", c.value, "--output", output.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "") << c.value;
+    EXPECT_EQ(column_texts(output, 0), c.kept) << c.value;
+    const std::vector<std::string> checked = column_texts(output, 1);
+    EXPECT_EQ(checked, std::vector<std::string>(2, c.value)) << c.value;  // booleans are written back as booleans
   }
 }
 
@@ -344,7 +419,8 @@ TEST_F(CliTest, FailuresPrintTheWindowsMessageAndExitOne) {
     std::string message_start;
   };
   const std::string header_only = file("header_only.csv", "a,b\n").string();
-  const std::string no_separator = file("plain.txt", "abc\ndef\n").string();
+  // No separator and a control byte: no text table (without it, one column).
+  const std::string no_separator = file("plain.txt", "abc\x01\ndef\n").string();
   const std::string orders = file("orders.csv", kOrders).string();
   const std::vector<Case> cases = {
       {{"groups", header_only, "--column", "a"}, "読み込んだファイルは空でした。\n"},
@@ -376,9 +452,12 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAShortUsageText) {
       {{}, "コマンド（inspect / groups / filter）を指定してください"},
       {{"sort", orders}, "コマンド（inspect / groups / filter）を指定してください"},
       {{"inspect"}, "FILE を指定してください"},
-      {{"groups", orders}, "--column を指定してください"},
+      {{"groups", orders}, "--column,--column-number のどちらか一つを指定してください"},
+      {{"groups", orders, "--column", "区分", "--column-number", "2"},
+       "--column,--column-number のうち一つだけを指定してください"},
       {{"filter", orders, "--column", "区分"}, "--keep,--delete のどちらか一つを指定してください"},
-      {{"filter", orders, "--column", "区分", "--keep", "--delete"}, "--keep,--delete のうち一つだけを指定してください"},
+      {{"filter", orders, "--column", "区分", "--keep", "--delete"},
+       "--keep,--delete のうち一つだけを指定してください"},
       {{"filter", orders, "--column", "区分", "--keep", "--value"}, "--value のあとに値を指定してください"},
       {{"filter", orders, "--column", "区分", "--keep", "--unknown"}, "余分な引数があります: --unknown"},
       {{"inspect", orders, orders}, "余分な引数があります: " + orders},
@@ -416,7 +495,7 @@ TEST_F(CliTest, ProgressOnlyWhenAsked) {
   EXPECT_EQ(shown.out, quiet.out);
 
   // A step cut short by a failure ends its line before the message.
-  const Outcome failed = run({"inspect", file("plain.txt", "abc\n").string()}, true);
+  const Outcome failed = run({"inspect", file("plain.txt", "abc\x01\n").string()}, true);
   EXPECT_EQ(failed.code, 1);
   EXPECT_EQ(failed.err.rfind("読み込み中…\n列の区切り", 0), 0u) << failed.err;
 }

@@ -134,30 +134,66 @@ TEST(LoadTextTable, ZeroByteFileIsAnEmptyTable) {
 
 TEST(LoadTextTable, FailureListsTwelvePairsAndMore) {
   EXPECT_THROW_MESSAGE(
-      (void)load_text_table(fixture("one_column.txt")), RuntimeFailure,
-      "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
-      "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: ["
-      "\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
-      "\"utf-8 / sep=','\", \"utf-8 / sep='\\\\t'\", \"utf-8 / sep=';'\", "
-      "\"cp932 / sep=','\", \"cp932 / sep='\\\\t'\", \"cp932 / sep=';'\", "
-      "\"shift_jis / sep=','\", \"shift_jis / sep='\\\\t'\", \"shift_jis / sep=';'\"] ...\n"
-      "最後のエラー: 文字コード 'utf-16be' では読めないバイト列があります（位置 20: 0x0A）");
+      (void)load_text_table(fixture("control_bytes.txt")), RuntimeFailure,
+      StartsWith("列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。\n\n"
+                 "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: ["
+                 "\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
+                 "\"utf-8 / sep=','\", \"utf-8 / sep='\\\\t'\", \"utf-8 / sep=';'\", "
+                 "\"cp932 / sep=','\", \"cp932 / sep='\\\\t'\", \"cp932 / sep=';'\", "
+                 "\"shift_jis / sep=','\", \"shift_jis / sep='\\\\t'\", \"shift_jis / sep=';'\"] ...\n"
+                 "最後のエラー: "));
 }
 
-TEST(LoadTextTable, NoSeparatorNearTheStartIsNeverAccepted) {
-  // One column, or a separator only after the 50000-byte sample: every parse
-  // fails or gives one column with a separator the sample lacks.
+TEST(LoadTextTable, LinesWithoutASeparatorAreAOneColumnTableIfTheyAreText) {
+  // No line holds a comma, tab or semicolon (in ISO-2022-JP, none outside
+  // the JIS codes): one column, no separator reported.
+  const struct {
+    const char* file;
+    const char* encoding;
+    std::vector<std::string> labels;
+    Cells cells;
+  } cases[] = {
+      {"one_column.txt", "utf-8-sig", {"名前"}, {{"山田"}, {"佐藤"}}},
+      {"one_column_cp932.txt", "cp932", {"商品コード"}, {{"A-001"}, {"髙島屋①"}, {"A-001"}}},
+      {"one_column_iso2022jp.txt", "iso-2022-jp", {"品名"}, {{"八百屋"}, {"三河屋"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const LoadResult r = load_text_table(fixture(c.file));
+    EXPECT_EQ(r.encoding, c.encoding);
+    EXPECT_FALSE(r.separator.has_value());
+    EXPECT_EQ(labels_of(r.table), c.labels);
+    EXPECT_EQ(cells_of(r.table), c.cells);
+  }
+}
+
+TEST(LoadTextTable, SeparatorsAreCountedOutsideTheJisCodesOfIso2022Jp) {
+  // 12 commas, and 13 bytes 0x3B inside ESC $ B runs: comma is the separator.
+  const LoadResult r = load_text_table(fixture("iso2022jp_semicolon_bytes.csv"));
+  EXPECT_EQ(r.encoding, "iso-2022-jp");
+  EXPECT_EQ(r.separator, ',');
+  EXPECT_EQ(labels_of(r.table), (std::vector<std::string>{"no", "text"}));
+  ASSERT_EQ(r.table.row_count(), 11u);
+  EXPECT_EQ(cells_of(r.table)[2], (std::vector<std::optional<std::string>>{"3", "山田市"}));
+}
+
+TEST(LoadTextTable, ASeparatorOnlyPastTheSampleIsNeverAccepted) {
+  // No separator in the 50000-byte sample, then a comma: the one-column
+  // reading fails on that line, and no other separator is taken instead.
   test::TempFolder dir;
   std::string late = "名前\n";
   while (late.size() <= 50000) late += "山田太郎\n";
   late += "佐藤,花子\n";
-  for (const fs::path& path : {fixture("one_column.txt"), dir.write("late_comma.csv", late)}) {
-    SCOPED_TRACE(path.filename());
-    EXPECT_THROW_MESSAGE((void)load_text_table(path), RuntimeFailure,
-                         HasSubstr("\n\nCSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
-                                   "[\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", \"utf-8-sig / sep=';'\", "
-                                   "\"utf-8 / sep=','\", "));
-  }
+  EXPECT_THROW_MESSAGE((void)load_text_table(dir.write("late_comma.csv", late)), RuntimeFailure,
+                       AllOf(HasSubstr("行目の項目が見出しより多くなっています（見出し 1 項目、この行 2 項目）。\n\n"),
+                             HasSubstr("\n\nCSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: "
+                                       "[\"utf-8-sig / sep=','\", \"utf-8-sig / sep='\\\\t'\", "
+                                       "\"utf-8-sig / sep=';'\", \"utf-8 / sep=','\", ")));
+}
+
+TEST(LoadTextTable, ANulByteIsNamedWithItsLine) {
+  EXPECT_THROW_MESSAGE((void)load_text_table(fixture("nul_byte.csv")), RuntimeFailure,
+                       StartsWith("2 行目に NUL バイト（0x00）があります。"));
 }
 
 TEST(LoadTextTable, MissingFileFailsWithTheSystemsReason) {

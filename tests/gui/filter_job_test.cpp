@@ -58,7 +58,8 @@ void write_workbook(const fs::path& path, const std::vector<std::vector<std::str
       const auto col = static_cast<lxw_col_t>(c);
       char* end = nullptr;
       const double number = std::strtod(cell.c_str(), &end);
-      if (!cell.empty() && *end == '\0') worksheet_write_number(sheet, row, col, number, nullptr);
+      if (cell == "TRUE" || cell == "FALSE") worksheet_write_boolean(sheet, row, col, cell == "TRUE", nullptr);
+      else if (!cell.empty() && *end == '\0') worksheet_write_number(sheet, row, col, number, nullptr);
       else worksheet_write_string(sheet, row, col, cell.c_str(), nullptr);
     }
   }
@@ -444,6 +445,55 @@ TEST_F(FilterJobTest, AWorkbookWithANumberHeaderIsGroupedAndSavedAsAWorkbook) {
   EXPECT_EQ(text_form(saved.column_labels()[0]), "2024");
   EXPECT_EQ(text_form(saved.cell(1, 0)), "a");
   EXPECT_EQ(text_form(saved.cell(1, 1)), "c");
+}
+
+TEST_F(FilterJobTest, BooleansAreListedAndDeletedApartFromOneAndZero) {
+  // A checkbox column: TRUE is never shown as 「1」, and deleting 「1」
+  // leaves the TRUE rows.
+  const fs::path book = in_temp(temp_, "checks.xlsx");
+  write_workbook(book, {{"確認", "番号"}, {"1", "1"}, {"TRUE", "2"}, {"0", "3"}, {"FALSE", "4"}, {"TRUE", "5"}});
+  open(book);
+  ASSERT_TRUE(dialogs_->boxes.empty());
+  EXPECT_EQ(lines(0), (QStringList{"1 (1 件)", "FALSE (1 件)"}));
+  EXPECT_EQ(lines(1), (QStringList{"TRUE (2 件)", ""}));
+  EXPECT_EQ(lines(2), (QStringList{"0 (1 件)", ""}));
+
+  click_line(0, 0);  // 1
+  set_mode("mode_delete");
+  const fs::path out = in_temp(temp_, "rest.xlsx");
+  run(out);
+  ASSERT_TRUE(dialogs_->boxes.empty()) << dialogs_->boxes[0].message.toStdString();
+  const auto [saved, kind] = load_dataframe(out);
+  ASSERT_EQ(saved.row_count(), 4u);
+  EXPECT_EQ(text_form(saved.cell(0, 0)), "TRUE");
+  EXPECT_EQ(saved.cell(0, 0).kind(), CellKind::Boolean);
+  EXPECT_EQ(text_form(saved.cell(1, 3)), "5");
+}
+
+TEST_F(FilterJobTest, ColumnsSharingALabelAreToldApartAndChosenByPosition) {
+  // Two columns labelled 区分: the box tells them apart, and choosing the
+  // second groups and filters the third column, never the first.
+  const fs::path table = in_temp(temp_, "twice.csv");
+  write_bytes(table, "区分,品名,区分\n東京,りんご,A\n大阪,みかん,B\n東京,ぶどう,B\n");
+  open(table);
+  ASSERT_TRUE(dialogs_->boxes.empty());
+  EXPECT_EQ(state().combo_items, (QStringList{"区分", "品名", "区分 (2)"}));
+  EXPECT_EQ(lines(0), (QStringList{"東京 (2 件)"}));
+
+  choose_column("区分 (2)");
+  EXPECT_EQ(status(), "列「区分 (2)」内の値ごとに行をまとめました。");
+  EXPECT_EQ(lines(0), (QStringList{"A (1 件)"}));
+  EXPECT_EQ(lines(1), (QStringList{"B (2 件)"}));
+
+  click_line(1, 0);  // B
+  set_mode("mode_keep");
+  const fs::path out = in_temp(temp_, "kept.csv");
+  run(out);
+  ASSERT_TRUE(dialogs_->boxes.empty()) << dialogs_->boxes[0].message.toStdString();
+  EXPECT_EQ(read_bytes(out), "\xEF\xBB\xBF区分,品名,区分\r\n大阪,みかん,B\r\n東京,ぶどう,B\r\n");
+
+  choose_column("区分");
+  EXPECT_EQ(lines(0), (QStringList{"東京 (2 件)"}));
 }
 
 }  // namespace

@@ -58,6 +58,28 @@ TEST(ChoiceByTexts, NamesGroupsByTextFormAndTheMissingGroup) {
   }
 }
 
+TEST(ChoiceByTexts, BooleansAreNamedByTrueAndFalseNeverByOneAndZero) {
+  // A checkbox column holding 1, TRUE, 0 and FALSE.
+  TableBuilder b(1);
+  b.set_column_labels({Value(std::string("c"))});
+  for (const CellView& cell : {CellView::integer(1), CellView::boolean(true), CellView::floating(0.0),
+                               CellView::boolean(false), CellView::boolean(true), CellView::floating(1.0)})
+    b.column(0).append(cell);
+  const Table t = std::move(b).build();
+  const auto groups = group_column_values(t, std::size_t{0});
+  ASSERT_EQ(groups.size(), 4u);
+  const struct {
+    Texts texts;
+    L kept;
+  } cases[] = {
+      {{"TRUE"}, {1, 4}}, {{"1"}, {0, 5}}, {{"FALSE"}, {3}}, {{"0"}, {2}}, {{"true"}, {}},  // the text form is TRUE
+  };
+  for (const auto& c : cases) {
+    const GroupChoice choice = choice_by_texts(groups, c.texts, false);
+    EXPECT_EQ(row_labels_of(table_to_save(t, groups, choice, "keep")), c.kept) << c.texts.front();
+  }
+}
+
 TEST(TableToSave, NothingAskedSavesAnUnchangedCopyWhateverTheMode) {
   const Table t = sample();
   const auto groups = group_column_values(t, Value(std::string("c")));

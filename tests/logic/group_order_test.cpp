@@ -44,8 +44,11 @@ TEST(OrderedGroupIds, ByValueSortsNumbersDatesTimesThenTextThenTheMissingGroup) 
        {t("10"), t("9"), t("1,200"), t("-3.5"), t("0.25"), t("+7"), t("001")},
        {"-3.5", "0.25", "001", "+7", "9", "10", "1,200"}},
       {"typed numbers of every kind on one scale, beside text numbers",
-       {CellView::floating(2.5), CellView::integer(-4), CellView::boolean(true), t("2")},
-       {"-4", "TRUE", "2", "2.5"}},
+       {CellView::floating(2.5), CellView::integer(-4), CellView::integer(1), t("2")},
+       {"-4", "1", "2", "2.5"}},
+      {"booleans after text, FALSE first; never among the numbers",
+       {CellView::boolean(true), CellView::integer(1), t("x"), CellView::boolean(false), CellView::integer(0)},
+       {"0", "1", "x", "FALSE", "TRUE"}},
       {"dates in any common form, and date-times, in time order",
        {t("2024/1/10"), t("2024-01-09"), t("2023年12月31日"), t("2024/1/9 08:30"), t("2024.01.02"),
         CellView::date(Date{days_from_civil(2024, 1, 5)}), CellView::date_time(DateTime{1704067200})},
@@ -57,9 +60,9 @@ TEST(OrderedGroupIds, ByValueSortsNumbersDatesTimesThenTextThenTheMissingGroup) 
       {"text by its characters; near-numbers and near-dates are text",
        {t("b"), t("あ"), t("B"), t("1,20"), t("2024/13/1"), t("a"), t("ア"), t("1.2.3")},
        {"1,20", "1.2.3", "2024/13/1", "B", "a", "b", "あ", "ア"}},
-      {"classes in turn: numbers, dates, times, text, the missing group",
-       {std::nullopt, t("z"), t("9:00"), t("2024-01-01"), t("5")},
-       {"5", "2024-01-01", "9:00", "z", "(missing)"}},
+      {"classes in turn: numbers, dates, times, text, booleans, the missing group",
+       {std::nullopt, CellView::boolean(false), t("z"), t("9:00"), t("2024-01-01"), t("5")},
+       {"5", "2024-01-01", "9:00", "z", "FALSE", "(missing)"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(texts_in(groups_of(c.cells), GroupOrder::ByValue), c.expected) << c.name;

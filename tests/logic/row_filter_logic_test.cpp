@@ -58,21 +58,27 @@ TEST(GroupColumnValues, OnlyMissingAndNoRows) {
   EXPECT_TRUE(group_column_values(text_column({}), label("c")).empty());
 }
 
-TEST(GroupColumnValues, NumbersEqualAcrossKindsButNeverEqualText) {
+TEST(GroupColumnValues, NumbersEqualAcrossKindsButNeverEqualTextOrBooleans) {
+  // A checkbox column: the numbers 1 and 0 beside the booleans TRUE and
+  // FALSE are four values, as a spreadsheet shows them.
   const auto groups = group_column_values(
       typed_column({CellView::integer(1), CellView::floating(1.0), CellView::boolean(true), CellView::text("1"),
                     CellView::floating(0.0), CellView::floating(-0.0), CellView::boolean(false),
-                    CellView::floating(1.5), CellView::floating(1.5),
-                    CellView::date(Date{1}), CellView::integer(1)}),
+                    CellView::floating(1.5), CellView::floating(1.5), CellView::date(Date{1}), CellView::integer(1),
+                    CellView::boolean(true), CellView::integer(0), CellView::boolean(false)}),
       label("c"));
-  ASSERT_EQ(groups.size(), 5u);
+  ASSERT_EQ(groups.size(), 7u);
   EXPECT_EQ(groups[0].value, Value(std::int64_t{1}));  // the first cell represents the group
-  EXPECT_EQ(labels_of(groups[0]), (L{0, 1, 2, 10}));
-  EXPECT_EQ(groups[1].value, Value(label("1")));
-  EXPECT_EQ(groups[2].value, Value(0.0));
-  EXPECT_EQ(labels_of(groups[2]), (L{4, 5, 6}));
-  EXPECT_EQ(labels_of(groups[3]), (L{7, 8}));
-  EXPECT_EQ(groups[4].value, Value(Date{1}));
+  EXPECT_EQ(labels_of(groups[0]), (L{0, 1, 10}));
+  EXPECT_EQ(groups[1].value, Value(true));
+  EXPECT_EQ(labels_of(groups[1]), (L{2, 11}));
+  EXPECT_EQ(groups[2].value, Value(label("1")));
+  EXPECT_EQ(groups[3].value, Value(0.0));
+  EXPECT_EQ(labels_of(groups[3]), (L{4, 5, 12}));
+  EXPECT_EQ(groups[4].value, Value(false));
+  EXPECT_EQ(labels_of(groups[4]), (L{6, 13}));
+  EXPECT_EQ(labels_of(groups[5]), (L{7, 8}));
+  EXPECT_EQ(groups[6].value, Value(Date{1}));
 }
 
 TEST(GroupColumnValues, ADateAndTheDateTimeAtItsMidnightAreOneValue) {
@@ -135,6 +141,29 @@ TEST(GroupColumnValues, HugeIntegersCompareExactly) {
 
 TEST(GroupColumnValues, UnknownColumnFailsWithLookup) {
   EXPECT_THROW_MESSAGE(group_column_values(text_column({"x"}), label("区分")), LookupFailure, "列が存在しません: 区分");
+  EXPECT_THROW_MESSAGE(group_column_values(text_column({"x"}), std::size_t{1}), LookupFailure,
+                       "列番号 2 の列はありません（この表は 1〜1 列です）。");
+}
+
+TEST(GroupColumnValues, ColumnsWithOneLabelAreTakenByPosition) {
+  // `a,a`: the second column is grouped as itself, never as the first.
+  TableBuilder b(3);
+  b.set_column_labels({label("a"), label("b"), label("a")});
+  for (const char* row : {"x1y", "x2z", "w3z"}) {
+    b.column(0).append_text(std::string(1, row[0]));
+    b.column(1).append_text(std::string(1, row[1]));
+    b.column(2).append_text(std::string(1, row[2]));
+  }
+  const Table t = std::move(b).build();
+  const auto second = group_column_values(t, std::size_t{2});
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].value, Value(label("y")));
+  EXPECT_EQ(labels_of(second[1]), (L{1, 2}));
+  EXPECT_EQ(group_column_values(t, std::size_t{0}).front().value, Value(label("x")));
+  // By label, only a label one column carries is taken.
+  EXPECT_EQ(group_column_values(t, label("b")).size(), 3u);
+  EXPECT_THROW_MESSAGE(group_column_values(t, label("a")), LookupFailure,
+                       "列名「a」の列が 2 つあります（1 列目・3 列目）。");
 }
 
 TEST(GroupColumnValues, GroupsAFilteredTableByItsOwnRows) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/utf8_path.h"
@@ -33,6 +35,15 @@ const char* kHeaderRow = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>h</t></is>
 
 TEST(BadInput, NotAWorkbook) {
   test::TempFolder dir;
+  // Excel 3.0 and 4.0 wrote bare BIFF streams (data/make_odd_records.py).
+  for (const auto& [file, excel] : {std::pair{"biff3.xls", "Excel 3.0 の古い形式（BIFF3）"},
+                                    std::pair{"biff4.xls", "Excel 4.0 の古い形式（BIFF4）"}}) {
+    EXPECT_THROW_MESSAGE(read_workbook(std::filesystem::path(SORVANE_TEST_DATA) / file), RuntimeFailure,
+                         std::string(excel) +
+                             "のブックです。この形式は読めません。Excel または LibreOffice で開き、"
+                             ".xlsx 形式で保存し直してから開いてください")
+        << file;
+  }
   test::write_bytes(dir / "text.xlsx", "a,b,c\n1,2,3\n");
   EXPECT_THROW_MESSAGE(read_workbook(dir / "text.xlsx"), RuntimeFailure, HasSubstr("Excelのブックではありません"));
   test::write_bytes(dir / "empty.xlsx", "");
@@ -67,6 +78,13 @@ TEST(BadInput, TruncatedAndDamagedArchives) {
   for (std::size_t i = damaged.size() * 2 / 5; i < damaged.size() * 2 / 5 + 64; ++i) damaged[i] = static_cast<char>(~damaged[i]);
   test::write_bytes(dir / "damaged.xlsx", damaged);
   EXPECT_THROW_MESSAGE(read_workbook(dir / "damaged.xlsx"), RuntimeFailure, HasSubstr("xl/worksheets/sheet1.xml"));
+}
+
+TEST(BadInput, APartStoredTwiceIsRefusedAsDamaged) {
+  // data/make_duplicate_part.py: the sheet part twice, with other cells.
+  EXPECT_THROW_MESSAGE(read_workbook(std::filesystem::path(SORVANE_TEST_DATA) / "duplicate_part.xlsx"), RuntimeFailure,
+                       "ZIPアーカイブが壊れています（ブックの部品 xl/worksheets/sheet1.xml が 2 つあり、"
+                       "どちらが正しいか決められません）。Excel または LibreOffice で開いて保存し直してください");
 }
 
 TEST(BadInput, MissingParts) {

@@ -99,6 +99,32 @@ TEST(XlsReader, SharedStringsAcrossContinueRecords) {
   }
 }
 
+// Records other writers emit (data/make_odd_records.py): each reads whole,
+// or the file is refused with its reason; no value is ever dropped unsaid.
+TEST(XlsReader, OddRecordsReadWholeOrSayWhy) {
+  const struct {
+    const char* file;
+    Rows rows;            // when it reads
+    const char* failure;  // else the message
+  } cases[] = {
+      {"formula_0406.xls", {{"東京", "1"}, {"大阪", "2.5"}, {"福岡", "3"}}, nullptr},
+      {"cut_format.xls", {{"2024-03-05"}}, nullptr},  // the cut date format still makes a date
+      {"biff2_cells.xls",
+       {},
+       "セル B2 など 2 "
+       "個のセルが、読めない種類のレコード（0x0002）で書かれています。値を落とさないよう読み込みを止めました。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.failure) {
+      EXPECT_THROW_MESSAGE(read_workbook(fixture(c.file)), RuntimeFailure, ::testing::StartsWith(c.failure));
+    } else {
+      EXPECT_EQ(rows(read_workbook(fixture(c.file))), c.rows);
+    }
+  }
+  EXPECT_EQ(kinds(read_workbook(fixture("cut_format.xls")), 0), (std::vector<CellKind>{CellKind::Date}));
+}
+
 // Damaged files, each a few bytes away from a valid one (data/README.md).
 TEST(XlsReader, DamagedFilesFailWithTheirReason) {
   const struct {

@@ -84,19 +84,22 @@ TEST(XlsStream, FaultsNameTheirPlace) {
        "セル A2 の共有文字列の番号（5）が範囲外です"},
       {workbook({{0, 0x0010, kHeader + record(0x0205, cell(1, 1) + "\x55\x01")}}),
        "セル B2 のエラー値（85）が不正です"},
-      {workbook({{0, 0x0010, kHeader + record(0x0203, cell(1, 0) + "1234")}}),
-       "レコード NUMBER（位置 "},
+      {workbook({{0, 0x0010, kHeader + record(0x0203, cell(1, 0) + "1234")}}), "レコード NUMBER（位置 "},
       {workbook({{0, 0x0010, kHeader}}, record(0x002F, std::string(6, '\0'))),
        "パスワードで保護されたブックは読み込めません。Excelで保護を解除して保存し直してください"},
-      {workbook({{0, 0x0010, kHeader}}, record(0x00FC, le(2, 4) + le(2, 4) + le(1, 2) + '\0' + "x" + le(9, 2) + '\0' + "abc")),
+      {workbook({{0, 0x0010, kHeader}},
+                record(0x00FC, le(2, 4) + le(2, 4) + le(1, 2) + '\0' + "x" + le(9, 2) + '\0' + "abc")),
        "共有文字列の表（SST）が途中で切れています"},
       {workbook({{0, 0x0010, kHeader + record(0x0204, cell(1, 0) + le(50, 2) + '\0' + "short")}}),
        "セル A2 の文字列が途中で切れています"},
-      {record(0x0409, std::string(6, '\0')), "Excel 4.0 以前の形式のブックには対応していません"},
+      {record(0x0409, std::string(6, '\0')),
+       "Excel 4.0 以前の古い形式のブックは読めません。Excel または LibreOffice で開き、.xlsx "
+       "形式で保存し直してから開いてください"},
       {bof(0x0005, 0x0400), "対応していない BIFF の版のブックです（0x0400）"},
       {bof(0x0005) + record(0x0085, le(4000, 4) + std::string("\0\0\1\0S", 5)) + kEof,
        "シートの位置（4000）にシートの始まり（BOF）がありません"},
-      {bof(0x0005) + std::string("\x85\x00\xFF\x00", 4), "ブックのデータが途中で切れています（レコード BOUNDSHEET（位置 20） の長さ 255 バイト"},
+      {bof(0x0005) + std::string("\x85\x00\xFF\x00", 4),
+       "ブックのデータが途中で切れています（レコード BOUNDSHEET（位置 20） の長さ 255 バイト"},
   };
   for (const auto& c : cases) {
     EXPECT_THROW_MESSAGE(workbook::read_xls_stream(c.stream), RuntimeFailure, HasSubstr(c.message));

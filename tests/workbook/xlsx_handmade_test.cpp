@@ -93,6 +93,18 @@ TEST(XlsxHandmade, ValueTypesOfCells) {
                                                  CellKind::Missing, CellKind::Date, CellKind::Floating}));
 }
 
+TEST(XlsxHandmade, EmptyValuesOfEveryTypeAreEmptyCells) {
+  // Some libraries write an empty value element (<v/>) for an empty cell:
+  // the structure is sound, so the cell is empty, never a refusal.
+  const Table t = read_package(test::one_sheet(
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c><c r="B1" t="inlineStr"><is><t>b</t></is></c></row>)"
+      R"(<row r="2"><c r="A2" t="s"><v/></c><c r="B2" t="s"><v> </v></c><c r="C2" t="s"/><c r="D2"><v>1</v></c></row>)"
+      R"(<row r="3"><c r="A3" t="n"><v/></c><c r="B3" t="b"><v/></c><c r="C3" t="e"><v/></c><c r="D3" t="d"><v/></c></row>)"
+      R"(<row r="4"><c r="A4" t="str"><f>""</f><v/></c><c r="B4" t="inlineStr"><is/></c><c r="D4"><v>2</v></c></row>)"));
+  EXPECT_EQ(rows(t),
+            (Rows{{"<NA>", "<NA>", "<NA>", "1"}, {"<NA>", "<NA>", "<NA>", "<NA>"}, {"<NA>", "<NA>", "<NA>", "2"}}));
+}
+
 TEST(XlsxHandmade, DatesByCellStyleInBothDateSystems) {
   // Styles: 0 general, 1 built-in date 14, 2 custom date-time 164, 3 built-in
   // time 20, 4 custom number 165 that reuses a date-like id's neighbour.

@@ -12,6 +12,10 @@ namespace sorvane::workbook::biff {
 
 enum RecordType : std::uint16_t {
   kFormula = 0x0006,
+  // FORMULA as BIFF3 and BIFF4 numbered it; some writers of BIFF8 still do,
+  // with the same leading fields.
+  kFormulaBiff3 = 0x0206,
+  kFormulaBiff4 = 0x0406,
   kEof = 0x000A,
   kDateMode = 0x0022,
   kFilePass = 0x002F,

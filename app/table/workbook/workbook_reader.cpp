@@ -31,6 +31,21 @@ constexpr unsigned char kZipMagic[] = {'P', 'K', 3, 4};
 constexpr unsigned char kEmptyZipMagic[] = {'P', 'K', 5, 6};
 constexpr unsigned char kCompoundFileMagic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
+// Excel 2.x, 3.0 and 4.0 wrote a workbook as a bare BIFF stream, no compound
+// file around it: it starts with the BOF record of its version (0x0009,
+// 0x0209, 0x0409), whose body is 4 to 16 bytes. The BIFF version, or 0.
+unsigned bare_biff_version(const unsigned char* magic, std::size_t n) {
+  if (n < 4 || magic[0] != 0x09) return 0;
+  const unsigned length = static_cast<unsigned>(magic[2]) | static_cast<unsigned>(magic[3]) << 8;
+  if (length < 4 || length > 16) return 0;
+  switch (magic[1]) {
+    case 0x00: return 2;
+    case 0x02: return 3;
+    case 0x04: return 4;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 WorkbookReaderMissing::WorkbookReaderMissing(std::string component)
@@ -52,6 +67,8 @@ Table read_workbook(const std::filesystem::path& path, JobProgress* progress) {
     throw_if_cancelled(progress);
     return table;
   }
+  if (const unsigned version = bare_biff_version(magic, n))
+    throw RuntimeFailure(table_messages::old_excel_version(version));
   if (n == 0) throw RuntimeFailure(table_messages::empty_workbook_file());
   throw RuntimeFailure(table_messages::not_a_workbook());
 }

@@ -50,19 +50,25 @@ void read_shared_strings(biff::RecordStream& records, const Record& sst, XlsGlob
   }
 }
 
-// FORMAT: a number format's id and its code.
+// FORMAT: a number format's id and its code. A format only decides how
+// numbers read, so a damaged one never costs the sheet: a code cut short (a
+// writer that declared more characters than it stored) is read as far as it
+// goes, and one with nothing readable leaves the id its built-in meaning.
 void read_format(const Record& r, const XlsGlobals& globals, std::unordered_map<unsigned, FormatKind>& formats) {
-  biff::require_size(r, 3);
+  if (r.body.size() < 3) return;
   std::string code;
-  if (globals.biff8) {
-    ContinuedReader in({r.body.substr(2)}, table_messages::format_label(biff::describe(r)));
-    in.unicode_string(2, false, code);
-  } else {
-    const std::size_t length = static_cast<std::uint8_t>(r.body[2]);
-    if (r.body.size() < 3 + length) throw RuntimeFailure(table_messages::format_past_record(biff::describe(r)));
-    globals.code_page.append(r.body.substr(3, length), code);
+  try {
+    if (globals.biff8) {
+      ContinuedReader in({r.body.substr(2)}, table_messages::format_label(biff::describe(r)));
+      in.unicode_string(2, false, code);
+    } else {
+      const std::size_t length = std::min<std::size_t>(static_cast<std::uint8_t>(r.body[2]), r.body.size() - 3);
+      globals.code_page.append(r.body.substr(3, length), code);
+    }
+  } catch (const RuntimeFailure&) {
+    // What was read of the code stays in `code`.
   }
-  formats[le16(r.body, 0)] = format_code_kind(code);
+  if (!code.empty()) formats[le16(r.body, 0)] = format_code_kind(code);
 }
 
 // A sheet's name is only shown, so one that cannot be read is left empty

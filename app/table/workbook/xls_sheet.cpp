@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
+#include <string>
 
 #include "common/errors.h"
 #include "table/table_messages.h"
@@ -28,6 +30,10 @@ struct Cell {
 };
 
 constexpr unsigned kTextLengthBits = 24;
+// Cell records of BIFF2 (INTEGER, NUMBER, LABEL, BOOLERR) and the early RK:
+// they carry values in a layout this reader does not read, so meeting one
+// stops the load rather than dropping its value.
+constexpr std::uint16_t kUnreadCellRecords[] = {0x0002, 0x0003, 0x0004, 0x0005, 0x007E};
 constexpr std::uint16_t kSharedFormula = 0x04BC;
 constexpr std::uint16_t kArray = 0x0221;
 constexpr std::uint16_t kTable = 0x0236;
@@ -75,6 +81,8 @@ class SheetReader {
   }
 
   Table build(const std::string& name) && {
+    if (unread_cells_ > 0)
+      throw RuntimeFailure(table_messages::unread_cell_records(unread_cells_, first_unread_cell_, first_unread_type_));
     if (!sorted_) {
       std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.key() < b.key(); });
       // A cell written twice keeps its last value.
@@ -145,7 +153,9 @@ class SheetReader {
         biff::require_size(r, 8);
         add_boolean_or_error(r, static_cast<std::uint8_t>(r.body[6]), r.body[7] != 0);
         break;
-      case biff::kFormula: formula(r); break;
+      case biff::kFormula:
+      case biff::kFormulaBiff3:
+      case biff::kFormulaBiff4: formula(r); break;
       case biff::kString:
         if (pending_formula_text_) {
           std::vector<std::string_view> parts = records.with_continues(r);
@@ -153,7 +163,15 @@ class SheetReader {
         }
         pending_formula_text_ = false;
         break;
-      default: break;
+      default:
+        if (std::find(std::begin(kUnreadCellRecords), std::end(kUnreadCellRecords), r.type) !=
+            std::end(kUnreadCellRecords)) {
+          if (unread_cells_++ == 0) {
+            first_unread_cell_ = reference(r);
+            first_unread_type_ = r.type;
+          }
+        }
+        break;
     }
     return true;
   }
@@ -247,6 +265,9 @@ class SheetReader {
   bool sorted_ = true;
   bool pending_formula_text_ = false;
   Record formula_cell_;
+  std::uint64_t unread_cells_ = 0;
+  std::string first_unread_cell_;
+  std::uint16_t first_unread_type_ = 0;
 };
 
 }  // namespace

@@ -222,6 +222,7 @@ class SheetHandler : public XmlHandler {
       }
       case CellType::Shared: {
         const std::string_view v = trim(value_);
+        if (v.empty()) return;  // <v/>: an empty cell, as other readers take it
         std::uint64_t index = 0;
         if (!parse_whole(v, index) || index >= strings_.size())
           throw RuntimeFailure(table_messages::bad_shared_string_index(cell_reference(row_, column_), v));

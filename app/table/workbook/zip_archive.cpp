@@ -3,6 +3,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "common/errors.h"
 #include "table/table_messages.h"
@@ -59,6 +61,29 @@ ZipArchive::ZipArchive(File file, std::uint64_t file_size)
     }
   }
   zip_error_fini(&error);
+  try {
+    refuse_repeated_names();
+  } catch (...) {
+    zip_discard(zip_);  // the destructor of an unfinished object does not run
+    throw;
+  }
+}
+
+// Two members of one name make the package ambiguous: readers differ on
+// which one counts, so neither is taken. Part names compare without regard
+// to ASCII case.
+void ZipArchive::refuse_repeated_names() const {
+  const zip_int64_t count = zip_get_num_entries(zip_, 0);
+  std::unordered_set<std::string> seen;
+  seen.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (!name) continue;
+    std::string key(name);
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (!seen.insert(std::move(key)).second) throw RuntimeFailure(table_messages::part_repeated(name));
+  }
 }
 
 ZipArchive::~ZipArchive() {

@@ -42,7 +42,8 @@ class ZipMember {
 
 class ZipArchive {
  public:
-  // `file` is open and `file_size` bytes long.
+  // `file` is open and `file_size` bytes long. An archive holding one member
+  // name twice is refused as damaged.
   ZipArchive(File file, std::uint64_t file_size);
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
@@ -55,6 +56,8 @@ class ZipArchive {
   ZipMember open(const std::string& name);
 
  private:
+  void refuse_repeated_names() const;
+
   zip* zip_ = nullptr;
   std::uint64_t budget_;  // bytes that members opened from now on may inflate to
 };

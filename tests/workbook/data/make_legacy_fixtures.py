@@ -11,9 +11,6 @@ The script is deterministic: running it again gives the same bytes."""
 import io
 import struct
 
-import xlwt
-import xlwt.CompoundDoc
-
 
 # --- BIFF records -----------------------------------------------------------
 
@@ -221,6 +218,7 @@ def biff5_workbook(label_length=None):
 def long_sst():
     """More shared strings than one record holds: xlwt splits them across
     CONTINUE records, inside Japanese and Latin strings alike."""
+    import xlwt
     wb = xlwt.Workbook(encoding="utf-8")
     ws = wb.add_sheet("Sheet1")
     ws.write(0, 0, "番号")
@@ -263,6 +261,7 @@ class Cfb:
 
 
 def damaged():
+    import xlwt.CompoundDoc
     typed = open("typed.xls", "rb").read()
     out = {}
 
@@ -313,8 +312,9 @@ def _workbook_stream(data):
     return b"".join(data[f.sector_offset(s):f.sector_offset(s) + 512] for s in f.chain(start))[:size]
 
 
-open("records.xls", "wb").write(biff8_records())
-open("records_v4.xls", "wb").write(biff8_records(version=4))
-open("biff5_cp932.xls", "wb").write(biff5_workbook())
-long_sst()
-damaged()
+if __name__ == "__main__":
+    open("records.xls", "wb").write(biff8_records())
+    open("records_v4.xls", "wb").write(biff8_records(version=4))
+    open("biff5_cp932.xls", "wb").write(biff5_workbook())
+    long_sst()
+    damaged()

@@ -49,3 +49,19 @@ write("crlf_quoted_ragged.csv",
 write("header_only.csv", "社員番号,氏名\r\n", "utf-8")
 write("one_column.txt", "名前\n山田\n佐藤\n", "utf-8")
 write("empty.csv", "", "utf-8")
+
+# Comma-separated ISO-2022-JP whose JIS codes hold more 0x3B (;) bytes than
+# the table has commas: 12 commas, 13 semicolon bytes inside ESC $ B runs.
+JIS_TEXTS = ["三重", "四国", "山田市", "事務", "使用", "仕事", "姉", "子供", "司会", "史料", "刺身"]
+jis_table = table([["no", "text"]] + [[str(i), t] for i, t in enumerate(JIS_TEXTS, start=1)], ",")
+jis_bytes = jis_table.encode("iso2022_jp")
+assert jis_bytes.count(b",") == 12 and jis_bytes.count(b";") == 13, (jis_bytes.count(b","), jis_bytes.count(b";"))
+write("iso2022jp_semicolon_bytes.csv", jis_table, "iso2022_jp")
+
+# One-column tables: lines with no separator at all, in three encodings;
+# the ISO-2022-JP one holds JIS codes with comma and semicolon bytes (八, 三).
+write("one_column_cp932.txt", "商品コード\nA-001\n髙島屋①\nA-001\n", "cp932")
+write("one_column_iso2022jp.txt", "品名\n八百屋\n三河屋\n", "iso2022_jp")
+# Not text: control bytes and no separator; and a NUL byte in a cell.
+write("control_bytes.txt", "名前\n山田\x01\x02\n佐藤\n", "utf-8")
+write("nul_byte.csv", "a,b,c\n\0,2,3\n", "utf-8")
