@@ -51,8 +51,4 @@ struct FilterOutcome {
 
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress);
 
-// The default filtered name beside the input; a legacy .xls input gets an
-// .xlsx name, since workbooks are written only as .xlsx/.xlsm.
-std::filesystem::path default_output_path(const std::filesystem::path& input);
-
 }  // namespace sorvane::cli

@@ -59,7 +59,7 @@ class TempFile {
 // failures of the body pass unchanged. With a progress, the rename is the
 // point of no return: a cancel that came before it stops the write with
 // JobCancelled (the target untouched), a later one is ignored.
-void write_file_safely(const std::filesystem::path& target, FileOps& ops,
-                       const std::function<void(TempFile&)>& body, JobProgress* progress = nullptr);
+void write_file_safely(const std::filesystem::path& target, FileOps& ops, const std::function<void(TempFile&)>& body,
+                       JobProgress* progress = nullptr);
 
 }  // namespace sorvane

@@ -529,8 +529,11 @@ TEST(SafeWrite, ACancelBeforeTheRenameStopsTheWriteAndOneDuringItIsIgnored) {
   const struct {
     Step step;
     bool saved;
-  } cases[] = {{Step::CreateNew, false}, {Step::SecondWrite, false}, {Step::Close, false},
-               {Step::Sync, false},      {Step::Replace, true}};
+  } cases[] = {{Step::CreateNew, false},
+               {Step::SecondWrite, false},
+               {Step::Close, false},
+               {Step::Sync, false},
+               {Step::Replace, true}};
   for (const auto& [step, saved] : cases) {
     SCOPED_TRACE(static_cast<int>(step));
     TempFolder dir;
@@ -542,7 +545,10 @@ TEST(SafeWrite, ACancelBeforeTheRenameStopsTheWriteAndOneDuringItIsIgnored) {
     try {
       write_file_safely(
           target, ops,
-          [&](TempFile& temp) { write_csv(big, [&](std::string_view chunk) { temp.write(chunk); }, &progress); },
+          [&](TempFile& temp) {
+            write_csv(
+                big, [&](std::string_view chunk) { temp.write(chunk); }, &progress);
+          },
           &progress);
     } catch (const JobCancelled&) {
       cancelled = true;
