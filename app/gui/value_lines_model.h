@@ -21,8 +21,10 @@
 
 namespace sorvane {
 
-// "(空欄)" for the missing group, else the value's text form cut to 37 code
-// points plus "..." when longer than 40; then " ({rows} 件)".
+// "(空欄)" for the missing group, else the value's text form, then
+// " ({rows} 件)". A value longer than 200 code points keeps its first 120
+// and last 60 with "…" between; the list elides the middle of a line wider
+// than itself, so both ends of a value and its count stay in sight.
 QString value_display_text(const ValueGroup& group);
 // The line's tooltip: the whole value (escaped, line breaks kept) and its
 // row count.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
@@ -64,14 +65,14 @@ class ValueListPanelTest : public ::testing::Test {
   std::unique_ptr<ValueListPanel> panel_;
 };
 
-TEST(ValueDisplayText, FollowsTheDisplayRule) {
-  const std::string a40(40, 'a');
-  std::string kana40;
-  std::string emoji41;
-  for (int i = 0; i < 40; ++i) kana40 += "あ";
-  for (int i = 0; i < 41; ++i) emoji41 += "\U0001F600";
-  std::string emoji37;
-  for (int i = 0; i < 37; ++i) emoji37 += "\U0001F600";
+TEST(ValueDisplayText, KeepsBothEndsOfLongValuesAndTheCount) {
+  const auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string kana200 = repeat("あ", 200);
+  const std::string emoji201 = repeat("\U0001F600", 201);
 
   const struct {
     std::optional<std::string> value;
@@ -81,16 +82,28 @@ TEST(ValueDisplayText, FollowsTheDisplayRule) {
       {"東京", 12, "東京 (12 件)"},
       {std::nullopt, 3, "(空欄) (3 件)"},
       {"", 1, " (1 件)"},
-      {a40, 1, a40 + " (1 件)"},
-      {a40 + "b", 2, std::string(37, 'a') + "... (2 件)"},
-      {kana40, 1, kana40 + " (1 件)"},                  // 40 code points, 120 bytes: whole
-      {kana40 + "い", 1, kana40.substr(0, 37 * 3) + "... (1 件)"},
-      {emoji41, 1, emoji37 + "... (1 件)"},             // four-byte characters count once each
+      {"x", 1234567, "x (1,234,567 件)"},
+      {kana200, 1, kana200 + " (1 件)"},  // 200 code points, 600 bytes: whole
+      {kana200 + "い", 2, repeat("あ", 120) + "…" + repeat("あ", 59) + "い (2 件)"},
+      {emoji201, 1, repeat("\U0001F600", 120) + "…" + repeat("\U0001F600", 60) + " (1 件)"},  // one each
   };
   for (const auto& c : cases) {
     const auto groups = make_groups({{c.value, c.rows}});
     EXPECT_EQ(value_display_text(groups.front()).toStdString(), c.expected) << c.expected;
   }
+}
+
+TEST(ValueDisplayText, ValuesThatDifferNearTheirEndStayApartInANarrowList) {
+  const std::string start =
+      "とても長い説明文です。この商品は季節限定で、数量に限りがあります。お早めにお求めください。";
+  const auto groups = make_groups({{start + "長野県産", 1}, {start + "山梨県産", 1}});
+  const QFontMetrics metrics(QApplication::font());
+  const int width = metrics.horizontalAdvance(QStringLiteral("あ")) * 20;  // a list far narrower than the values
+  const QString first = metrics.elidedText(value_display_text(groups[0]), Qt::ElideMiddle, width);
+  const QString second = metrics.elidedText(value_display_text(groups[1]), Qt::ElideMiddle, width);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first.endsWith("県産 (1 件)")) << first.toStdString();
+  EXPECT_TRUE(first.startsWith("とても")) << first.toStdString();
 }
 
 TEST(ValueDisplayText, ShowsNonTextValuesInTheirTextForm) {
