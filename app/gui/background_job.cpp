@@ -59,7 +59,7 @@ BackgroundJob::InputHold::~InputHold() {
     // Input that queued up while the window's thread was busy arrives now,
     // still blocked, and is dropped.
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
   --job_.holds_;
   job_.watch_input(job_.busy_ || job_.holds_ > 0);

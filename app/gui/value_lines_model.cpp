@@ -23,7 +23,7 @@ bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0
 
 std::size_t code_points(std::string_view text) {
   std::size_t points = 0;
-  for (const char c : text) points += is_continuation_byte(c) ? 0 : 1;
+  for (const char c : text) points += is_continuation_byte(c) ? 0u : 1u;
   return points;
 }
 
@@ -53,6 +53,40 @@ QString value_display_text(const ValueGroup& group) {
     text = text.substr(0, head_end) + "\u2026" + text.substr(tail_start);
   }
   return to_qstring(std::string_view(text)) + QStringLiteral(" (%1 件)").arg(grouped_number(group.indices.size()));
+}
+
+namespace {
+
+// The longest start (or end) of `text` no wider than `width`, never cutting
+// a surrogate pair.
+QString fitting_part(const QString& text, const QFontMetrics& metrics, int width, bool from_end) {
+  qsizetype low = 0;
+  qsizetype high = text.size();
+  const auto part = [&](qsizetype n) { return from_end ? text.right(n) : text.left(n); };
+  while (low < high) {
+    const qsizetype mid = (low + high + 1) / 2;
+    if (metrics.horizontalAdvance(part(mid)) <= width) low = mid;
+    else high = mid - 1;
+  }
+  if (!from_end && low > 0 && text.at(low - 1).isHighSurrogate()) --low;
+  if (from_end && low > 0 && text.at(text.size() - low).isLowSurrogate()) --low;
+  return part(low);
+}
+
+}  // namespace
+
+QString fit_value_line(const QString& line, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(line) <= width) return line;
+  const qsizetype count_at = line.lastIndexOf(QStringLiteral(" ("));
+  if (count_at < 0) return line;
+  const QString value = line.left(count_at);
+  const QString count = line.mid(count_at);
+  const QString ellipsis = QStringLiteral("…");
+  const int room = width - metrics.horizontalAdvance(count) - metrics.horizontalAdvance(ellipsis);
+  if (room <= 0) return line;  // the list elides it as it can
+  const int head_room = room * 2 / 5;
+  return fitting_part(value, metrics, head_room, false) + ellipsis +
+         fitting_part(value, metrics, room - head_room, true) + count;
 }
 
 QString value_tooltip_text(const ValueGroup& group) {

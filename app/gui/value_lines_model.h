@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFontMetrics>
 #include <QString>
 #include <cstddef>
 #include <memory>
@@ -26,6 +27,11 @@ namespace sorvane {
 // and last 60 with "…" between; the list elides the middle of a line wider
 // than itself, so both ends of a value and its count stay in sight.
 QString value_display_text(const ValueGroup& group);
+// A line fitted to `width` pixels: the count always whole, the value cut in
+// its middle when too wide, keeping more of its end than of its start (where
+// long values that differ mostly differ). Unchanged when it fits.
+QString fit_value_line(const QString& line, const QFontMetrics& metrics, int width);
+
 // The line's tooltip: the whole value (escaped, line breaks kept) and its
 // row count.
 QString value_tooltip_text(const ValueGroup& group);

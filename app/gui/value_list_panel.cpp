@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kItemPadY = 1;
 constexpr int kListPad = 2;
+// The item's padding (6 px each side) and the style's own text margins.
+constexpr int kTextMargins = 2 * 6 + 10;
 
 // A list whose requested height is a number of text lines.
 class ValueListView : public QListView {
@@ -45,6 +47,13 @@ class ValueLineDelegate : public QStyledItemDelegate {
  public:
   ValueLineDelegate(QListView* view, const QColor& focus_colour)
       : QStyledItemDelegate(view), view_(view), focus_colour_(focus_colour) {}
+
+  // Fitted here rather than elided by the style, which would cut the middle
+  // of the whole line and leave little of a long value's end.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = fit_value_line(option->text, option->fontMetrics, option->rect.width() - kTextMargins);
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem line(option);

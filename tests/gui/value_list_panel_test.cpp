@@ -93,17 +93,25 @@ TEST(ValueDisplayText, KeepsBothEndsOfLongValuesAndTheCount) {
   }
 }
 
-TEST(ValueDisplayText, ValuesThatDifferNearTheirEndStayApartInANarrowList) {
-  const std::string start =
-      "とても長い説明文です。この商品は季節限定で、数量に限りがあります。お早めにお求めください。";
-  const auto groups = make_groups({{start + "長野県産", 1}, {start + "山梨県産", 1}});
+TEST(FitValueLine, KeepsTheCountAndMoreOfTheEndSoNearTwinsStayApart) {
+  const QString start = "とても長い説明文です。この商品は季節限定で、数量に限りがあります。お早めにお求めください。";
   const QFontMetrics metrics(QApplication::font());
-  const int width = metrics.horizontalAdvance(QStringLiteral("あ")) * 20;  // a list far narrower than the values
-  const QString first = metrics.elidedText(value_display_text(groups[0]), Qt::ElideMiddle, width);
-  const QString second = metrics.elidedText(value_display_text(groups[1]), Qt::ElideMiddle, width);
-  EXPECT_NE(first, second);
-  EXPECT_TRUE(first.endsWith("県産 (1 件)")) << first.toStdString();
+  const int width = metrics.horizontalAdvance(QStringLiteral("あ")) * 20;  // far narrower than the values
+  const QString first = fit_value_line(start + "長野県産 (692 件)", metrics, width);
+  const QString second = fit_value_line(start + "山梨県産 (657 件)", metrics, width);
+  EXPECT_LE(metrics.horizontalAdvance(first), width);
   EXPECT_TRUE(first.startsWith("とても")) << first.toStdString();
+  EXPECT_TRUE(first.endsWith("長野県産 (692 件)")) << first.toStdString();
+  EXPECT_TRUE(second.endsWith("山梨県産 (657 件)")) << second.toStdString();
+  EXPECT_TRUE(first.contains("…"));
+  // A line that fits, and a pair of surrogates at the cut, stay whole.
+  EXPECT_EQ(fit_value_line("東京 (12 件)", metrics, width), "東京 (12 件)");
+  const QString emoji = QString::fromUtf8("\U0001F600").repeated(60) + " (1 件)";
+  QString kept = fit_value_line(emoji, metrics, width);
+  kept.remove("…").remove(" (1 件)");
+  EXPECT_FALSE(kept.isEmpty());
+  EXPECT_EQ(kept.size() % 2, 0);
+  EXPECT_TRUE(kept.front().isHighSurrogate() && kept.back().isLowSurrogate());
 }
 
 TEST(ValueDisplayText, ShowsNonTextValuesInTheirTextForm) {
