@@ -368,6 +368,7 @@ TEST_F(ResponsiveWindowTest, SaveDialogKeepsTheInputsExtensionAsWritten) {
   dialogs_->next_question_answer = false;
   window_->on_run();  // nothing selected: the question comes, answered no
   select_first_line();
+  dialogs_->next_question_answer = true;  // deleting the only row: a header-only file, yes
   dialogs_->next_save_answer.reset();
   window_->on_run();
   ASSERT_EQ(dialogs_->save_requests.size(), 1u);

@@ -296,9 +296,10 @@ TEST_F(ValueChooserTest, SummaryCountsTheChoicesAndTheRowsARunSaves) {
   // Another column forgets the choices and empties the search.
   QComboBox* combo = child<QComboBox>("column_combo");
   combo->setCurrentIndex(1);
-  emit combo->textActivated(combo->currentText());
+  emit combo->activated(1);
   EXPECT_EQ(search()->text(), "");
-  EXPECT_EQ(summary(), "選択中: 0 値・0 行 ／ 保存される行: 7 行（元 7 行）");
+  EXPECT_EQ(summary(),
+            "選択中: 0 値・0 行 ／ 保存される行: 7 行（元 7 行）　列「区分」で選んでいた 3 値の選択は解除されました。");
 }
 
 TEST_F(ValueChooserTest, TheRunKeepsExactlyTheChosenValuesWhateverTheListsShow) {

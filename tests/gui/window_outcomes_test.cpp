@@ -178,9 +178,9 @@ TEST_F(WindowOutcomesTest, AChosenColumnSendsTheFocusToTheValues) {
   popup->setCurrentIndex(popup->model()->index(1, combo()->modelColumn()));
   QTest::keyClick(popup, Qt::Key_Return);
   EXPECT_EQ(status(), "列「品名」内の値ごとに行をまとめました。");
-  EXPECT_EQ(QApplication::focusWidget(), list(0));
+  EXPECT_EQ(window_->focusWidget(), list(0));
 
-  QTest::keyClicks(QApplication::focusWidget(), "ri");
+  QTest::keyClicks(list(0), "ri");
   EXPECT_EQ(child<QLineEdit>("value_search")->text(), "ri");
   EXPECT_EQ(combo()->currentText(), "品名");
 
@@ -188,7 +188,7 @@ TEST_F(WindowOutcomesTest, AChosenColumnSendsTheFocusToTheValues) {
   combo()->setFocus();
   combo()->lineEdit()->selectAll();
   combo()->lineEdit()->insert("日付");
-  list(0)->setFocus();
+  QTest::keyClick(combo()->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(combo()->currentText(), "品名");
   EXPECT_EQ(status(), "列「品名」内の値ごとに行をまとめました。");
 }
