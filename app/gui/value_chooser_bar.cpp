@@ -27,12 +27,15 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
   search_field_->setClearButtonEnabled(true);
   search_field_->setFont(font);
   search_field_->setMinimumHeight(control_height);
-  search_field_->setMinimumWidth(160);
+  search_field_->setMinimumWidth(120);
   connect(search_field_, &QLineEdit::textChanged, panel_, &ValueListPanel::set_search_text);
   row->addWidget(search_field_, 1);
   counts_label_ = new QLabel;
   counts_label_->setObjectName(QStringLiteral("value_counts_label"));
   counts_label_->setFont(font);
+  // One width whatever it says, so the controls beside it never move while
+  // typing; the search field gives up the room.
+  counts_label_->setFixedWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("一致する値はありません")) + 4);
   row->addWidget(counts_label_);
   connect(panel_, &ValueListPanel::shown_changed, this, &ValueChooserBar::show_counts);
 
