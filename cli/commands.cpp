@@ -109,12 +109,6 @@ void print_groups(const std::filesystem::path& input, const ColumnChoice& column
   out << "]\n";
 }
 
-std::filesystem::path default_output_path(const std::filesystem::path& input) {
-  std::string name = make_default_filtered_name(input);
-  if (file_extension(input) == ".xls") name += 'x';
-  return input.parent_path() / path_from_utf8(name);
-}
-
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const LoadResult loaded = load(request.input, progress, request.load);
   const Table& table = loaded.table;

@@ -90,8 +90,4 @@ FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::p
 // "unseen_values": [{"value", "count"}], "missing_values": [value, …]}.
 std::string dry_run_report(const FilterRequest& request, const FilterOutcome& outcome);
 
-// The default filtered name beside the input; a legacy .xls input gets an
-// .xlsx name, since workbooks are written only as .xlsx/.xlsm.
-std::filesystem::path default_output_path(const std::filesystem::path& input);
-
 }  // namespace sorvane::cli

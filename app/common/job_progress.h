@@ -18,10 +18,24 @@ struct JobCancelled {};
 
 class JobProgress {
  public:
-  void request_cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
-  bool cancel_requested() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+  // False once the job is past its point of no return: the request is then
+  // ignored, as the job will end as if none had come.
+  bool request_cancel() noexcept {
+    State running = State::Running;
+    return state_.compare_exchange_strong(running, State::Cancelled, std::memory_order_relaxed) ||
+           running == State::Cancelled;
+  }
+  bool cancel_requested() const noexcept { return state_.load(std::memory_order_relaxed) == State::Cancelled; }
   void throw_if_cancelled() const {
     if (cancel_requested()) throw JobCancelled{};
+  }
+  // The point of no return (a saved file renamed into place): throws
+  // JobCancelled when a cancel came before it; every later one is ignored.
+  void pass_point_of_no_return() {
+    State running = State::Running;
+    if (!state_.compare_exchange_strong(running, State::Committed, std::memory_order_relaxed) &&
+        running == State::Cancelled)
+      throw JobCancelled{};
   }
 
   // The bar: `done` units of `total`; a total of 0 means unknown.
@@ -37,7 +51,8 @@ class JobProgress {
   std::uint64_t count() const noexcept { return count_.load(std::memory_order_relaxed); }
 
  private:
-  std::atomic<bool> cancelled_{false};
+  enum class State : std::uint8_t { Running, Cancelled, Committed };
+  std::atomic<State> state_{State::Running};
   std::atomic<std::uint64_t> total_{0};
   std::atomic<std::uint64_t> done_{0};
   std::atomic<std::uint64_t> count_{0};

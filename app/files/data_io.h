@@ -82,6 +82,10 @@ extern const std::vector<FileFilter> SAVE_FILETYPES_EXCEL;
 
 std::vector<FileFilter> get_save_filetypes(std::optional<std::string_view> file_type);
 std::string make_default_filtered_name(const std::filesystem::path& input_path, std::string_view tag = "_filtered");
+// Where a filtered table is saved unless told otherwise: the default
+// filtered name beside the input, where a legacy .xls input gets an .xlsx
+// name, since workbooks are written only as .xlsx/.xlsm.
+std::filesystem::path default_output_path(const std::filesystem::path& input_path);
 
 // Writes df as the file kind it was read as. `input_path`, when given, is the
 // loaded file, which is never overwritten. Throws RuntimeFailure

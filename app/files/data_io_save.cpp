@@ -29,7 +29,6 @@ const std::vector<FileFilter> SAVE_FILETYPES_CSV = {
 
 const std::vector<FileFilter> SAVE_FILETYPES_EXCEL = {
     {"Excel", "*.xlsx"},
-    {"Excel (xls)", "*.xls"},
     {"Excel (xlsm)", "*.xlsm"},
     {"すべてのファイル", "*.*"},
 };
@@ -94,9 +93,13 @@ void refuse_special_target(const std::filesystem::path& path) {
 }
 
 void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
-  write_file_safely(path, ops, [&](TempFile& temp) {
-    write_csv(df, [&](std::string_view chunk) { temp.write(chunk); }, progress);
-  });
+  write_file_safely(
+      path, ops,
+      [&](TempFile& temp) {
+        write_csv(
+            df, [&](std::string_view chunk) { temp.write(chunk); }, progress);
+      },
+      progress);
 }
 
 void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
@@ -104,13 +107,16 @@ void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& 
   if (ext == ".xls")
     throw RuntimeFailure(files_messages::xls_not_writable());
   const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
-  write_file_safely(path, ops, [&](TempFile& temp) {
-    temp.close();  // the library opens the file by its name
-    // The library prints its own complaints (with the temporary name) to
-    // stderr; its error code reaches the user through our message instead.
-    const StderrSilenced quiet;
-    write_xlsx(df, temp.path(), format, progress);
-  });
+  write_file_safely(
+      path, ops,
+      [&](TempFile& temp) {
+        temp.close();  // the library opens the file by its name
+        // The library prints its own complaints (with the temporary name) to
+        // stderr; its error code reaches the user through our message instead.
+        const StderrSilenced quiet;
+        write_xlsx(df, temp.path(), format, progress);
+      },
+      progress);
 }
 
 }  // namespace
@@ -132,6 +138,12 @@ std::string make_default_filtered_name(const std::filesystem::path& input_path, 
   out += tag;
   out += name.substr(stem_size);
   return out;
+}
+
+std::filesystem::path default_output_path(const std::filesystem::path& input_path) {
+  std::string name = make_default_filtered_name(input_path);
+  if (file_extension(input_path) == ".xls") name += name.ends_with(".XLS") ? 'X' : 'x';
+  return input_path.parent_path() / path_from_utf8(name);
 }
 
 void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -214,6 +215,13 @@ std::string detect_encoding(const std::filesystem::path& path, std::size_t sampl
     }
   }
   throw RuntimeFailure(files_messages::encoding_detection_failed(candidates, last_error));
+}
+
+bool starts_with_byte_order_mark(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  in.read(head, sizeof head);
+  return sniff_bom(std::string_view(head, static_cast<std::size_t>(in.gcount()))).has_value();
 }
 
 }  // namespace sorvane

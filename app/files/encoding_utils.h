@@ -37,4 +37,8 @@ std::string detect_encoding(const std::filesystem::path& path, std::size_t sampl
                             std::size_t tail_size = 50000, double threshold = 0.7,
                             const CharsetDetector* detector = default_charset_detector().get());
 
+// Whether the file starts with a byte-order mark (UTF-8, UTF-16 or UTF-32);
+// false when it cannot be read.
+bool starts_with_byte_order_mark(const std::filesystem::path& path);
+
 }  // namespace sorvane

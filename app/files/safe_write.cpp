@@ -98,7 +98,8 @@ void FileOps::remove(const fs::path& path) noexcept {
   fs::remove(path, ec);
 }
 
-void write_file_safely(const fs::path& requested, FileOps& ops, const std::function<void(TempFile&)>& body) {
+void write_file_safely(const fs::path& requested, FileOps& ops, const std::function<void(TempFile&)>& body,
+                       JobProgress* progress) {
   const fs::path target = resolve_target(requested);
   try {
     std::error_code ec;
@@ -126,6 +127,7 @@ void write_file_safely(const fs::path& requested, FileOps& ops, const std::funct
       }
       ops.sync(temp_path);
       keep_permissions(target, temp_path);
+      if (progress) progress->pass_point_of_no_return();
       ops.replace(temp_path, target);
     } catch (...) {
       ops.remove(temp_path);  // after the handle is gone: Windows keeps open files

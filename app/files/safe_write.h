@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/file.h"
+#include "common/job_progress.h"
 
 namespace sorvane {
 
@@ -55,8 +56,10 @@ class TempFile {
 // the finished file in target's place (through a symbolic link, into the
 // file it names). Every std::system_error, the body's included, is rethrown
 // naming `target`, so that no message shows the temporary name; other
-// failures of the body pass unchanged.
-void write_file_safely(const std::filesystem::path& target, FileOps& ops,
-                       const std::function<void(TempFile&)>& body);
+// failures of the body pass unchanged. With a progress, the rename is the
+// point of no return: a cancel that came before it stops the write with
+// JobCancelled (the target untouched), a later one is ignored.
+void write_file_safely(const std::filesystem::path& target, FileOps& ops, const std::function<void(TempFile&)>& body,
+                       JobProgress* progress = nullptr);
 
 }  // namespace sorvane

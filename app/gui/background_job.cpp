@@ -47,8 +47,29 @@ BackgroundJob::BackgroundJob(QWidget* window, std::chrono::milliseconds dialog_d
 
 BackgroundJob::~BackgroundJob() = default;
 
-void BackgroundJob::request_cancel() {
-  if (progress_) progress_->request_cancel();
+bool BackgroundJob::request_cancel() { return progress_ && progress_->request_cancel(); }
+
+BackgroundJob::InputHold::InputHold(BackgroundJob& job) : job_(job) {
+  ++job_.holds_;
+  job_.watch_input(true);
+}
+
+BackgroundJob::InputHold::~InputHold() {
+  if (job_.holds_ == 1) {
+    // Input that queued up while the window's thread was busy arrives now,
+    // still blocked, and is dropped.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+  --job_.holds_;
+  job_.watch_input(job_.busy_ || job_.holds_ > 0);
+}
+
+void BackgroundJob::watch_input(bool on) {
+  if (on == watching_) return;
+  watching_ = on;
+  if (on) qApp->installEventFilter(this);
+  else qApp->removeEventFilter(this);
 }
 
 void BackgroundJob::close_window_when_done() {
@@ -65,7 +86,7 @@ void BackgroundJob::run_erased(const std::function<void(JobProgress&)>& work,
   describe_ = std::move(describe);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   wait_cursor_ = true;
-  qApp->installEventFilter(this);
+  watch_input(true);
 
   QEventLoop loop;
   QTimer show_timer;
@@ -90,7 +111,7 @@ void BackgroundJob::run_erased(const std::function<void(JobProgress&)>& work,
 
   show_timer.stop();
   refresh_timer.stop();
-  qApp->removeEventFilter(this);
+  watch_input(holds_ > 0);
   if (wait_cursor_) QApplication::restoreOverrideCursor();
   wait_cursor_ = false;
   delete dialog_.data();
@@ -124,8 +145,8 @@ void BackgroundJob::show_dialog() {
   dialog->setCancelButtonText(QStringLiteral("キャンセル"));
   dialog->setMinimumWidth(360);
   connect(dialog, &QProgressDialog::canceled, this, [this] {
-    request_cancel();
-    if (dialog_) dialog_->setLabelText(QStringLiteral("キャンセルしています…"));
+    // Past the point of no return the job ends as if no cancel had come.
+    if (request_cancel() && dialog_) dialog_->setLabelText(QStringLiteral("キャンセルしています…"));
   });
   dialog_ = dialog;
   update_dialog();
@@ -147,7 +168,7 @@ void BackgroundJob::update_dialog() {
 bool BackgroundJob::eventFilter(QObject* watched, QEvent* event) {
   // Input meant for the window (not for the progress dialog) is dropped
   // while the job runs, rather than replayed when it ends.
-  if (busy_ && is_user_input(event->type()) && watched->isWidgetType()) {
+  if ((busy_ || holds_ > 0) && is_user_input(event->type()) && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     const bool in_dialog = dialog_ && (widget == dialog_ || dialog_->isAncestorOf(widget));
     if (!in_dialog && window_ && (widget == window_ || window_->isAncestorOf(widget))) return true;

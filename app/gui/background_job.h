@@ -35,9 +35,26 @@ class BackgroundJob : public QObject {
   ~BackgroundJob() override;
 
   bool busy() const { return busy_; }
+
+  // Keeps the window's input blocked from its making until it goes: across
+  // the jobs run meanwhile and the window's own work after them (filling the
+  // lists), so a click on a dialog that has just closed, or any input made
+  // while the window could not answer, is dropped rather than replayed.
+  class InputHold {
+   public:
+    explicit InputHold(BackgroundJob& job);
+    ~InputHold();
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+   private:
+    BackgroundJob& job_;
+  };
+  [[nodiscard]] InputHold hold_input() { return InputHold(*this); }
   void set_dialog_delay(std::chrono::milliseconds delay) { dialog_delay_ = delay; }
-  // Asks the running job to stop, as its 「キャンセル」 button does.
-  void request_cancel();
+  // Asks the running job to stop, as its 「キャンセル」 button does; false
+  // when none runs or it is past its point of no return.
+  bool request_cancel();
   // Cancels the running job and closes the window once it has stopped.
   void close_window_when_done();
 
@@ -61,10 +78,14 @@ class BackgroundJob : public QObject {
   void run_erased(const std::function<void(JobProgress&)>& work, std::function<QString(const JobProgress&)> describe);
   void show_dialog();
   void update_dialog();
+  // Watches the application's input while a job runs or a hold lasts.
+  void watch_input(bool on);
 
   QWidget* window_;
   std::chrono::milliseconds dialog_delay_;
   bool busy_ = false;
+  int holds_ = 0;
+  bool watching_ = false;
   JobProgress* progress_ = nullptr;
   std::function<QString(const JobProgress&)> describe_;
   QPointer<QProgressDialog> dialog_;
@@ -72,7 +93,8 @@ class BackgroundJob : public QObject {
   bool close_window_ = false;
 };
 
-// Byte counts as the dialog shows them: megabytes with one decimal.
+// Byte counts as the dialog shows them: megabytes with one decimal, in
+// groups of three ("1,234.5").
 QString megabytes(std::uint64_t bytes);
 
 }  // namespace sorvane

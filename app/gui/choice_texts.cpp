@@ -45,10 +45,35 @@ QString file_info_text(const FileFacts& facts) {
     parts << size;
   } else {
     parts << size;
-    if (facts.encoding) parts << to_qstring(*facts.encoding);
+    if (facts.encoding) parts << encoding_display_name(*facts.encoding, facts.byte_order_mark);
     if (facts.separator) parts << separator_name(*facts.separator);
   }
   return parts.join(QStringLiteral("・"));
+}
+
+QString value_counts_text(std::size_t groups, std::size_t shown, const QString& search) {
+  if (groups == 0) return {};
+  if (search.trimmed().isEmpty() && shown == groups) return QStringLiteral("%1 値").arg(grouped_number(groups));
+  if (shown == 0) return QStringLiteral("一致する値はありません");
+  return QStringLiteral("%1 値中 %2 件").arg(grouped_number(groups), grouped_number(shown));
+}
+
+QString dropped_choices_text(const QString& column, std::size_t dropped) {
+  return QStringLiteral("列「%1」で選んでいた %2 値の選択は解除されました。").arg(column, grouped_number(dropped));
+}
+
+QString encoding_display_name(const std::string& codec, bool byte_order_mark) {
+  if (codec == "utf-8" || codec == "utf-8-sig")
+    return byte_order_mark ? QStringLiteral("UTF-8 (BOM付き)") : QStringLiteral("UTF-8");
+  if (codec == "cp932") return QStringLiteral("Shift_JIS (Windows)");
+  if (codec == "shift_jis") return QStringLiteral("Shift_JIS");
+  if (codec == "euc-jp") return QStringLiteral("EUC-JP");
+  if (codec == "iso-2022-jp") return QStringLiteral("JIS (ISO-2022-JP)");
+  if (codec == "utf-16") return QStringLiteral("UTF-16");
+  if (codec == "utf-16le") return QStringLiteral("UTF-16 LE");
+  if (codec == "utf-16be") return QStringLiteral("UTF-16 BE");
+  if (codec == "utf-32") return QStringLiteral("UTF-32");
+  return to_qstring(codec);
 }
 
 QString choice_summary_text(const GroupSelection& selection, std::string_view mode) {

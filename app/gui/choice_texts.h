@@ -22,6 +22,7 @@ struct FileFacts {
   std::optional<std::string> encoding;    // text tables
   std::optional<char> separator;          // text tables
   std::optional<std::string> sheet_name;  // workbooks, when the reader could tell it
+  bool byte_order_mark = false;           // text tables that start with one
 };
 
 FileFacts file_facts(const LoadResult& loaded);
@@ -29,10 +30,23 @@ FileFacts file_facts(const LoadResult& loaded);
 // "1234567" -> "1,234,567".
 QString grouped_number(std::size_t number);
 
-// "700,000 行 × 13 列・cp932・カンマ区切り" for a text table (タブ区切り,
+// "700,000 行 × 13 列・Shift_JIS (Windows)・カンマ区切り" for a text table (タブ区切り,
 // セミコロン区切り for the others); "シート: 売上明細・500 行 × 6 列" for a
 // workbook.
 QString file_info_text(const FileFacts& facts);
+
+// Over the lists: "714,612 値", while searching "714,612 値中 12 件", and
+// 「一致する値はありません」 when the search shows none; empty without values.
+QString value_counts_text(std::size_t groups, std::size_t shown, const QString& search);
+
+// The note a change of column adds to the summary when it dropped choices:
+// 「列「区分」で選んでいた 3 値の選択は解除されました。」
+QString dropped_choices_text(const QString& column, std::size_t dropped);
+
+// The encoding as office users know it: "UTF-8", "UTF-8 (BOM付き)",
+// "Shift_JIS (Windows)", "EUC-JP", "JIS (ISO-2022-JP)", "UTF-16"...; an
+// unknown codec name as it is.
+QString encoding_display_name(const std::string& codec, bool byte_order_mark);
 
 // "選択中: 3 値・72 行 ／ 保存される行: 72 行（元 240 行）"; the saved rows as a
 // run in `mode` would save them.

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
@@ -20,6 +22,7 @@
 #include <QDBusPendingCallWatcher>
 #endif
 
+#include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
 
@@ -44,35 +47,52 @@ QPoint centered_position(QPoint master_pos, QSize master_size, QSize size) {
 
 namespace {
 
-// The folder in the desktop's default file manager, started detached: the
-// window never waits for it.
-void open_folder_detached(const QString& folder) {
+// The folder in the desktop's default file manager; the window never waits
+// for it. xdg-open hands the folder on and ends, its status telling whether
+// anything opened it.
+void open_folder_detached(const QString& folder, const std::function<void()>& on_failure) {
+  const auto fail = [on_failure] {
+    if (on_failure) on_failure();
+  };
 #if defined(Q_OS_WIN)
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) fail();
 #elif defined(Q_OS_MACOS)
-  QProcess::startDetached(QStringLiteral("open"), {folder});
+  if (!QProcess::startDetached(QStringLiteral("open"), {folder})) fail();
 #else
-  QProcess::startDetached(QStringLiteral("xdg-open"), {folder});
+  // Without a parent: an opener still running when the program ends (one
+  // that stays as the file manager) is left running, not killed with it.
+  auto* opener = new QProcess;
+  QObject::connect(opener, &QProcess::finished, opener, [opener, fail](int status, QProcess::ExitStatus how) {
+    if (how != QProcess::NormalExit || status != 0) fail();
+    opener->deleteLater();
+  });
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, fail](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    fail();
+    opener->deleteLater();
+  });
+  opener->start(QStringLiteral("xdg-open"), {folder});
 #endif
 }
 
 }  // namespace
 
-void open_folder(const std::filesystem::path& save_path) {
+void open_folder(const std::filesystem::path& save_path, std::function<void()> on_failure) {
   const QString file = QFileInfo(path_to_qstring(save_path)).absoluteFilePath();
   const QString folder = QFileInfo(file).absolutePath();
 #if defined(Q_OS_WIN)
   // Explorer opens the folder with the file selected.
   if (!QProcess::startDetached(QStringLiteral("explorer.exe"), {QStringLiteral("/select,"), QDir::toNativeSeparators(file)}))
-    open_folder_detached(folder);
+    open_folder_detached(folder, on_failure);
 #elif defined(Q_OS_MACOS)
-  if (!QProcess::startDetached(QStringLiteral("open"), {QStringLiteral("-R"), file})) open_folder_detached(folder);
+  if (!QProcess::startDetached(QStringLiteral("open"), {QStringLiteral("-R"), file}))
+    open_folder_detached(folder, on_failure);
 #elif defined(SORVANE_HAVE_QTDBUS)
   // The freedesktop file-manager interface shows the file selected; asked
   // without waiting, and xdg-open on the folder when no file manager answers.
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    open_folder_detached(folder);
+    open_folder_detached(folder, on_failure);
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -80,12 +100,13 @@ void open_folder(const std::filesystem::path& save_path) {
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
   call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs), qApp);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp, [folder](QDBusPendingCallWatcher* answered) {
-    if (answered->isError()) open_folder_detached(folder);
-    answered->deleteLater();
-  });
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
+                   [folder, on_failure](QDBusPendingCallWatcher* answered) {
+                     if (answered->isError()) open_folder_detached(folder, on_failure);
+                     answered->deleteLater();
+                   });
 #else
-  open_folder_detached(folder);
+  open_folder_detached(folder, on_failure);
 #endif
 }
 
@@ -124,6 +145,18 @@ DoneDialog::DoneDialog(QWidget* master, const QString& title, const QString& mes
   content->addWidget(text, 0, Qt::AlignHCenter);
   content->addSpacing(12);
 
+  folder_note_ = new QLabel(to_qstring(gui_messages::folder_not_opened()));
+  folder_note_->setObjectName(QStringLiteral("folder_failure_label"));
+  folder_note_->setVisible(false);
+  content->addWidget(folder_note_);
+  folder_field_ = new QLineEdit;
+  folder_field_->setObjectName(QStringLiteral("folder_path_field"));
+  folder_field_->setReadOnly(true);
+  folder_field_->setMinimumWidth(320);
+  folder_field_->setVisible(false);
+  content->addWidget(folder_field_);
+  content->addSpacing(8);
+
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
@@ -131,7 +164,11 @@ DoneDialog::DoneDialog(QWidget* master, const QString& title, const QString& mes
     auto* folder_button = new QPushButton(QStringLiteral("フォルダを開く"));
     folder_button->setObjectName(QStringLiteral("open_folder_button"));
     folder_button->setAutoDefault(false);  // Return closes the dialog, whatever has the focus
-    connect(folder_button, &QPushButton::clicked, this, [this] { open_folder(*save_path_); });
+    connect(folder_button, &QPushButton::clicked, this, [this] {
+      open_folder(*save_path_, [dialog = QPointer<DoneDialog>(this)] {
+        if (dialog) dialog->show_folder_path();
+      });
+    });
     buttons->addWidget(folder_button);
   }
   buttons->addStretch(1);
@@ -158,6 +195,16 @@ void DoneDialog::build_picture(const std::string& image_rel, SizeSpec image_size
 void DoneDialog::center(const QWidget* master) {
   if (!master) return;
   move(centered_position(master->mapToGlobal(QPoint(0, 0)), master->size(), size()));
+}
+
+void DoneDialog::show_folder_path() {
+  if (!save_path_) return;
+  const QString file = QFileInfo(path_to_qstring(*save_path_)).absoluteFilePath();
+  folder_field_->setText(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+  folder_note_->setVisible(true);
+  folder_field_->setVisible(true);
+  folder_field_->setFocus();
+  folder_field_->selectAll();
 }
 
 void DoneDialog::close_dialog() {

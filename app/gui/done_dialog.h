@@ -1,6 +1,7 @@
 #pragma once
 // The small modal window that confirms a save: an optional picture, the
-// message, "フォルダを開く" when a saved file is given, and "OK". It blocks
+// message, "フォルダを開く" when a saved file is given, and "OK". When no
+// file manager opens the folder, the dialog says so and shows its path. It blocks
 // the whole application while it is open, is centred over its master, and is
 // destroyed when it closes; the caller shows it and does not wait.
 
@@ -9,10 +10,14 @@
 #include <QPoint>
 #include <QSize>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "gui/ui_config.h"
+
+class QLabel;
+class QLineEdit;
 
 namespace sorvane {
 
@@ -40,9 +45,14 @@ class DoneDialog : public QDialog {
   void build_picture(const std::string& image_rel, SizeSpec image_size);
   void center(const QWidget* master);
   void close_dialog();
+  // The file manager did not answer: says so and shows the folder's path,
+  // selected, so it can be copied.
+  void show_folder_path();
 
   std::optional<std::filesystem::path> save_path_;
   std::optional<QPixmap> image_;
+  QLabel* folder_note_ = nullptr;
+  QLineEdit* folder_field_ = nullptr;
 };
 
 // Where a dialog of `size` goes over a master whose client area starts at
@@ -57,7 +67,8 @@ QPoint centered_position(QPoint master_pos, QSize master_size, QSize size);
 // elsewhere, falling back to the folder's default opener (xdg-open). Every
 // program is started detached and every call is asynchronous, so this
 // returns at once; paths are passed as single arguments, never through a
-// shell. Exit status and every failure are ignored.
-void open_folder(const std::filesystem::path& save_path);
+// shell. `on_failure` runs, later, when no file manager could be started or
+// the opener reported failure (a non-zero exit status).
+void open_folder(const std::filesystem::path& save_path, std::function<void()> on_failure = {});
 
 }  // namespace sorvane

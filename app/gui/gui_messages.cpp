@@ -58,4 +58,20 @@ std::string recipe_differences(const RecipeDifferences& differences, std::string
   return text;
 }
 
+std::string no_rows_to_save() { return "保存される行がありません。見出しだけのファイルを保存しますか？"; }
+
+std::string grouping_failed(std::string_view reason) {
+  return "列の値をまとめられませんでした: " + std::string(reason);
+}
+
+std::string run_failed(std::string_view reason) { return "行を絞り込めませんでした: " + std::string(reason); }
+
+std::string out_of_memory() {
+  return "メモリが足りません。ほかのアプリケーションを閉じてから、もう一度お試しください。";
+}
+
+std::string folder_not_opened() {
+  return "フォルダを開けませんでした（ファイルマネージャーが応答しません）。\n保存先のフォルダ（コピーできます）:";
+}
+
 }  // namespace sorvane::gui_messages

@@ -19,6 +19,16 @@ std::string bad_window_size(std::string_view geometry);
 // Warnings before a filter is run.
 std::string no_file_loaded();
 std::string no_values_listed();
+std::string no_rows_to_save();
+
+// A failure no handler expected: what the window says instead of nothing.
+std::string grouping_failed(std::string_view reason);
+std::string run_failed(std::string_view reason);
+std::string out_of_memory();
+
+// The file manager did not answer 「フォルダを開く」; the folder's path is
+// shown under it, ready to copy.
+std::string folder_not_opened();
 
 // What a recipe laid over the file finds changed: the values the recipe
 // never saw, with their rows and what `mode` does with them, and the chosen

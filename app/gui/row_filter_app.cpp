@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCompleter>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,14 +20,15 @@
 
 #include "common/errors.h"
 #include "gui/background_job.h"
+#include "gui/choice_texts.h"
 #include "gui/gui_messages.h"
 #include "gui/layout_helpers.h"
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
 #include "gui/theme.h"
-#include "gui/choice_texts.h"
 #include "gui/value_chooser_bar.h"
 #include "gui/value_list_panel.h"
+#include "gui/value_order.h"
 
 namespace sorvane {
 
@@ -41,6 +45,19 @@ QFont list_font(const FontSpec& font_spec) {
   font.setPointSize(font_spec.size);
   return font;
 }
+
+// Swallows wheel events over a widget that does not have the focus.
+class WheelOnlyWhenFocused : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() && !static_cast<QWidget*>(watched)->hasFocus()) {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 QFont default_family_font(int pixel_size) {
   QFont font = QApplication::font();
@@ -110,6 +127,22 @@ void RowFilterApp::build_ui() {
   build_file_section(main_layout);
   build_settings_section(main_layout);
   build_bottom_section(main_layout);
+  set_tab_order();
+}
+
+void RowFilterApp::set_tab_order() {
+  // Top to bottom as the window reads: the search bar before the lists it narrows.
+  std::vector<QWidget*> chain = {findChild<QWidget*>(QStringLiteral("file_button")), column_combo_};
+  for (QAbstractButton* mode : mode_group_->buttons()) chain.push_back(mode);
+  chain.push_back(value_chooser_->search_field());
+  chain.push_back(value_chooser_->order_box());
+  for (const char* name : {"select_shown_button", "clear_choices_button", "invert_shown_button"})
+    chain.push_back(value_chooser_->findChild<QWidget*>(QString::fromLatin1(name)));
+  for (QListView* list : value_panel_->value_listboxes()) chain.push_back(list);
+  chain.push_back(run_button_);
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    if (chain[i - 1] && chain[i]) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  }
 }
 
 void RowFilterApp::build_file_section(QVBoxLayout* main_layout) {
@@ -178,6 +211,7 @@ void RowFilterApp::build_settings_section(QVBoxLayout* main_layout) {
   build_mode_selector(settings);
   value_panel_ = new ValueListPanel(ui_, base_font_, listbox_font_);
   settings->addWidget(value_panel_, 1);
+  value_panel_->set_order_runner([this](auto groups, GroupOrder order) { return order_in_background(groups, order); });
   build_value_chooser(settings);
 
   main_layout->addWidget(settings_widget, 1);
@@ -201,11 +235,27 @@ void RowFilterApp::build_column_selector(QVBoxLayout* settings) {
   column_combo_->setFont(base_font_);
   column_combo_->setMinimumHeight(QFontMetrics(base_font_).height() + 12);  // as tall as the buttons
   column_combo_->setEnabled(false);
-  // Only an entry chosen from the list regroups; typed text does nothing.
-  // Qt would also activate the entry that typed text matches when editing
-  // finishes (Return, focus out), so that connection goes.
+  // Only a real column is ever chosen: an entry from the list, or typed
+  // text (completed from the entries) that names one exactly; anything else
+  // goes back to the column shown. Qt's own handling of finished editing
+  // would activate a near match, so it goes.
   QObject::disconnect(column_combo_->lineEdit(), SIGNAL(editingFinished()), column_combo_, nullptr);
-  connect(column_combo_, &QComboBox::textActivated, this, &RowFilterApp::on_column_changed);
+  column_combo_->completer()->setCompletionMode(QCompleter::PopupCompletion);
+  column_combo_->completer()->setFilterMode(Qt::MatchContains);
+  column_combo_->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+  connect(column_combo_, &QComboBox::activated, this, &RowFilterApp::choose_column);
+  connect(column_combo_->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    const int typed = column_combo_->findText(column_combo_->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (typed >= 0 && column_combo_->currentText() != shown_column_) {
+      choose_column(typed);
+    } else if (column_combo_->currentText() != shown_column_) {
+      column_combo_->setEditText(shown_column_);
+    }
+  });
+  // The wheel turns the box only while it has the focus: scrolling past it
+  // must not switch the column.
+  column_combo_->setFocusPolicy(Qt::StrongFocus);
+  column_combo_->installEventFilter(new WheelOnlyWhenFocused(column_combo_));
   row->addSpacing(10);
   row->addWidget(column_combo_);
   row->addStretch(1);
@@ -268,6 +318,15 @@ void RowFilterApp::build_value_chooser(QVBoxLayout* settings) {
   connect(find, &QShortcut::activated, value_chooser_, &ValueChooserBar::focus_search);
 }
 
+void RowFilterApp::choose_column(int index) {
+  if (index < 0 || index >= column_combo_->count()) return;
+  const QString column = column_combo_->itemText(index);
+  if (column != shown_column_) on_column_changed(column);
+  column_combo_->setEditText(shown_column_);
+  // The next keys go to the values: typing searches them.
+  if (column == shown_column_) value_panel_->value_listboxes().front()->setFocus(Qt::OtherFocusReason);
+}
+
 void RowFilterApp::update_choice_summary() {
   choice_summary_label_->setText(value_groups_->empty() ? QString()
                                                         : choice_summary_text(value_panel_->selection(), mode_var()));
@@ -315,10 +374,27 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   main_layout->addWidget(row_widget);
 }
 
-void RowFilterApp::populate_value_listboxes(std::vector<ValueGroup> groups) {
-  value_groups_ = std::make_shared<const std::vector<ValueGroup>>(std::move(groups));
+void RowFilterApp::populate_value_listboxes(GroupedColumn grouped) {
+  value_groups_ = std::make_shared<const std::vector<ValueGroup>>(std::move(grouped.groups));
   value_chooser_->reset_search();
-  value_panel_->populate_value_listboxes(value_groups_);
+  std::optional<std::vector<std::size_t>> ordered;
+  if (!grouped.ordered_ids.empty()) ordered = std::move(grouped.ordered_ids);
+  value_panel_->populate_value_listboxes(value_groups_, std::move(ordered));
+}
+
+std::optional<std::vector<std::size_t>> RowFilterApp::order_in_background(
+    std::shared_ptr<const std::vector<ValueGroup>> groups, GroupOrder order) {
+  if (job_->busy()) return std::nullopt;
+  const auto hold = job_->hold_input();
+  try {
+    return job_->run([&](JobProgress&) { return display_order(*groups, order); },
+                     [](const JobProgress&) { return QStringLiteral("並べ替え中…"); });
+  } catch (const JobCancelled&) {
+    return std::nullopt;
+  } catch (const std::exception& failure) {
+    dialogs_->show_error(this, QStringLiteral("並べ替えエラー"), QString::fromUtf8(failure.what()));
+    return std::nullopt;
+  }
 }
 
 std::vector<RowLabel> RowFilterApp::collect_selected_indices() const {

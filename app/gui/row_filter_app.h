@@ -16,6 +16,7 @@
 #include "gui/dialog_provider.h"
 #include "gui/ui_config.h"
 #include "logic/group_choice.h"
+#include "logic/group_order.h"
 #include "logic/row_filter_logic.h"
 #include "table/table.h"
 
@@ -37,16 +38,19 @@ class ValueChooserBar;
 class ValueListPanel;
 struct FileFacts;
 
-// The file work the window runs on its worker thread; tests put slow or
-// failing ones in place of the real loading and saving.
+// The work the window runs on its worker thread; tests put slow or failing
+// ones in place of the real loading, grouping and saving.
 struct TableFileOperations {
-  std::function<LoadResult(const std::filesystem::path&, JobProgress*)> load = [](const auto& path, auto* progress) {
-    return load_table_file(path, {}, progress);
-  };
+  std::function<LoadResult(const std::filesystem::path&, const LoadOptions&, JobProgress*)> load =
+      [](const auto& path, const auto& options, auto* progress) { return load_table_file(path, options, progress); };
   std::function<void(const Table&, const std::filesystem::path&, std::string_view file_type,
                      const std::optional<std::filesystem::path>& input_path, JobProgress*)>
       save = [](const auto& df, const auto& path, auto file_type, const auto& input_path, auto* progress) {
         save_dataframe(df, path, file_type, input_path, progress);
+      };
+  std::function<std::vector<ValueGroup>(const Table&, std::size_t column, JobProgress*)> group =
+      [](const Table& df, std::size_t column, JobProgress* progress) {
+        return group_column_values(df, column, progress);
       };
 };
 
@@ -62,6 +66,15 @@ class RowFilterApp : public QMainWindow {
   explicit RowFilterApp(UIConfig ui = {}, std::shared_ptr<DialogProvider> dialogs = nullptr,
                         QWidget* parent = nullptr);
   ~RowFilterApp() override;
+
+  // The groups of one column, with their ids in the order the lists show
+  // (empty for first appearance), made together on the worker.
+  struct GroupedColumn {
+    std::vector<ValueGroup> groups;
+    std::vector<std::size_t> ordered_ids;
+  };
+  // The steps of loading or grouping, as the progress dialog names them.
+  enum class Step { Reading, Grouping, Ordering };
 
   const UIConfig& ui() const { return ui_; }
   int num_value_columns() const { return num_value_columns_; }
@@ -96,6 +109,10 @@ class RowFilterApp : public QMainWindow {
   // The same for the column at `column` (the entry's index is the column's
   // position, also where two columns carry one label).
   void on_column_chosen(int column);
+  // A column chosen in the combo box (from its list, by the wheel while it
+  // has the focus, or typed exactly): shows its values unless they are
+  // shown already, then puts the focus in the value lists.
+  void choose_column(int index);
   // The run button: deletes or keeps the rows of the selected values, as the
   // mode stands now, and saves the result as a new file.
   void on_run();
@@ -130,18 +147,30 @@ class RowFilterApp : public QMainWindow {
   void build_column_selector(QVBoxLayout* settings);
   void build_mode_selector(QVBoxLayout* settings);
   void build_bottom_section(QVBoxLayout* main_layout);
+  void set_tab_order();
   // The search, order and choose-many controls, the summary line and their
   // keyboard shortcuts (Ctrl+A, Ctrl+F).
   void build_value_chooser(QVBoxLayout* settings);
   void update_choice_summary();
   void show_file_facts(const FileFacts& facts);
 
+  struct LoadedFile {
+    LoadResult result;
+    bool byte_order_mark = false;
+    std::optional<GroupedColumn> column;  // the first column, unless the table is empty
+  };
+  // Reads the file, groups its first column and orders the groups, all on
+  // the worker.
+  LoadedFile load_in_background(const std::filesystem::path& path, const LoadOptions& options);
   // Takes over a loaded, non-empty table and shows its first column, with
   // that column's groups when they were made beside the load.
   void set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type,
-                            std::optional<std::vector<ValueGroup>> first_column_groups = std::nullopt);
+                            std::optional<GroupedColumn> first_column = std::nullopt);
   // Shows the groups of the column named `column_name`.
-  void show_column_groups(const QString& column_name, std::vector<ValueGroup> groups);
+  void show_column_groups(const QString& column_name, GroupedColumn grouped);
+  // The order the lists show, as a job; nothing when cancelled.
+  std::optional<std::vector<std::size_t>> order_in_background(std::shared_ptr<const std::vector<ValueGroup>> groups,
+                                                              GroupOrder order);
   // Asks where to save, writes and confirms with the completion dialog;
   // true when the file was written.
   bool save_filtered_dataframe(const Table& filtered_df);
@@ -149,7 +178,7 @@ class RowFilterApp : public QMainWindow {
   Recipe recipe_of_run(const GroupChoice& choice) const;
 
   // Stores the groups and shows them; every selection is cleared.
-  void populate_value_listboxes(std::vector<ValueGroup> groups);
+  void populate_value_listboxes(GroupedColumn grouped);
   // Row labels of the groups selected in the lists.
   std::vector<RowLabel> collect_selected_indices() const;
 

@@ -10,12 +10,14 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <utility>
 
 #include "common/errors.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
+#include "files/encoding_utils.h"
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
 #include "gui/done_dialog.h"
@@ -26,6 +28,7 @@
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
 #include "logic/column_choice.h"
+#include "gui/value_order.h"
 #include "logic/group_choice.h"
 #include "table/cell.h"
 #include "table/table_messages.h"
@@ -78,6 +81,27 @@ std::string extension_as_written(const std::filesystem::path& path) {
   return name.substr(name.size() - file_extension(path).size());
 }
 
+// Groups a column and puts the groups in the lists' order, both on the worker.
+RowFilterApp::GroupedColumn group_in_order(const TableFileOperations& ops, const Table& table, std::size_t column,
+                                           GroupOrder order, JobProgress& progress,
+                                           std::atomic<RowFilterApp::Step>& step) {
+  progress.set_total(0);
+  progress.set_done(0);  // the bar starts over for this step
+  RowFilterApp::GroupedColumn grouped{ops.group(table, column, &progress), {}};
+  if (order != GroupOrder::FirstAppearance) {
+    step = RowFilterApp::Step::Ordering;
+    progress.set_total(0);
+    grouped.ordered_ids = display_order(grouped.groups, order);
+    progress.throw_if_cancelled();
+  }
+  return grouped;
+}
+
+QString grouping_text(const JobProgress& progress) {
+  if (progress.total() == 0) return QStringLiteral("集計中…");
+  return QStringLiteral("集計中…\n%1 / %2 行").arg(grouped_number(progress.done()), grouped_number(progress.total()));
+}
+
 }  // namespace
 
 void RowFilterApp::on_select_file() {
@@ -91,69 +115,92 @@ void RowFilterApp::on_select_file() {
 void RowFilterApp::load_file(const std::filesystem::path& path) {
   if (job_->busy()) return;
   remember_open_folder(path);
+  // From here until the lists show the new table, input to the window is
+  // dropped: nothing the user did while it could not answer is replayed.
+  const auto hold = job_->hold_input();
 
-  // Loaded, and its first column grouped, into locals on the worker: a
-  // cancelled, failed or empty load changes nothing.
-  struct Loaded {
-    LoadResult result;
-    std::optional<std::vector<ValueGroup>> groups;
-  };
-  const bool workbook = is_workbook_name(path);
-  const std::uint64_t file_size = size_of_file(path);
-  std::atomic<bool> grouping{false};
-  std::optional<Loaded> loaded;
+  std::optional<LoadedFile> loaded;
+  std::optional<UndecodableBytesFailure> undecodable;
   try {
-    loaded = job_->run(
-        [&](JobProgress& progress) {
-          Loaded done{file_ops_.load(path, &progress), std::nullopt};
-          if (!done.result.table.empty()) {
-            grouping = true;
-            progress.set_total(0);
-            done.groups = group_column_values(done.result.table, std::size_t{0}, &progress);
-          }
-          return done;
-        },
-        [&](const JobProgress& progress) {
-          if (grouping) return QStringLiteral("集計中…");
-          if (workbook) {
-            // Rows as the sheet is read (the .xls reader reads it in one call).
-            if (progress.count() == 0) return QStringLiteral("読み込み中…");
-            return QStringLiteral("読み込み中…\n%1 行").arg(static_cast<qulonglong>(progress.count()));
-          }
-          return QStringLiteral("読み込み中…\n%1 / %2 MB")
-              .arg(megabytes(std::min(progress.count(), file_size)), megabytes(file_size));
-        });
+    loaded = load_in_background(path, {});
   } catch (const JobCancelled&) {
     return;
   } catch (const UndecodableBytesFailure& failure) {
-    std::optional<LoadResult> replaced = open_replacing_on_request(*dialogs_, this, path, failure);
-    if (!replaced) return;
-    loaded = Loaded{std::move(*replaced), std::nullopt};
+    undecodable = failure;
   } catch (const std::exception& failure) {
     dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
     return;
+  }
+  if (undecodable) {
+    if (!ask_to_replace_undecodable(*dialogs_, this, *undecodable)) return;
+    try {
+      loaded = load_in_background(path, {.replace_invalid = true});
+    } catch (const JobCancelled&) {
+      return;
+    } catch (const std::exception& failure) {
+      dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
+      return;
+    }
   }
   if (loaded->result.table.empty()) {
     dialogs_->show_warning(this, QStringLiteral("空のファイル"), to_qstring(table_messages::empty_table()));
     return;
   }
-  show_file_facts(file_facts(loaded->result));
+  FileFacts facts = file_facts(loaded->result);
+  facts.byte_order_mark = loaded->byte_order_mark;
+  show_file_facts(facts);
   const QString replaced_note = replaced_bytes_note(loaded->result);
   set_loaded_dataframe(std::move(loaded->result.table), path, std::move(loaded->result.file_type),
-                       std::move(loaded->groups));
+                       std::move(loaded->column));
   if (!replaced_note.isEmpty()) status_label_->setText(status_label_->text() + QStringLiteral(" ") + replaced_note);
 }
 
+RowFilterApp::LoadedFile RowFilterApp::load_in_background(const std::filesystem::path& path,
+                                                          const LoadOptions& options) {
+  const bool workbook = is_workbook_name(path);
+  const std::uint64_t file_size = size_of_file(path);
+  const GroupOrder order = value_panel_->order();
+  std::atomic<Step> step{Step::Reading};
+  return job_->run(
+      [&](JobProgress& progress) {
+        LoadedFile done{file_ops_.load(path, options, &progress), false, std::nullopt};
+        if (done.result.encoding) done.byte_order_mark = starts_with_byte_order_mark(path);
+        if (!done.result.table.empty()) {
+          step = Step::Grouping;
+          done.column = group_in_order(file_ops_, done.result.table, std::size_t{0}, order,
+                                       progress, step);
+        }
+        return done;
+      },
+      [&](const JobProgress& progress) {
+        switch (step.load()) {
+          case Step::Reading: break;
+          case Step::Grouping: return grouping_text(progress);
+          case Step::Ordering: return QStringLiteral("並べ替え中…");
+        }
+        if (workbook) {
+          // Rows as the sheet is read (the .xls reader reads it in one call).
+          if (progress.count() == 0) return QStringLiteral("読み込み中…");
+          return QStringLiteral("読み込み中…\n%1 行").arg(grouped_number(progress.count()));
+        }
+        // The bar runs over the bytes read, then over their parsing.
+        if (file_size > 0 && progress.count() >= file_size)
+          return QStringLiteral("読み込み中…\n%1 MB を読みました。列に分けています").arg(megabytes(file_size));
+        return QStringLiteral("読み込み中…\n%1 / %2 MB")
+            .arg(megabytes(std::min(progress.count(), file_size)), megabytes(file_size));
+      });
+}
+
 void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type,
-                                        std::optional<std::vector<ValueGroup>> first_column_groups) {
+                                        std::optional<GroupedColumn> first_column) {
   df_ = std::move(df);
   file_path_ = std::move(path);
   file_type_ = std::move(file_type);
+  shown_column_.clear();
 
   file_label_->setText(path_to_qstring(*file_path_));
   status_label_->setText(QStringLiteral("%1 行 x %2 列 を読み込みました。")
-                             .arg(static_cast<qulonglong>(df_->row_count()))
-                             .arg(static_cast<qulonglong>(df_->column_count())));
+                             .arg(grouped_number(df_->row_count()), grouped_number(df_->column_count())));
 
   // One entry per column, in order, so an entry's index is its column's
   // position; repeated labels are told apart (「a」「a (2)」).
@@ -167,7 +214,7 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
   if (!entries.isEmpty()) {
     column_combo_->setCurrentIndex(0);
     shown_position_ = 0;
-    if (first_column_groups) show_column_groups(entries.front(), std::move(*first_column_groups));
+    if (first_column) show_column_groups(entries.front(), std::move(*first_column));
     else on_column_changed(entries.front());
   }
   run_button_->setEnabled(true);
@@ -185,31 +232,59 @@ void RowFilterApp::on_column_changed(const QString& column_name) {
 void RowFilterApp::on_column_chosen(int column) {
   if (!df_ || job_->busy() || column < 0 || static_cast<std::size_t>(column) >= df_->column_count()) return;
   const QString column_name = column_combo_->itemText(column);
+  const auto position = static_cast<std::size_t>(column);
+  const auto hold = job_->hold_input();
+  const std::size_t dropped = value_groups_->empty() ? 0 : value_panel_->selection().chosen_count();
+  const QString previous = shown_column_;
 
-  std::vector<ValueGroup> groups;
-  try {
-    groups = job_->run(
-        [&](JobProgress& progress) { return group_column_values(*df_, static_cast<std::size_t>(column), &progress); },
-        [](const JobProgress&) { return QStringLiteral("集計中…"); });
-  } catch (const JobCancelled&) {
-    // The lists still show the column they showed; so does the combo box.
+  const auto back_to_shown_column = [this] {
     const int shown = column_combo_->findText(shown_column_, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (shown >= 0) column_combo_->setCurrentIndex(shown);
+  };
+  GroupedColumn grouped;
+  try {
+    const GroupOrder order = value_panel_->order();
+    std::atomic<Step> step{Step::Grouping};
+    grouped = job_->run(
+        [&](JobProgress& progress) {
+          return group_in_order(file_ops_, *df_, position, order, progress, step);
+        },
+        [&](const JobProgress& progress) {
+          return step == Step::Ordering ? QStringLiteral("並べ替え中…") : grouping_text(progress);
+        });
+  } catch (const JobCancelled&) {
+    // The lists still show the column they showed; so does the combo box.
+    back_to_shown_column();
     return;
   } catch (const LookupFailure& failure) {
     dialogs_->show_error(this, QStringLiteral("列エラー"), failure_text(failure));
+    back_to_shown_column();
+    return;
+  } catch (const std::bad_alloc&) {
+    dialogs_->show_error(this, QStringLiteral("列エラー"), to_qstring(gui_messages::out_of_memory()));
+    back_to_shown_column();
+    return;
+  } catch (const std::exception& failure) {
+    dialogs_->show_error(this, QStringLiteral("列エラー"),
+                         to_qstring(gui_messages::grouping_failed(failure_text(failure).toStdString())));
+    back_to_shown_column();
     return;
   }
-  shown_position_ = *column;
-  show_column_groups(column_name, std::move(groups));
+  shown_position_ = position;
+  show_column_groups(column_name, std::move(grouped));
+  if (dropped > 0 && !previous.isEmpty()) {
+    choice_summary_label_->setText(choice_summary_label_->text() + QStringLiteral("　") +
+                                   dropped_choices_text(previous, dropped));
+  }
 }
 
-void RowFilterApp::show_column_groups(const QString& column_name, std::vector<ValueGroup> groups) {
+void RowFilterApp::show_column_groups(const QString& column_name, GroupedColumn grouped) {
   {
     WaitCursor wait;
-    populate_value_listboxes(std::move(groups));
+    populate_value_listboxes(std::move(grouped));
   }
   shown_column_ = column_name;
+  column_combo_->setEditText(column_name);
   status_label_->setText(QStringLiteral("列「%1」内の値ごとに行をまとめました。").arg(column_name));
 }
 
@@ -231,18 +306,32 @@ void RowFilterApp::on_run() {
                               QStringLiteral("値が選択されていません。\n全行そのままで保存しますか？"))) {
       return;
     }
-    result = table_to_save(*df_, *value_groups_, choice, mode_var());  // the whole table, sharing its cells
-  } else {
-    try {
-      const std::string mode = mode_var();
+  }
+  try {
+    const std::string mode = mode_var();
+    if (choice.asks_nothing) {
+      result = table_to_save(*df_, *value_groups_, choice, mode);  // the whole table, sharing its cells
+    } else {
       result = job_->run([&](JobProgress&) { return table_to_save(*df_, *value_groups_, choice, mode); },
                          [](const JobProgress&) { return QStringLiteral("集計中…"); });
-    } catch (const JobCancelled&) {
-      return;
-    } catch (const InvalidArgument& failure) {
-      dialogs_->show_error(this, QStringLiteral("モードエラー"), failure_text(failure));
-      return;
     }
+  } catch (const JobCancelled&) {
+    return;
+  } catch (const InvalidArgument& failure) {
+    dialogs_->show_error(this, QStringLiteral("モードエラー"), failure_text(failure));
+    return;
+  } catch (const std::bad_alloc&) {
+    dialogs_->show_error(this, QStringLiteral("エラー"), to_qstring(gui_messages::out_of_memory()));
+    return;
+  } catch (const std::exception& failure) {
+    dialogs_->show_error(this, QStringLiteral("エラー"),
+                         to_qstring(gui_messages::run_failed(failure_text(failure).toStdString())));
+    return;
+  }
+  // A file of headers only is seldom what anyone meant to make.
+  if (result->row_count() == 0 &&
+      !dialogs_->ask_yes_no(this, QStringLiteral("確認"), to_qstring(gui_messages::no_rows_to_save()))) {
+    return;
   }
   if (save_filtered_dataframe(*result)) {
     last_run_recipe_ = recipe_of_run(choice);
@@ -255,8 +344,8 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   SaveFileRequest request;
   request.title = QStringLiteral("保存先を選択");
   request.initial_folder = input.parent_path();
-  request.initial_name = std::filesystem::path(make_default_filtered_name(input));
-  request.default_suffix = extension_as_written(input);
+  request.initial_name = default_output_path(input).filename();
+  request.default_suffix = extension_as_written(request.initial_name);
   request.filters = get_save_filetypes(*file_type_);
 
   const auto chosen = dialogs_->get_save_file_name(this, request);
@@ -271,11 +360,12 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
           return true;
         },
         [rows = filtered_df.row_count()](const JobProgress& progress) {
-          return QStringLiteral("保存中…\n%1 / %2 行").arg(static_cast<qulonglong>(progress.count())).arg(
-              static_cast<qulonglong>(rows));
+          return QStringLiteral("保存中…\n%1 / %2 行").arg(grouped_number(progress.count()), grouped_number(rows));
         });
   } catch (const JobCancelled&) {
-    return false;  // nothing was written, and the user knows why
+    // Nothing was written; the line no longer tells of an earlier save.
+    status_label_->setText(QStringLiteral("保存をキャンセルしました。ファイルは保存されていません。"));
+    return false;
   } catch (const std::exception& failure) {
     // The failure's text already starts "保存に失敗しました: ".
     dialogs_->show_error(this, QStringLiteral("保存エラー"), failure_text(failure));
@@ -286,8 +376,7 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   status_label_->setText(QStringLiteral("保存しました：") + shown_path);
   const QString message = QStringLiteral("ファイルを保存しました。\n") + shown_path +
                           QStringLiteral("\n%1 行のうち %2 行を保存しました。")
-                              .arg(static_cast<qulonglong>(df_->row_count()))
-                              .arg(static_cast<qulonglong>(filtered_df.row_count()));
+                              .arg(grouped_number(df_->row_count()), grouped_number(filtered_df.row_count()));
   dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(this, QStringLiteral("完了"), message, *chosen,
                                                                 ui_.done_image_rel, ui_.done_image_size, 16,
                                                                 ui_.window_bg));

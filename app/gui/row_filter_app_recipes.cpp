@@ -82,21 +82,10 @@ void RowFilterApp::on_load_recipe() {
     return;
   }
 
-  // Grouped by position: where a header repeats, the recipe's position decides.
-  std::vector<ValueGroup> groups;
-  try {
-    groups = job_->run(
-        [&](JobProgress& progress) {
-          return group_column_in_parts(*df_, position, grouping_parts(df_->row_count()), &progress);
-        },
-        [](const JobProgress&) { return QStringLiteral("集計中…"); });
-  } catch (const JobCancelled&) {
-    return;  // the window still shows what it showed
-  }
-  const QString column_name = to_qstring(recipe.column_header);
-  column_combo_->setCurrentIndex(static_cast<int>(position));
-  shown_position_ = position;
-  show_column_groups(column_name, std::move(groups));
+  // Grouped by position: where a header repeats, the recipe's position
+  // decides. A cancelled or failed grouping leaves the window as it was.
+  on_column_chosen(static_cast<int>(position));
+  if (shown_position_ != position) return;
 
   for (QAbstractButton* button : mode_group_->buttons())
     if (button->property("mode_value").toString().toStdString() == recipe.mode) button->setChecked(true);

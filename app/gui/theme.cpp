@@ -63,9 +63,10 @@ QPalette make_palette(const Shades& s, const QColor& accent) {
 QString make_style_sheet(const Shades& s, const AccentColors& accent) {
   QString css = QStringLiteral(R"(
 QPushButton {
-  background-color: @accent; color: #ffffff; border: none; border-radius: 6px;
-  padding: 5px 16px; min-height: 20px;
+  background-color: @accent; color: #ffffff; border: 2px solid transparent; border-radius: 6px;
+  padding: 3px 14px; min-height: 20px;
 }
+QPushButton:focus { border-color: @focus; }
 QPushButton:hover, QPushButton:pressed { background-color: @hover; }
 QPushButton:disabled { background-color: @disabled_fill; color: @muted; }
 QComboBox QAbstractItemView {
@@ -89,6 +90,8 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 )");
   const auto name = [](const QColor& c) { return c.name(); };
   css.replace(QStringLiteral("@accent"), QString::fromLatin1(accent.normal));
+  // A keyboard focus ring that stands out on the accent and on either surface.
+  css.replace(QStringLiteral("@focus"), QStringLiteral("#ffc83d"));
   css.replace(QStringLiteral("@hover"), QString::fromLatin1(accent.hover));
   css.replace(QStringLiteral("@disabled_fill"), name(s.disabled_fill));
   css.replace(QStringLiteral("@muted"), name(s.muted));

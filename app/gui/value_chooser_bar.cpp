@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "gui/choice_texts.h"
 #include "gui/value_list_panel.h"
 
 namespace sorvane {
@@ -26,9 +27,17 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
   search_field_->setClearButtonEnabled(true);
   search_field_->setFont(font);
   search_field_->setMinimumHeight(control_height);
-  search_field_->setMinimumWidth(160);
+  search_field_->setMinimumWidth(120);
   connect(search_field_, &QLineEdit::textChanged, panel_, &ValueListPanel::set_search_text);
   row->addWidget(search_field_, 1);
+  counts_label_ = new QLabel;
+  counts_label_->setObjectName(QStringLiteral("value_counts_label"));
+  counts_label_->setFont(font);
+  // One width whatever it says, so the controls beside it never move while
+  // typing; the search field gives up the room.
+  counts_label_->setFixedWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("一致する値はありません")) + 4);
+  row->addWidget(counts_label_);
+  connect(panel_, &ValueListPanel::shown_changed, this, &ValueChooserBar::show_counts);
 
   auto* order_label = new QLabel(QStringLiteral("並び順："));
   order_label->setObjectName(QStringLiteral("value_order_label"));
@@ -47,7 +56,13 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
                 {QStringLiteral("値の順"), GroupOrder::ByValue}};
   for (const auto& order : orders) order_combo_->addItem(order.text, static_cast<int>(order.order));
   connect(order_combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    panel_->set_order(static_cast<GroupOrder>(order_combo_->itemData(index).toInt()));
+    if (panel_->set_order(static_cast<GroupOrder>(order_combo_->itemData(index).toInt()))) {
+      shown_order_index_ = index;
+      return;
+    }
+    // Cancelled: the box goes back to the order the lists still show.
+    const QSignalBlocker quiet(order_combo_);
+    order_combo_->setCurrentIndex(shown_order_index_);
   });
   row->addWidget(order_combo_);
   row->addSpacing(4);
@@ -78,6 +93,10 @@ void ValueChooserBar::take_typed_text(const QString& text) {
 void ValueChooserBar::focus_search() {
   search_field_->setFocus(Qt::ShortcutFocusReason);
   search_field_->selectAll();
+}
+
+void ValueChooserBar::show_counts() {
+  counts_label_->setText(value_counts_text(panel_->group_count(), panel_->shown_count(), panel_->search_text()));
 }
 
 void ValueChooserBar::reset_search() {

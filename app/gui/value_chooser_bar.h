@@ -11,6 +11,7 @@
 #include "logic/group_order.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 
 namespace sorvane {
@@ -31,11 +32,18 @@ class ValueChooserBar : public QWidget {
   void reset_search();
 
   QLineEdit* search_field() const { return search_field_; }
+  QComboBox* order_box() const { return order_combo_; }
 
  private:
+  // "714,612 値", "714,612 値中 12 件" while searching, or
+  // 「一致する値はありません」.
+  void show_counts();
+
   ValueListPanel* panel_;
   QLineEdit* search_field_ = nullptr;
   QComboBox* order_combo_ = nullptr;
+  QLabel* counts_label_ = nullptr;
+  int shown_order_index_ = 0;
 };
 
 }  // namespace sorvane

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "gui/choice_texts.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
 
@@ -11,22 +12,29 @@ namespace sorvane {
 
 namespace {
 
-constexpr std::size_t kMaxCodePoints = 40;
-constexpr std::size_t kKeptCodePoints = 37;
+// A value up to this long is shown whole; the list then elides its middle
+// to fit, keeping both ends and the count. A longer one keeps its first and
+// last code points, enough for any list width, so laying out a line stays cheap.
+constexpr std::size_t kWholeCodePoints = 200;
+constexpr std::size_t kHeadCodePoints = 120;
+constexpr std::size_t kTailCodePoints = 60;
 
 bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// Byte length of the first `count` code points of UTF-8 text, or npos when
-// the text has no more than `limit` code points.
-std::size_t cut_position(std::string_view text, std::size_t count, std::size_t limit) {
+std::size_t code_points(std::string_view text) {
   std::size_t points = 0;
-  std::size_t cut = std::string_view::npos;
+  for (const char c : text) points += is_continuation_byte(c) ? 0u : 1u;
+  return points;
+}
+
+// Byte offset of code point `index` of UTF-8 text.
+std::size_t byte_offset(std::string_view text, std::size_t index) {
+  std::size_t points = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (is_continuation_byte(text[i])) continue;
-    if (points == count) cut = i;
-    if (++points > limit) return cut;
+    if (points++ == index) return i;
   }
-  return std::string_view::npos;
+  return text.size();
 }
 
 std::vector<std::size_t> every_id(std::size_t count) {
@@ -39,14 +47,46 @@ std::vector<std::size_t> every_id(std::size_t count) {
 
 QString value_display_text(const ValueGroup& group) {
   std::string text = group.value ? text_form(*group.value) : std::string("(空欄)");
-  if (const std::size_t cut = cut_position(text, kKeptCodePoints, kMaxCodePoints); cut != std::string::npos) {
-    text.resize(cut);
-    text += "...";
+  if (const std::size_t points = code_points(text); points > kWholeCodePoints) {
+    const std::size_t head_end = byte_offset(text, kHeadCodePoints);
+    const std::size_t tail_start = byte_offset(text, points - kTailCodePoints);
+    text = text.substr(0, head_end) + "\u2026" + text.substr(tail_start);
   }
-  text += " (";
-  text += std::to_string(group.indices.size());
-  text += " 件)";
-  return to_qstring(std::string_view(text));
+  return to_qstring(std::string_view(text)) + QStringLiteral(" (%1 件)").arg(grouped_number(group.indices.size()));
+}
+
+namespace {
+
+// The longest start (or end) of `text` no wider than `width`, never cutting
+// a surrogate pair.
+QString fitting_part(const QString& text, const QFontMetrics& metrics, int width, bool from_end) {
+  qsizetype low = 0;
+  qsizetype high = text.size();
+  const auto part = [&](qsizetype n) { return from_end ? text.right(n) : text.left(n); };
+  while (low < high) {
+    const qsizetype mid = (low + high + 1) / 2;
+    if (metrics.horizontalAdvance(part(mid)) <= width) low = mid;
+    else high = mid - 1;
+  }
+  if (!from_end && low > 0 && text.at(low - 1).isHighSurrogate()) --low;
+  if (from_end && low > 0 && text.at(text.size() - low).isLowSurrogate()) --low;
+  return part(low);
+}
+
+}  // namespace
+
+QString fit_value_line(const QString& line, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(line) <= width) return line;
+  const qsizetype count_at = line.lastIndexOf(QStringLiteral(" ("));
+  if (count_at < 0) return line;
+  const QString value = line.left(count_at);
+  const QString count = line.mid(count_at);
+  const QString ellipsis = QStringLiteral("…");
+  const int room = width - metrics.horizontalAdvance(count) - metrics.horizontalAdvance(ellipsis);
+  if (room <= 0) return line;  // the list elides it as it can
+  const int head_room = room * 2 / 5;
+  return fitting_part(value, metrics, head_room, false) + ellipsis +
+         fitting_part(value, metrics, room - head_room, true) + count;
 }
 
 QString value_tooltip_text(const ValueGroup& group) {
@@ -55,7 +95,7 @@ QString value_tooltip_text(const ValueGroup& group) {
   const QString value = group.value ? to_qstring(text_form(*group.value)) : QStringLiteral("(空欄)");
   return QStringLiteral("<p style=\"white-space:pre-wrap\">%1<br>%2 件</p>")
       .arg(value.toHtmlEscaped())
-      .arg(static_cast<qulonglong>(group.indices.size()));
+      .arg(grouped_number(group.indices.size()));
 }
 
 ValueLinesModel::ValueLinesModel(int columns, QObject* parent)

@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFontMetrics>
 #include <QString>
 #include <cstddef>
 #include <memory>
@@ -21,9 +22,16 @@
 
 namespace sorvane {
 
-// "(空欄)" for the missing group, else the value's text form cut to 37 code
-// points plus "..." when longer than 40; then " ({rows} 件)".
+// "(空欄)" for the missing group, else the value's text form, then
+// " ({rows} 件)". A value longer than 200 code points keeps its first 120
+// and last 60 with "…" between; the list elides the middle of a line wider
+// than itself, so both ends of a value and its count stay in sight.
 QString value_display_text(const ValueGroup& group);
+// A line fitted to `width` pixels: the count always whole, the value cut in
+// its middle when too wide, keeping more of its end than of its start (where
+// long values that differ mostly differ). Unchanged when it fits.
+QString fit_value_line(const QString& line, const QFontMetrics& metrics, int width);
+
 // The line's tooltip: the whole value (escaped, line breaks kept) and its
 // row count.
 QString value_tooltip_text(const ValueGroup& group);

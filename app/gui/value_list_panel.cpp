@@ -15,6 +15,7 @@
 #include "gui/layout_helpers.h"
 #include "gui/qt_conversions.h"
 #include "gui/value_lines_model.h"
+#include "gui/value_order.h"
 
 namespace sorvane {
 
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kItemPadY = 1;
 constexpr int kListPad = 2;
+// The item's padding (6 px each side) and the style's own text margins.
+constexpr int kTextMargins = 2 * 6 + 10;
 
 // A list whose requested height is a number of text lines.
 class ValueListView : public QListView {
@@ -44,6 +47,13 @@ class ValueLineDelegate : public QStyledItemDelegate {
  public:
   ValueLineDelegate(QListView* view, const QColor& focus_colour)
       : QStyledItemDelegate(view), view_(view), focus_colour_(focus_colour) {}
+
+  // Fitted here rather than elided by the style, which would cut the middle
+  // of the whole line and leave little of a long value's end.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = fit_value_line(option->text, option->fontMetrics, option->rect.width() - kTextMargins);
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem line(option);
@@ -155,12 +165,14 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
 
 void ValueListPanel::add_above_lists(QWidget* widget) { outer_->insertWidget(1, widget); }
 
-void ValueListPanel::populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups) {
+void ValueListPanel::populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups,
+                                              std::optional<std::vector<std::size_t>> ordered_ids) {
   groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
   selection_.reset(*groups_);
   search_index_ = make_search_index_in_background(groups_);
   search_text_.clear();
-  ordered_ids_ = ordered_group_ids(*groups_, order_);
+  ordered_ids_ =
+      ordered_ids && ordered_ids->size() == groups_->size() ? std::move(*ordered_ids) : display_order(*groups_, order_);
   model_->set_groups(groups_);
   refill();
   emit choices_changed();
@@ -172,12 +184,18 @@ void ValueListPanel::set_search_text(const QString& query) {
   refill();
 }
 
-void ValueListPanel::set_order(GroupOrder order) {
-  if (order == order_) return;
+bool ValueListPanel::set_order(GroupOrder order) {
+  if (order == order_) return true;
+  std::optional<std::vector<std::size_t>> ordered =
+      order_runner_ ? order_runner_(groups_, order) : display_order(*groups_, order);
+  if (!ordered) return false;
   order_ = order;
-  ordered_ids_ = ordered_group_ids(*groups_, order_);
+  ordered_ids_ = std::move(*ordered);
   refill();
+  return true;
 }
+
+std::size_t ValueListPanel::shown_count() const { return model_->shown_ids().size(); }
 
 void ValueListPanel::refill() {
   std::vector<std::size_t> shown;
@@ -191,6 +209,7 @@ void ValueListPanel::refill() {
   // lists then stay as they are instead of being laid out again.
   if (shown != model_->shown_ids()) model_->set_shown(std::move(shown));
   scroll_all_to(0);
+  emit shown_changed();
 }
 
 void ValueListPanel::select_all_shown() {

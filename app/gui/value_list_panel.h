@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -43,14 +44,26 @@ class ValueListPanel : public QWidget {
   ~ValueListPanel() override;
 
   // Takes new groups: every choice is forgotten and the search emptied; the
-  // chosen order stays. The lists show the groups from the top.
-  void populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups);
+  // chosen order stays (`ordered_ids`, when the caller has put them in it
+  // already). The lists show the groups from the top.
+  void populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups,
+                                std::optional<std::vector<std::size_t>> ordered_ids = std::nullopt);
   // Shows only the groups whose text contains `query` (folded); choices of
   // hidden groups stay.
   void set_search_text(const QString& query);
   const QString& search_text() const { return search_text_; }
-  void set_order(GroupOrder order);
+  // False when the ordering was cancelled: the lists keep the order they had.
+  bool set_order(GroupOrder order);
   GroupOrder order() const { return order_; }
+  // How the groups are put in an order: by default here, on the window's
+  // thread; the window runs it as a background job. Nothing means cancelled.
+  using OrderRunner = std::function<std::optional<std::vector<std::size_t>>(
+      std::shared_ptr<const std::vector<ValueGroup>> groups, GroupOrder order)>;
+  void set_order_runner(OrderRunner runner) { order_runner_ = std::move(runner); }
+
+  // Every group, and those the search shows.
+  std::size_t group_count() const { return groups_->size(); }
+  std::size_t shown_count() const;
 
   // The choose-many commands: every shown group, none at all, and each shown
   // group flipped.
@@ -80,6 +93,8 @@ class ValueListPanel : public QWidget {
   void choices_changed();
   // Text typed while a list had the focus; it belongs in the search field.
   void text_typed(const QString& text);
+  // Other groups are shown (new groups, a search).
+  void shown_changed();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +126,7 @@ class ValueListPanel : public QWidget {
   GroupSelection selection_;
   GroupOrder order_ = GroupOrder::FirstAppearance;
   std::vector<std::size_t> ordered_ids_;  // every group in the current order
+  OrderRunner order_runner_;
   QString search_text_;
   std::shared_future<std::shared_ptr<const ValueSearchIndex>> search_index_;  // folded once per grouping
 };

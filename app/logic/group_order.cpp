@@ -20,6 +20,7 @@ struct SortKey {
   long double number = 0;  // exact for every int64
   std::int64_t seconds = 0;
   std::string_view text;
+  std::uint32_t rank = 0;  // of the text, when a ranking is given
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -152,22 +153,36 @@ SortKey value_key(const std::optional<Value>& value) {
   return std::visit(Visitor{}, *value);
 }
 
-bool key_less(const SortKey& a, const SortKey& b) {
+bool key_less(const SortKey& a, const SortKey& b, bool ranked) {
   if (a.key_class != b.key_class) return a.key_class < b.key_class;
   switch (a.key_class) {
     case KeyClass::Number:
     case KeyClass::Boolean: return a.number < b.number;
     case KeyClass::Moment:
     case KeyClass::TimeOfDay: return a.seconds < b.seconds;
-    case KeyClass::Text: return a.text < b.text;  // UTF-8 bytes sort as code points
+    case KeyClass::Text: return ranked ? a.rank < b.rank : a.text < b.text;  // UTF-8 bytes sort as code points
     case KeyClass::Missing: return false;
   }
   return false;
 }
 
+// Asks the ranking once for every text key and keeps each one's rank.
+void rank_text_keys(std::vector<SortKey>& keys, const TextRanking& rank_texts) {
+  std::vector<std::string_view> texts;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].key_class != KeyClass::Text) continue;
+    texts.push_back(keys[i].text);
+    at.push_back(i);
+  }
+  const std::vector<std::uint32_t> ranks = rank_texts(texts);
+  for (std::size_t t = 0; t < at.size() && t < ranks.size(); ++t) keys[at[t]].rank = ranks[t];
+}
+
 }  // namespace
 
-std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, GroupOrder order) {
+std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, GroupOrder order,
+                                           const TextRanking& rank_texts) {
   std::vector<std::size_t> ids(groups.size());
   std::iota(ids.begin(), ids.end(), std::size_t{0});
   switch (order) {
@@ -182,8 +197,10 @@ std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, G
       std::vector<SortKey> keys;
       keys.reserve(groups.size());
       for (const ValueGroup& group : groups) keys.push_back(value_key(group.value));
+      const bool ranked = static_cast<bool>(rank_texts);
+      if (ranked) rank_text_keys(keys, rank_texts);
       std::stable_sort(ids.begin(), ids.end(),
-                       [&](std::size_t a, std::size_t b) { return key_less(keys[a], keys[b]); });
+                       [&](std::size_t a, std::size_t b) { return key_less(keys[a], keys[b], ranked); });
       break;
     }
   }

@@ -4,7 +4,10 @@
 // so a chosen group keeps its id whatever order it is shown in.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "logic/row_filter_logic.h"
@@ -17,11 +20,16 @@ enum class GroupOrder {
   ByValue,          // numbers by value, then dates and times, then text, then the missing group
 };
 
+// The order in which people read texts, as one rank per text (equal ranks
+// for texts that read alike); the window gives Japanese collation.
+using TextRanking = std::function<std::vector<std::uint32_t>(std::span<const std::string_view> texts)>;
+
 // Global ids of `groups` in the given order. ByValue sorts numbers (also
 // text such as "1,200" or "-3.5") by value, dates and date-times (also text
 // such as "2024/1/5", "2024-01-05 9:30" or "2024年1月5日") by time, times of
-// day ("9:05") by time, and any other text by its characters (code points);
-// equal keys keep first appearance.
-std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, GroupOrder order);
+// day ("9:05") by time, and any other text by `rank_texts`, without one by
+// its characters (code points); equal keys keep first appearance.
+std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, GroupOrder order,
+                                           const TextRanking& rank_texts = {});
 
 }  // namespace sorvane

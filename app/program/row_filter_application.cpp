@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <exception>
 
+#include "program/startup.h"
+
 namespace sorvane {
 
 RowFilterApplication::RowFilterApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -21,8 +23,10 @@ RowFilterApplication::RowFilterApplication(int& argc, char** argv) : QApplicatio
 bool RowFilterApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception&) {
-    // Not logged and not shown: the handler that failed simply ends.
+  } catch (const std::exception& failure) {
+    // The handlers show what they expect; what escaped them is at least
+    // kept where it can be found.
+    append_escaped_failure(failure_log_folder_.isEmpty() ? app_base_dir() : failure_log_folder_, failure);
     return false;
   }
 }

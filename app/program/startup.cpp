@@ -1,6 +1,7 @@
 #include "program/startup.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +117,14 @@ std::string failure_report(const std::exception& failure) {
   std::string report;
   append_failure(report, failure, "");
   return report;
+}
+
+void append_escaped_failure(const QString& log_folder, const std::exception& failure) {
+  QFile file(QDir(log_folder).absoluteFilePath(QString::fromLatin1(STARTUP_LOG_NAME)));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  const std::string report = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString() +
+                             " 処理されなかった失敗: " + failure_report(failure);
+  file.write(report.data(), static_cast<qint64>(report.size()));
 }
 
 QString startup_error_message(const QString& log_path) {

@@ -31,6 +31,10 @@ QString app_base_dir();
 // failures nested in it, one per line.
 std::string failure_report(const std::exception& failure);
 
+// Adds, after what the log holds, a failure that escaped a window handler
+// (time, kind and message); a failed write is ignored.
+void append_escaped_failure(const QString& log_folder, const std::exception& failure);
+
 // The box text naming the log file (its full, native path).
 QString startup_error_message(const QString& log_path);
 

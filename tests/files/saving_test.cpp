@@ -42,7 +42,7 @@ TEST(SaveFiletypes, ByKindIgnoringCase) {
                                        {"TXT", "*.txt"},
                                        {"すべてのファイル", "*.*"}};
   const std::vector<FileFilter> excel = {
-      {"Excel", "*.xlsx"}, {"Excel (xls)", "*.xls"}, {"Excel (xlsm)", "*.xlsm"}, {"すべてのファイル", "*.*"}};
+      {"Excel", "*.xlsx"}, {"Excel (xlsm)", "*.xlsm"}, {"すべてのファイル", "*.*"}};  // no .xls: never written
   EXPECT_EQ(SAVE_FILETYPES_CSV, csv);
   EXPECT_EQ(SAVE_FILETYPES_EXCEL, excel);
   EXPECT_EQ(get_save_filetypes("csv"), csv);
@@ -69,6 +69,18 @@ TEST(DefaultFilteredName, StemTagExtension) {
   for (const auto& [input, expected] : cases)
     EXPECT_EQ(make_default_filtered_name(path_from_utf8(input)), expected) << input;
   EXPECT_EQ(make_default_filtered_name("list.tsv", "_残す"), "list_残す.tsv");
+}
+
+TEST(DefaultOutputPath, BesideTheInputWithAWritableWorkbookExtension) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/data/売上.csv", "/data/売上_filtered.csv"},
+      {"/data/old.xls", "/data/old_filtered.xlsx"},  // the writer makes no .xls
+      {"/data/OLD.XLS", "/data/OLD_filtered.XLSX"},
+      {"book.xlsm", "book_filtered.xlsm"},
+      {"plain", "plain_filtered"},
+  };
+  for (const auto& [input, expected] : cases)
+    EXPECT_EQ(default_output_path(path_from_utf8(input)), path_from_utf8(expected)) << input;
 }
 
 TEST(SaveDataframe, TextTablesAreCommaSeparatedUtf8WithBomWhateverTheName) {

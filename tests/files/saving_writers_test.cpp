@@ -483,6 +483,83 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoTemporaryFile) {
   }
 }
 
+// Real file operations; the user presses 「キャンセル」 during one step.
+class CancellingOps : public FileOps {
+ public:
+  enum class Step { CreateNew, SecondWrite, Close, Sync, Replace };
+  CancellingOps(Step step, JobProgress& progress) : step_(step), progress_(progress) {}
+
+  File create_new(const std::filesystem::path& path) override {
+    cancel_if(Step::CreateNew);
+    return FileOps::create_new(path);
+  }
+  void write(std::FILE* file, std::string_view bytes) override {
+    if (++writes_ == 2) cancel_if(Step::SecondWrite);
+    FileOps::write(file, bytes);
+  }
+  void close(File& file) override {
+    cancel_if(Step::Close);
+    FileOps::close(file);
+  }
+  void sync(const std::filesystem::path& path) override {
+    cancel_if(Step::Sync);
+    FileOps::sync(path);
+  }
+  void replace(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    cancel_if(Step::Replace);
+    FileOps::replace(from, to);
+  }
+
+ private:
+  void cancel_if(Step step) {
+    if (step == step_) progress_.request_cancel();
+  }
+  Step step_;
+  JobProgress& progress_;
+  int writes_ = 0;
+};
+
+TEST(SafeWrite, ACancelBeforeTheRenameStopsTheWriteAndOneDuringItIsIgnored) {
+  TableBuilder b(1);
+  b.set_column_labels({std::string("c")});
+  for (int i = 0; i < 300'000; ++i) b.column(0).append_text("row " + std::to_string(i));
+  const Table big = std::move(b).build();
+
+  using Step = CancellingOps::Step;
+  const struct {
+    Step step;
+    bool saved;
+  } cases[] = {{Step::CreateNew, false},
+               {Step::SecondWrite, false},
+               {Step::Close, false},
+               {Step::Sync, false},
+               {Step::Replace, true}};
+  for (const auto& [step, saved] : cases) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempFolder dir;
+    const auto target = dir / "out.csv";
+    write_bytes(target, "previous content");
+    JobProgress progress;
+    CancellingOps ops(step, progress);
+    bool cancelled = false;
+    try {
+      write_file_safely(
+          target, ops,
+          [&](TempFile& temp) {
+            write_csv(
+                big, [&](std::string_view chunk) { temp.write(chunk); }, &progress);
+          },
+          &progress);
+    } catch (const JobCancelled&) {
+      cancelled = true;
+    }
+    EXPECT_EQ(cancelled, !saved);
+    EXPECT_EQ(progress.cancel_requested(), !saved);
+    EXPECT_EQ(read_bytes(target) == "previous content", !saved);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.csv"});
+  }
+}
+
 TEST(SafeWrite, ReplacesTheTargetKeepingItsModeAndWritesThroughLinks) {
 #ifdef _WIN32
   GTEST_SKIP() << "POSIX modes and symbolic links";

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -219,12 +220,31 @@ TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
   QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。",
                                                qstring_to_path(folder + QStringLiteral("/out.csv")));
   dialog->show();
-  child<QPushButton>(*dialog, "open_folder_button")->click();  // started detached; its exit status 3 is ignored
+  child<QPushButton>(*dialog, "open_folder_button")->click();
 
   QTRY_COMPARE(recorded(), (QStringList{QStringLiteral("1"), folder}));
   EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
   EXPECT_FALSE(QFile::exists(QStringLiteral("pwned2")));
   EXPECT_FALSE(dialog.isNull()) << "the dialog stays open";
+  // Its exit status 3 says nothing opened the folder: the dialog says so.
+  QTRY_VERIFY(child<QLineEdit>(*dialog, "folder_path_field")->isVisible());
+  EXPECT_EQ(child<QLineEdit>(*dialog, "folder_path_field")->text(), folder);
+}
+
+TEST_F(OpenFolderTest, AnOpenerThatSucceedsAddsNothingToTheDialog) {
+  QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexit 0\n").arg(record_).toUtf8());
+  script.close();
+  QWidget master;
+  QPointer<DoneDialog> dialog =
+      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(data_.filePath("out.csv")));
+  dialog->show();
+  child<QPushButton>(*dialog, "open_folder_button")->click();
+  QTRY_COMPARE(recorded(), (QStringList{QStringLiteral("1"), data_.path()}));
+  QTest::qWait(200);  // the opener's end has been seen
+  EXPECT_FALSE(child<QLabel>(*dialog, "folder_failure_label")->isVisible());
+  EXPECT_FALSE(child<QLineEdit>(*dialog, "folder_path_field")->isVisible());
 }
 
 // A file manager that stays in the foreground never holds the window: the
@@ -249,9 +269,20 @@ TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
   EXPECT_FALSE(dialog.isNull()) << "the dialog stays open";
 }
 
-TEST_F(OpenFolderTest, AMissingCommandIsIgnored) {
+TEST_F(OpenFolderTest, NoFileManagerAtAllSaysSoAndShowsThePathToCopy) {
   qputenv("PATH", data_.path().toUtf8());  // no xdg-open anywhere
-  EXPECT_NO_THROW(open_folder(qstring_to_path(data_.filePath(QStringLiteral("out.csv")))));
+  QWidget master;
+  QPointer<DoneDialog> dialog =
+      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(data_.filePath("out.csv")));
+  dialog->show();
+  child<QPushButton>(*dialog, "open_folder_button")->click();
+  QTRY_VERIFY(child<QLabel>(*dialog, "folder_failure_label")->isVisible());
+  EXPECT_EQ(child<QLabel>(*dialog, "folder_failure_label")->text(),
+            "フォルダを開けませんでした（ファイルマネージャーが応答しません）。\n保存先のフォルダ（コピーできます）:");
+  const auto* field = child<QLineEdit>(*dialog, "folder_path_field");
+  EXPECT_EQ(field->text(), QDir::toNativeSeparators(data_.path()));
+  EXPECT_TRUE(field->isReadOnly());
+  EXPECT_EQ(field->selectedText(), field->text()) << "selected, ready to copy";
   EXPECT_TRUE(recorded().isEmpty());
 }
 #endif

@@ -236,6 +236,15 @@ TEST_F(FilterJobTest, DeletingEveryValueSavesTheHeaderOnly) {
   click_line(1, 0);
   click_line(2, 0);
   const fs::path out = in_temp(temp_, "none.csv");
+  // Asked first; no writes nothing.
+  run(out);
+  ASSERT_EQ(dialogs_->boxes.size(), 1u);
+  EXPECT_EQ(dialogs_->boxes[0].kind, "question");
+  EXPECT_EQ(dialogs_->boxes[0].message, "保存される行がありません。見出しだけのファイルを保存しますか？");
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_TRUE(dialogs_->completion_dialogs.empty());
+
+  dialogs_->next_question_answer = true;
   run(out);
   EXPECT_EQ(read_bytes(out), kHeader);
   EXPECT_EQ(dialogs_->completion_dialogs.size(), 1u);
@@ -389,26 +398,37 @@ TEST_F(FilterJobTest, ChoosingAColumnRegroupsAndClearsTheSelection) {
   EXPECT_EQ(lines(2), (QStringList{"なし,大 (1 件)", "かき (1 件)"}));
   EXPECT_TRUE(selected().empty());
 
-  // The same column again regroups too, and clears what was selected.
+  // The same column again keeps the lists and what was selected.
   click_line(0, 0);
   const auto* groups_before = &window_->value_groups();
   choose_column("品名");
-  EXPECT_TRUE(selected().empty());
-  EXPECT_NE(&window_->value_groups(), groups_before);
-  EXPECT_EQ(status(), "列「品名」内の値ごとに行をまとめました。");
+  EXPECT_EQ(selected(), (std::vector<long long>{0}));
+  EXPECT_EQ(&window_->value_groups(), groups_before);
 
-  // Text typed into the field is not a choice.
-  click_line(0, 0);
+  // Typed text that names no column is no choice, and the box goes back to
+  // the column shown.
   QLineEdit* field = child<QComboBox>("column_combo")->lineEdit();
   field->selectAll();
-  field->insert("数量");  // as typed (keyClicks takes ASCII only)
+  field->insert("日付");  // as typed (keyClicks takes ASCII only)
   QTest::keyClick(field, Qt::Key_Return);
   EXPECT_EQ(status(), "列「品名」内の値ごとに行をまとめました。");
   EXPECT_EQ(selected(), (std::vector<long long>{0}));
+  EXPECT_EQ(child<QComboBox>("column_combo")->currentText(), "品名");
+
+  // Typed text naming a column exactly chooses it; the summary says what the
+  // change dropped.
+  field->selectAll();
+  field->insert("数量");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(status(), "列「数量」内の値ごとに行をまとめました。");
+  EXPECT_TRUE(selected().empty());
+  EXPECT_TRUE(
+      child<QLabel>("choice_summary_label")->text().endsWith("列「品名」で選んでいた 1 値の選択は解除されました。"))
+      << child<QLabel>("choice_summary_label")->text().toStdString();
 
   // Names that match no column do nothing.
   window_->on_column_changed("存在しない列");
-  EXPECT_EQ(status(), "列「品名」内の値ごとに行をまとめました。");
+  EXPECT_EQ(status(), "列「数量」内の値ごとに行をまとめました。");
   EXPECT_TRUE(dialogs_->boxes.empty());
 }
 

@@ -125,6 +125,7 @@ class ResponsiveWindowTest : public ::testing::Test {
     int ticks = 0;
     int ticks_before_dialog = -1;
     QString dialog_text, button_text;
+    int bar_value = -1, bar_maximum = -1;
     bool dialog_visible = false;
     bool second_job_started = false;
   };
@@ -137,6 +138,8 @@ class ResponsiveWindowTest : public ::testing::Test {
       watcher.dialog_visible = true;
       watcher.ticks_before_dialog = watcher.ticks;
       watcher.dialog_text = dialog->labelText();
+      watcher.bar_value = dialog->value();
+      watcher.bar_maximum = dialog->maximum();
       if (auto* button = dialog->findChild<QPushButton*>()) watcher.button_text = button->text();
       // Neither the file button nor a dropped file starts a second job.
       const std::size_t asked = dialogs_->open_titles.size();
@@ -164,11 +167,12 @@ TEST_F(ResponsiveWindowTest, SlowLoadShowsProgressAndCancelLeavesTheWindowAsItWa
   const Snapshot before = snapshot();
   std::atomic<bool> worker_ran_elsewhere{false};
   const auto gui_thread = std::this_thread::get_id();
-  window_->set_table_file_operations({.load = [&](const fs::path&, JobProgress* progress) -> LoadResult {
-    worker_ran_elsewhere = std::this_thread::get_id() != gui_thread;
-    work_until_cancelled(*progress);
-    return {};
-  }});
+  window_->set_table_file_operations(
+      {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
+        worker_ran_elsewhere = std::this_thread::get_id() != gui_thread;
+        work_until_cancelled(*progress);
+        return {};
+      }});
 
   Watcher watcher;
   watch_and_cancel(watcher);
@@ -212,19 +216,88 @@ TEST_F(ResponsiveWindowTest, CancelledSaveLeavesNoFileAndNoTemporaryFile) {
   EXPECT_TRUE(dialogs_->boxes.empty());
   EXPECT_TRUE(dialogs_->completion_dialogs.empty());
   EXPECT_EQ(files_in(dir()), std::vector<std::string>{"売上.csv"});
-  EXPECT_TRUE(snapshot() == before);
+  // Only the status line changes: it says nothing was saved.
+  Snapshot after = snapshot();
+  EXPECT_EQ(after.status, "保存をキャンセルしました。ファイルは保存されていません。");
+  after.status = before.status;
+  EXPECT_TRUE(after == before);
+}
+
+// Each step of a load says what it does, and its bar shows that step's own
+// part: no 「129.0 / 129.0 MB」 while the bar stands at 77 %, no full bar
+// while grouping has only begun.
+TEST_F(ResponsiveWindowTest, ProgressTellsEachStepHonestly) {
+  const std::uint64_t size = fs::file_size(input_);
+  TableFileOperations real;
+  const auto hold_until_cancelled = [](JobProgress& progress) {
+    while (!progress.cancel_requested()) std::this_thread::sleep_for(5ms);
+    throw JobCancelled{};
+  };
+  const struct {
+    const char* name;
+    TableFileOperations ops;
+    QString text;
+    int per_mille;  // of the bar; -1 for a busy bar
+  } cases[] = {
+      {"bytes read, not yet parsed",
+       {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
+         progress->set_total(4 * size);
+         progress->set_count(size / 2);
+         progress->set_done(size / 2);
+         hold_until_cancelled(*progress);
+         return {};
+       }},
+       QStringLiteral("読み込み中…\n%1 / %2 MB").arg(megabytes(size / 2), megabytes(size)),
+       125},
+      {"every byte read, parsing",
+       {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
+         progress->set_total(2 * size);
+         progress->set_count(size);
+         progress->set_done(size + size / 2);
+         hold_until_cancelled(*progress);
+         return {};
+       }},
+       QStringLiteral("読み込み中…\n%1 MB を読みました。列に分けています").arg(megabytes(size)),
+       750},
+      {"grouping begun after a full load bar",
+       {.load =
+            [&](const fs::path& path, const LoadOptions& options, JobProgress* progress) {
+              LoadResult loaded = real.load(path, options, progress);
+              progress->set_total(10);
+              progress->set_done(10);
+              return loaded;
+            },
+        .group = [&](const Table&, std::size_t, JobProgress* progress) -> std::vector<ValueGroup> {
+          progress->set_total(1'000'000);
+          progress->add_done(250'000);
+          hold_until_cancelled(*progress);
+          return {};
+        }},
+       QStringLiteral("集計中…\n250,000 / 1,000,000 行"),
+       250},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->set_table_file_operations(c.ops);
+    Watcher watcher;
+    watch_and_cancel(watcher);
+    open(input_);
+    ASSERT_TRUE(watcher.dialog_visible);
+    EXPECT_EQ(watcher.dialog_text, c.text);
+    EXPECT_EQ(watcher.bar_maximum, 1000);
+    EXPECT_EQ(watcher.bar_value, c.per_mille);
+  }
 }
 
 TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
   load_input();
   const Snapshot before = snapshot();
   window_->set_table_file_operations(
-      {.load = [](const fs::path&, JobProgress*) -> LoadResult {
+      {.load = [](const fs::path&, const LoadOptions&, JobProgress*) -> LoadResult {
          throw RuntimeFailure("CSV/TXTファイルの読み込みに失敗しました。");
        },
-       .save = [](const Table&, const fs::path&, std::string_view, const std::optional<fs::path>&, JobProgress*) {
-         throw RuntimeFailure("保存に失敗しました: 書けません");
-       }});
+       .save = [](const Table&, const fs::path&, std::string_view, const std::optional<fs::path>&,
+                  JobProgress*) { throw RuntimeFailure("保存に失敗しました: 書けません"); }});
   open(dir() / "bad.csv");
   dialogs_->next_save_answer = dir() / "out.csv";
   window_->on_run();
@@ -295,6 +368,7 @@ TEST_F(ResponsiveWindowTest, SaveDialogKeepsTheInputsExtensionAsWritten) {
   dialogs_->next_question_answer = false;
   window_->on_run();  // nothing selected: the question comes, answered no
   select_first_line();
+  dialogs_->next_question_answer = true;  // deleting the only row: a header-only file, yes
   dialogs_->next_save_answer.reset();
   window_->on_run();
   ASSERT_EQ(dialogs_->save_requests.size(), 1u);

@@ -5,14 +5,16 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
+#include <algorithm>
 
 #include "common/errors.h"
 #include "gui/row_filter_app.h"
@@ -166,6 +168,43 @@ TEST_F(RowFilterAppTest, HeaderImageIsFiftyWideWithTruncatedHeight) {
     EXPECT_EQ(label->pixmap().size(), QSize(50, c.shown_height));
     EXPECT_TRUE(label->text().isEmpty());
   }
+}
+
+TEST_F(RowFilterAppTest, TabGoesTopToBottomWithTheSearchBeforeTheLists) {
+  const auto window = make_window();
+  std::vector<QString> order;
+  QWidget* at = child<QWidget>(*window, "file_button");
+  for (int step = 0; step < 100 && at; ++step, at = at->nextInFocusChain()) {
+    if (!at->objectName().isEmpty() && (at->focusPolicy() & Qt::TabFocus) && !order.empty() &&
+        at->objectName() == order.front())
+      break;
+    if (!at->objectName().isEmpty() && (at->focusPolicy() & Qt::TabFocus)) order.push_back(at->objectName());
+  }
+  const auto position = [&](const char* name) {
+    return std::find(order.begin(), order.end(), QString::fromLatin1(name)) - order.begin();
+  };
+  const char* const expected[] = {"file_button",  "column_combo",        "mode_delete",          "value_search",
+                                  "value_order",  "select_shown_button", "clear_choices_button", "invert_shown_button",
+                                  "value_list_0", "value_list_1",        "value_list_2",         "run_button"};
+  for (std::size_t i = 1; i < std::size(expected); ++i)
+    EXPECT_LT(position(expected[i - 1]), position(expected[i])) << expected[i - 1] << " before " << expected[i];
+}
+
+TEST_F(RowFilterAppTest, AFocusedButtonShowsARingTheOthersDoNot) {
+  const auto window = make_window();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* button = child<QPushButton>(*window, "file_button");
+  window->findChild<QComboBox*>("value_order")->setFocus();
+  const QImage plain = button->grab().toImage();
+  button->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(button->hasFocus());
+  const QImage focused = button->grab().toImage();
+  // Left edge, half way down: inside the rounded corners, on the ring.
+  const QPoint edge(1, plain.height() / 2);
+  EXPECT_NE(plain.pixelColor(edge), focused.pixelColor(edge));
+  EXPECT_EQ(focused.pixelColor(edge), QColor("#ffc83d"));
 }
 
 TEST(ScaledHeaderHeight, FormsTheQuotientFirstAndTruncates) {

@@ -16,8 +16,9 @@
 #include <stdexcept>
 
 #include "common/errors.h"
-#include "program/startup.h"
 #include "gui_test_support.h"
+#include "program/row_filter_application.h"
+#include "program/startup.h"
 
 namespace sorvane {
 namespace {
@@ -157,6 +158,9 @@ class FailingReceiver : public QObject {
 };
 
 TEST(RowFilterApplication, AFailingHandlerEndsButTheProgramKeepsRunning) {
+  QTemporaryDir logs;
+  auto* app = static_cast<RowFilterApplication*>(QCoreApplication::instance());
+  app->set_failure_log_folder(logs.path());
   FailingReceiver receiver;
   QEvent failing(QEvent::User);
   EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &failing));
@@ -166,6 +170,13 @@ TEST(RowFilterApplication, AFailingHandlerEndsButTheProgramKeepsRunning) {
   QCoreApplication::postEvent(&receiver, new QEvent(QEvent::Type(QEvent::User + 1)));
   QCoreApplication::sendPostedEvents(&receiver);
   EXPECT_EQ(receiver.handled, 1);
+  app->set_failure_log_folder({});
+
+  // Each escape is logged, after what the log held.
+  QFile log(QDir(logs.path()).absoluteFilePath(STARTUP_LOG_NAME));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_EQ(text.count("処理されなかった失敗: std::runtime_error: handler failed"), 2) << text.toStdString();
 }
 
 TEST(RowFilterApplication, ShowsQtsOwnDialogTextsInJapanese) {

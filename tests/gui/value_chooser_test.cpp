@@ -200,6 +200,10 @@ TEST_F(ValueChooserTest, SearchIgnoresWidthAndCaseAndKeepsHiddenChoices) {
     EXPECT_EQ(shown(), c.expected) << c.query;
     EXPECT_EQ(chosen(), (std::vector<long long>{0})) << c.query;
   }
+  // A search that finds nothing says so; others count what they found.
+  EXPECT_EQ(child<QLabel>("value_counts_label")->text(), "一致する値はありません");
+  search()->setText(QStringLiteral("ｶﾀｶﾅ"));
+  EXPECT_EQ(child<QLabel>("value_counts_label")->text(), "11 値中 2 件");
   // Matches fill the lists row-major, like every group.
   search()->setText(QStringLiteral("a"));
   EXPECT_EQ(list(0)->model()->index(0, 0).data().toString(), "ＡＢＣ商店 (1 件)");
@@ -208,7 +212,17 @@ TEST_F(ValueChooserTest, SearchIgnoresWidthAndCaseAndKeepsHiddenChoices) {
   EXPECT_EQ(list(0)->model()->index(1, 0).data().toString(), "ab (1 件)");
   search()->clear();
   EXPECT_EQ(shown().size(), 11);
+  EXPECT_EQ(child<QLabel>("value_counts_label")->text(), "11 値");
   EXPECT_TRUE(list(0)->model()->index(0, 0).data(ValueLinesModel::ChosenRole).toBool());
+}
+
+TEST_F(ValueChooserTest, ByValueOrdersTextAsJapaneseReadersExpect) {
+  open(values_table({"和歌山", "三重", "兵庫", "愛知", "さくら", "カキ", "あお", "ｱｲ", "10"}));
+  set_order("値の順");
+  // Kana in 五十音 order whatever their script or width, before kanji,
+  // which come by reading (愛 あい, 三 さん, 兵 へい, 和 わ), not by code point.
+  EXPECT_EQ(shown(), (QStringList{"10 (1 件)", "ｱｲ (1 件)", "あお (1 件)", "カキ (1 件)", "さくら (1 件)",
+                                  "愛知 (1 件)", "三重 (1 件)", "兵庫 (1 件)", "和歌山 (1 件)"}));
 }
 
 TEST_F(ValueChooserTest, ChooseManyButtonsActOnTheShownValuesAcrossLists) {
@@ -282,9 +296,10 @@ TEST_F(ValueChooserTest, SummaryCountsTheChoicesAndTheRowsARunSaves) {
   // Another column forgets the choices and empties the search.
   QComboBox* combo = child<QComboBox>("column_combo");
   combo->setCurrentIndex(1);
-  emit combo->textActivated(combo->currentText());
+  emit combo->activated(1);
   EXPECT_EQ(search()->text(), "");
-  EXPECT_EQ(summary(), "選択中: 0 値・0 行 ／ 保存される行: 7 行（元 7 行）");
+  EXPECT_EQ(summary(),
+            "選択中: 0 値・0 行 ／ 保存される行: 7 行（元 7 行）　列「区分」で選んでいた 3 値の選択は解除されました。");
 }
 
 TEST_F(ValueChooserTest, TheRunKeepsExactlyTheChosenValuesWhateverTheListsShow) {
@@ -307,12 +322,14 @@ TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
   QLabel* info = child<QLabel>("file_info_label");
   EXPECT_TRUE(info->isHidden());
   open(kSjisTable);
-  EXPECT_EQ(info->text(), "7 行 × 3 列・cp932・タブ区切り");  // Shift_JIS as Windows writes it
+  EXPECT_EQ(info->text(), "7 行 × 3 列・Shift_JIS (Windows)・タブ区切り");
   EXPECT_TRUE(info->isVisible());
   EXPECT_EQ(child<QLabel>("status_label")->text(), "列「区分」内の値ごとに行をまとめました。");
 
   open(temp_file("semi.csv", "\xEF\xBB\xBF" "a;b\n1;2\n"));
-  EXPECT_EQ(info->text(), "1 行 × 2 列・utf-8-sig・セミコロン区切り");
+  EXPECT_EQ(info->text(), "1 行 × 2 列・UTF-8 (BOM付き)・セミコロン区切り");
+  open(temp_file("plain.csv", "a,b\n1,2\n"));
+  EXPECT_EQ(info->text(), "1 行 × 2 列・UTF-8・カンマ区切り");
 
   const fs::path book_path = qstring_to_path(temp_.filePath(QStringLiteral("book.xlsx")));
   lxw_workbook* book = workbook_new(book_path.string().c_str());
@@ -338,11 +355,39 @@ TEST(FileInfoText, GroupsDigitsAndNamesTheSeparatorAndSheet) {
   EXPECT_EQ(grouped_number(1000), "1,000");
   EXPECT_EQ(grouped_number(1234567), "1,234,567");
   FileFacts text{700000, 13, false, "cp932", ',', std::nullopt};
-  EXPECT_EQ(file_info_text(text), "700,000 行 × 13 列・cp932・カンマ区切り");
+  EXPECT_EQ(file_info_text(text), "700,000 行 × 13 列・Shift_JIS (Windows)・カンマ区切り");
   text.separator = '\t';
-  EXPECT_EQ(file_info_text(text), "700,000 行 × 13 列・cp932・タブ区切り");
+  EXPECT_EQ(file_info_text(text), "700,000 行 × 13 列・Shift_JIS (Windows)・タブ区切り");
   const FileFacts book{500, 6, true, std::nullopt, std::nullopt, "売上明細"};
   EXPECT_EQ(file_info_text(book), "シート: 売上明細・500 行 × 6 列");
+}
+
+TEST(EncodingDisplayName, NamesEncodingsAsOfficeUsersKnowThem) {
+  const struct {
+    const char* codec;
+    bool bom;
+    const char* shown;
+  } cases[] = {
+      {"utf-8-sig", false, "UTF-8"},  // the codec that also reads a mark, on a file without one
+      {"utf-8-sig", true, "UTF-8 (BOM付き)"},
+      {"utf-8", false, "UTF-8"},
+      {"cp932", false, "Shift_JIS (Windows)"},
+      {"shift_jis", false, "Shift_JIS"},
+      {"euc-jp", false, "EUC-JP"},
+      {"iso-2022-jp", false, "JIS (ISO-2022-JP)"},
+      {"utf-16", true, "UTF-16"},
+      {"utf-16le", false, "UTF-16 LE"},
+      {"utf-32", true, "UTF-32"},
+      {"koi8-r", false, "koi8-r"},  // unknown: as it is
+  };
+  for (const auto& c : cases) EXPECT_EQ(encoding_display_name(c.codec, c.bom), c.shown) << c.codec;
+}
+
+TEST(ValueCountsText, CountsValuesAndSearchHits) {
+  EXPECT_EQ(value_counts_text(0, 0, ""), "");
+  EXPECT_EQ(value_counts_text(714612, 714612, ""), "714,612 値");
+  EXPECT_EQ(value_counts_text(714612, 12, "東"), "714,612 値中 12 件");
+  EXPECT_EQ(value_counts_text(714612, 0, "zzz"), "一致する値はありません");
 }
 
 TEST(ValueTooltip, HoldsTheWholeValueEscapedAndItsCount) {

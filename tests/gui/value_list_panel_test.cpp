@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
@@ -64,14 +65,14 @@ class ValueListPanelTest : public ::testing::Test {
   std::unique_ptr<ValueListPanel> panel_;
 };
 
-TEST(ValueDisplayText, FollowsTheDisplayRule) {
-  const std::string a40(40, 'a');
-  std::string kana40;
-  std::string emoji41;
-  for (int i = 0; i < 40; ++i) kana40 += "あ";
-  for (int i = 0; i < 41; ++i) emoji41 += "\U0001F600";
-  std::string emoji37;
-  for (int i = 0; i < 37; ++i) emoji37 += "\U0001F600";
+TEST(ValueDisplayText, KeepsBothEndsOfLongValuesAndTheCount) {
+  const auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const std::string kana200 = repeat("あ", 200);
+  const std::string emoji201 = repeat("\U0001F600", 201);
 
   const struct {
     std::optional<std::string> value;
@@ -81,16 +82,36 @@ TEST(ValueDisplayText, FollowsTheDisplayRule) {
       {"東京", 12, "東京 (12 件)"},
       {std::nullopt, 3, "(空欄) (3 件)"},
       {"", 1, " (1 件)"},
-      {a40, 1, a40 + " (1 件)"},
-      {a40 + "b", 2, std::string(37, 'a') + "... (2 件)"},
-      {kana40, 1, kana40 + " (1 件)"},                  // 40 code points, 120 bytes: whole
-      {kana40 + "い", 1, kana40.substr(0, 37 * 3) + "... (1 件)"},
-      {emoji41, 1, emoji37 + "... (1 件)"},             // four-byte characters count once each
+      {"x", 1234567, "x (1,234,567 件)"},
+      {kana200, 1, kana200 + " (1 件)"},  // 200 code points, 600 bytes: whole
+      {kana200 + "い", 2, repeat("あ", 120) + "…" + repeat("あ", 59) + "い (2 件)"},
+      {emoji201, 1, repeat("\U0001F600", 120) + "…" + repeat("\U0001F600", 60) + " (1 件)"},  // one each
   };
   for (const auto& c : cases) {
     const auto groups = make_groups({{c.value, c.rows}});
     EXPECT_EQ(value_display_text(groups.front()).toStdString(), c.expected) << c.expected;
   }
+}
+
+TEST(FitValueLine, KeepsTheCountAndMoreOfTheEndSoNearTwinsStayApart) {
+  const QString start = "とても長い説明文です。この商品は季節限定で、数量に限りがあります。お早めにお求めください。";
+  const QFontMetrics metrics(QApplication::font());
+  const int width = metrics.horizontalAdvance(QStringLiteral("あ")) * 20;  // far narrower than the values
+  const QString first = fit_value_line(start + "長野県産 (692 件)", metrics, width);
+  const QString second = fit_value_line(start + "山梨県産 (657 件)", metrics, width);
+  EXPECT_LE(metrics.horizontalAdvance(first), width);
+  EXPECT_TRUE(first.startsWith("とても")) << first.toStdString();
+  EXPECT_TRUE(first.endsWith("長野県産 (692 件)")) << first.toStdString();
+  EXPECT_TRUE(second.endsWith("山梨県産 (657 件)")) << second.toStdString();
+  EXPECT_TRUE(first.contains("…"));
+  // A line that fits, and a pair of surrogates at the cut, stay whole.
+  EXPECT_EQ(fit_value_line("東京 (12 件)", metrics, width), "東京 (12 件)");
+  const QString emoji = QString::fromUtf8("\U0001F600").repeated(60) + " (1 件)";
+  QString kept = fit_value_line(emoji, metrics, width);
+  kept.remove("…").remove(" (1 件)");
+  EXPECT_FALSE(kept.isEmpty());
+  EXPECT_EQ(kept.size() % 2, 0);
+  EXPECT_TRUE(kept.front().isHighSurrogate() && kept.back().isLowSurrogate());
 }
 
 TEST(ValueDisplayText, ShowsNonTextValuesInTheirTextForm) {

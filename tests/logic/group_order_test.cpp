@@ -69,6 +69,23 @@ TEST(OrderedGroupIds, ByValueSortsNumbersDatesTimesThenTextThenTheMissingGroup) 
   }
 }
 
+TEST(OrderedGroupIds, ByValueAsksTheRankingForTextOnlyAndKeepsFirstAppearanceOnTies) {
+  const auto groups = groups_of({t("b"), t("10"), t("c"), t("a"), t("2"), t("B"), std::nullopt});
+  std::vector<std::string_view> asked;
+  // Reverse alphabetical, ignoring case: "B" ties with "b".
+  const TextRanking reverse = [&](std::span<const std::string_view> texts) {
+    asked.assign(texts.begin(), texts.end());
+    std::vector<std::uint32_t> ranks;
+    for (const std::string_view text : texts) ranks.push_back(static_cast<std::uint32_t>('z' - (text[0] | 0x20)));
+    return ranks;
+  };
+  std::vector<std::string> shown;
+  for (const std::size_t id : ordered_group_ids(groups, GroupOrder::ByValue, reverse))
+    shown.push_back(groups[id].value ? text_form(*groups[id].value) : "(missing)");
+  EXPECT_EQ(shown, (std::vector<std::string>{"2", "10", "c", "b", "B", "a", "(missing)"}));
+  EXPECT_EQ(asked, (std::vector<std::string_view>{"b", "c", "a", "B"}));
+}
+
 TEST(GroupSelection, CountsChosenGroupsAndRowsAndWhatARunSaves) {
   // a x1, b x3, c x2: 6 rows.
   const auto groups = groups_of({t("a"), t("b"), t("b"), t("c"), t("b"), t("c")});
