@@ -181,7 +181,6 @@ build_project() {
   cmake -S "$root" -B "$build/sorvane" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSORVANE_WINDOWS_PREFIX="$prefix" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI=OFF \
     -DSORVANE_BUILD_BENCH=OFF -DSORVANE_WARNINGS_AS_ERRORS=ON "${launcher[@]}" >/dev/null
-  "$root/scripts/fetch-test-data.sh" "$build/sorvane"
   step "building Sorvane"
   nice cmake --build "$build/sorvane" -j"$jobs"
 }
