@@ -25,9 +25,9 @@ namespace {
 using test::read_bytes;
 using test::TempFolder;
 using test::write_bytes;
-using testing_support::sheet_cell;
-using testing_support::text_table;
-using testing_support::zip_member;
+using test::sheet_cell;
+using test::text_table;
+using test::zip_member;
 
 const std::string kBom = "\xEF\xBB\xBF";
 

@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -56,7 +55,7 @@ class DoneDialogTest : public ::testing::Test {
   }
 
   QWidget master_;
-  testing::ResourceFolder folder_;
+  test::ResourceFolder folder_;
 };
 
 TEST_F(DoneDialogTest, ShowsPictureMessageAndBothButtons) {
@@ -185,13 +184,13 @@ class OpenFolderTest : public ::testing::Test {
     saved_path_ = qgetenv("PATH");
     saved_bus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    record_ = bin_.filePath(QStringLiteral("record.txt"));
-    QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+    record_ = test::qt_path(bin_, QStringLiteral("record.txt"));
+    QFile script(test::qt_path(bin_, QStringLiteral("xdg-open")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexit 3\n").arg(record_).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", bin_.path().toUtf8());
+    qputenv("PATH", test::qt_path(bin_).toUtf8());
   }
   void TearDown() override {
     qputenv("PATH", saved_path_);
@@ -204,8 +203,8 @@ class OpenFolderTest : public ::testing::Test {
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   }
 
-  QTemporaryDir bin_;
-  QTemporaryDir data_;
+  test::TempFolder bin_;
+  test::TempFolder data_;
   QString record_;
   QByteArray saved_path_;
   QByteArray saved_bus_;
@@ -213,7 +212,7 @@ class OpenFolderTest : public ::testing::Test {
 
 TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
   // A folder name a shell would split or run; here it must arrive verbatim.
-  const QString folder = data_.filePath(QStringLiteral("保存 先; touch pwned $(touch pwned2)"));
+  const QString folder = test::qt_path(data_, QStringLiteral("保存 先; touch pwned $(touch pwned2)"));
   ASSERT_TRUE(QDir().mkpath(folder));
   QWidget master;
   QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。",
@@ -230,13 +229,13 @@ TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
 // A file manager that stays in the foreground never holds the window: the
 // button returns at once while the opener keeps running.
 TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
-  QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+  QFile script(test::qt_path(bin_, QStringLiteral("xdg-open")));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
   script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexec /bin/sleep 30\n").arg(record_).toUtf8());
   script.close();
   QWidget master;
   QPointer<DoneDialog> dialog =
-      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(data_.filePath("out.csv")));
+      new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
   dialog->show();
 
   QElapsedTimer clock;
@@ -244,14 +243,14 @@ TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
   child<QPushButton>(*dialog, "open_folder_button")->click();
   const qint64 took = clock.elapsed();
 
-  QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{QStringLiteral("1"), data_.path()}), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{QStringLiteral("1"), test::qt_path(data_)}), 10000);
   EXPECT_LT(took, 5000) << "the opener runs for 30 s; waiting for it would show here";
   EXPECT_FALSE(dialog.isNull()) << "the dialog stays open";
 }
 
 TEST_F(OpenFolderTest, AMissingCommandIsIgnored) {
-  qputenv("PATH", data_.path().toUtf8());  // no xdg-open anywhere
-  EXPECT_NO_THROW(open_folder(qstring_to_path(data_.filePath(QStringLiteral("out.csv")))));
+  qputenv("PATH", test::qt_path(data_).toUtf8());  // no xdg-open anywhere
+  EXPECT_NO_THROW(open_folder(data_ / "out.csv"));
   EXPECT_TRUE(recorded().isEmpty());
 }
 #endif
