@@ -307,8 +307,9 @@ TEST(ImperfectFiles, UndecodableBytesOpenOnRequestWithReplacementCharacters) {
   // without replacement, it fails with its shape's reason.
   const fs::path long_row = dir.write("long.csv", replaced(staff_utf8(), 0, "山田3,営業部\n", "山田3,営業部,余分\n"));
   for (const bool replace : {false, true}) {
-    EXPECT_THROW_MESSAGE((void)load_table_file(long_row, {.replace_invalid = replace}), RuntimeFailure,
-                         ::testing::StartsWith("4 行目の項目が見出しより多くなっています（見出し 3 項目、この行 4 項目）。"))
+    EXPECT_THROW_MESSAGE(
+        (void)load_table_file(long_row, {.replace_invalid = replace}), RuntimeFailure,
+        ::testing::StartsWith("4 行目の項目が見出しより多くなっています（見出し 3 項目、この行 4 項目）。"))
         << (replace ? "with" : "without") << " replacement";
   }
 }

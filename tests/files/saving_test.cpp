@@ -24,8 +24,8 @@ namespace {
 
 using test::read_bytes;
 using test::TempFolder;
-using test::write_bytes;
 using test::text_table;
+using test::write_bytes;
 using test::zip_member;
 
 const std::string kBom = "\xEF\xBB\xBF";

@@ -23,10 +23,10 @@ namespace sorvane {
 namespace {
 
 using test::read_bytes;
-using test::TempFolder;
-using test::write_bytes;
 using test::sheet_cell;
+using test::TempFolder;
 using test::text_table;
+using test::write_bytes;
 using test::zip_member;
 
 const std::string kBom = "\xEF\xBB\xBF";

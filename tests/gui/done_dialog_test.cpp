@@ -234,8 +234,7 @@ TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
   script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexec /bin/sleep 30\n").arg(record_).toUtf8());
   script.close();
   QWidget master;
-  QPointer<DoneDialog> dialog =
-      new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
+  QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
   dialog->show();
 
   QElapsedTimer clock;

@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QString>
 #include <filesystem>
-#include <ostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 

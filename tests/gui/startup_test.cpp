@@ -8,15 +8,15 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QLibraryInfo>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
 
 #include "common/errors.h"
-#include "program/startup.h"
 #include "gui_test_support.h"
+#include "program/startup.h"
 #include "support/temp_folder.h"
 
 namespace sorvane {
@@ -70,8 +70,7 @@ TEST_F(StartupTest, AFolderThatCannotBeWrittenIsStillNamed) {
 
 TEST_F(StartupTest, ASecondFailureReplacesTheFirstLog) {
   run_row_filter_app(failing_factory("最初の長い失敗の説明"), qt_path(dir_), dialogs_);
-  run_row_filter_app([]() -> std::unique_ptr<QWidget> { throw std::out_of_range("second"); }, qt_path(dir_),
-                     dialogs_);
+  run_row_filter_app([]() -> std::unique_ptr<QWidget> { throw std::out_of_range("second"); }, qt_path(dir_), dialogs_);
   EXPECT_EQ(read_all(log_path()).toStdString(), "std::out_of_range: second\n");
   EXPECT_EQ(dialogs_.boxes.size(), 2u);
 }

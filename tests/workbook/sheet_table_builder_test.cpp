@@ -10,9 +10,9 @@
 namespace sorvane::workbook {
 namespace {
 
-using test::labels_of;
 using test::Cells;
 using test::cells_of;
+using test::labels_of;
 using test::NA;
 
 TEST(CellReference, LettersAndRowNumber) {
@@ -55,8 +55,8 @@ TEST(SheetTableBuilder, WidthIsEveryColumnThatHoldsACellAnywhere) {
   sheet.add_text(2, 6, "right of the header");
   const Table t = std::move(sheet).build();
   EXPECT_EQ(labels_of(t), (std::vector<std::string>{"", "c", "", "e", "", ""}));
-  EXPECT_EQ(cells_of(t), (Cells{{"left of the header", NA, NA, NA, NA, NA},
-                           {NA, NA, NA, NA, NA, "right of the header"}}));
+  EXPECT_EQ(cells_of(t),
+            (Cells{{"left of the header", NA, NA, NA, NA, NA}, {NA, NA, NA, NA, NA, "right of the header"}}));
 }
 
 TEST(SheetTableBuilder, LabelsKeepTheirTypes) {

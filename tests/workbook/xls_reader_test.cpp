@@ -16,11 +16,11 @@
 namespace sorvane {
 namespace {
 
+using test::Cells;
+using test::cells_of;
 using test::kinds;
 using test::Labels;
 using test::labels_of;
-using test::Cells;
-using test::cells_of;
 using test::NA;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(SORVANE_TEST_DATA) / name; }
@@ -30,9 +30,9 @@ TEST(XlsReader, TypedCellsOfTheFirstSheet) {
   EXPECT_EQ(t.sheet_name(), "データ");
   EXPECT_EQ(labels_of(t), (Labels{"名前", "整数", "小数", "日付", "日時", "時刻", "真偽"}));
   EXPECT_EQ(cells_of(t), (Cells{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE"},
-                           {NA, NA, NA, NA, NA, NA, NA},
-                           {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "FALSE"},
-                           {NA, "123456789", "0.1", NA, NA, NA, NA}}));
+                                {NA, NA, NA, NA, NA, NA, NA},
+                                {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "FALSE"},
+                                {NA, "123456789", "0.1", NA, NA, NA, NA}}));
   // Numbers are Floating whether the file keeps them as RK integers or not, as in .xlsx.
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Floating, CellKind::Date,
                                                  CellKind::DateTime, CellKind::TimeOfDay, CellKind::Boolean}));
@@ -57,11 +57,12 @@ TEST(XlsReader, Dates1904) {
 TEST(XlsReader, HandMadeBiff8Records) {
   const Table t = read_workbook(fixture("records.xls"));
   EXPECT_EQ(labels_of(t), (Labels{"名前", "値", "日付", "式"}));
-  EXPECT_EQ(cells_of(t), (Cells{{"rich", "2024-03-05", "2024-03-05 12:00:00", "計算計算計算計算計算計算計算計算計算計算"},
-                           {"7", "0.25", "2024-03-05", "TRUE"},
-                           {"ﾌﾘｶﾞﾅ付き", "#DIV/0!", "18:00:00", "#N/A"},
-                           {"値", "FALSE", "36:00:00", "2.25"},
-                           {"末尾", NA, NA, NA}}));
+  EXPECT_EQ(cells_of(t),
+            (Cells{{"rich", "2024-03-05", "2024-03-05 12:00:00", "計算計算計算計算計算計算計算計算計算計算"},
+                   {"7", "0.25", "2024-03-05", "TRUE"},
+                   {"ﾌﾘｶﾞﾅ付き", "#DIV/0!", "18:00:00", "#N/A"},
+                   {"値", "FALSE", "36:00:00", "2.25"},
+                   {"末尾", NA, NA, NA}}));
   EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Floating, CellKind::Date, CellKind::Boolean}));
   EXPECT_EQ(kinds(t, 2)[1], CellKind::Text);  // an error value is its text, as in .xlsx
 }
@@ -84,8 +85,8 @@ TEST(XlsReader, WrittenByLibreOffice) {
   // LibreOffice keeps a boolean it was given as a number in a TRUE/FALSE
   // format; a formula's boolean result stays a boolean.
   EXPECT_EQ(cells_of(t), (Cells{{"東京", "1234.5", "2024-03-05", "2024-03-05 13:45:00", "09:30:15", "1", "東京都"},
-                           {"大阪", "-3", "1999-12-31", "2000-02-29 00:00:00", "23:59:59", "0", "#DIV/0!"},
-                           {"ｶﾀｶﾅ①", "2469", NA, NA, NA, "TRUE", "#N/A"}}));
+                                {"大阪", "-3", "1999-12-31", "2000-02-29 00:00:00", "23:59:59", "0", "#DIV/0!"},
+                                {"ｶﾀｶﾅ①", "2469", NA, NA, NA, "TRUE", "#N/A"}}));
 }
 
 TEST(XlsReader, SharedStringsAcrossContinueRecords) {
@@ -125,7 +126,8 @@ TEST(XlsReader, DamagedFilesFailWithTheirReason) {
 // A DIMENSION after the cells that announces 65536 rows and 256 columns is
 // only a hint: the cells read as they are.
 TEST(XlsReader, LyingDimensionIsOnlyAHint) {
-  EXPECT_EQ(cells_of(read_workbook(fixture("damaged") / "dimension_after_cells.xls")), cells_of(read_workbook(fixture("typed.xls"))));
+  EXPECT_EQ(cells_of(read_workbook(fixture("damaged") / "dimension_after_cells.xls")),
+            cells_of(read_workbook(fixture("typed.xls"))));
 }
 
 // Every damaged file, the inputs the fuzzers found included, either reads or

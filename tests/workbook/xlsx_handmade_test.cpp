@@ -11,11 +11,11 @@
 namespace sorvane {
 namespace {
 
+using test::Cells;
+using test::cells_of;
 using test::kinds;
 using test::Labels;
 using test::labels_of;
-using test::Cells;
-using test::cells_of;
 using test::NA;
 
 Table read_package_members(const std::vector<test::ZipMember>& members) {
@@ -72,10 +72,7 @@ TEST(XlsxHandmade, InlineStringsAndCellsWithoutReferences) {
       R"(<row r="4"><c t="inlineStr"><is><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh></is></c></row>)"
       R"(<row><c t="inlineStr"><is><t/></is></c><c><v>5</v></c></row>)"));
   EXPECT_EQ(labels_of(t), (Labels{"a", "bc", "", ""}));
-  EXPECT_EQ(cells_of(t), (Cells{{"1", NA, "3", "4"},
-                           {NA, NA, NA, NA},
-                           {"漢字", NA, NA, NA},
-                           {NA, "5", NA, NA}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"1", NA, "3", "4"}, {NA, NA, NA, NA}, {"漢字", NA, NA, NA}, {NA, "5", NA, NA}}));
 }
 
 TEST(XlsxHandmade, ValueTypesOfCells) {
@@ -89,7 +86,7 @@ TEST(XlsxHandmade, ValueTypesOfCells) {
       R"(<row r="3"><c r="A3"><v>12345678901234567</v></c><c r="B3" t="b"><v>0</v></c><c r="C3" t="e"><v>#N/A</v></c>)"
       R"(<c r="E3" t="d"><v>1999-12-31</v></c><c r="F3" s="0"><f>1+1</f><v>2</v></c></row>)"));
   EXPECT_EQ(cells_of(t), (Cells{{"-1500", "TRUE", "#DIV/0!", "-1500x", "2024-03-05 13:45:00", NA},
-                           {"1.2345678901234568e+16", "FALSE", "#N/A", NA, "1999-12-31", "2"}}));
+                                {"1.2345678901234568e+16", "FALSE", "#N/A", NA, "1999-12-31", "2"}}));
   EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Boolean, CellKind::Text,
                                                  CellKind::Missing, CellKind::Date, CellKind::Floating}));
 }

@@ -10,10 +10,10 @@
 namespace sorvane {
 namespace {
 
-using test::kinds;
-using test::labels_of;
 using test::Cells;
 using test::cells_of;
+using test::kinds;
+using test::labels_of;
 using test::NA;
 
 // Owns a libxlsxwriter workbook until it is closed into its file.
@@ -78,8 +78,9 @@ TEST(XlsxWritten, TypedCellsUnderAHeader) {
   const Table t = read_workbook(path);
   EXPECT_EQ(labels_of(t),
             (std::vector<std::string>{"名前", "数", "日付", "日時", "時刻", "真偽", "式", "式の文字", "エラー"}));
-  EXPECT_EQ(cells_of(t), (Cells{{"りんご", "3", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE", "6", "りんご!", "#N/A"},
-                           {"カンマ, \"引用\" と\n改行", "0.1", NA, NA, NA, "FALSE", NA, NA, NA}}));
+  EXPECT_EQ(cells_of(t),
+            (Cells{{"りんご", "3", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE", "6", "りんご!", "#N/A"},
+                   {"カンマ, \"引用\" と\n改行", "0.1", NA, NA, NA, "FALSE", NA, NA, NA}}));
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Date, CellKind::DateTime,
                                                 CellKind::TimeOfDay, CellKind::Boolean, CellKind::Floating, CellKind::Text,
                                                 CellKind::Text}));
