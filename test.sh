@@ -7,7 +7,6 @@ scripts/setup-deps.sh
 build_dir=build-test
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_SANITIZE=ON \
   -DSORVANE_WARNINGS_AS_ERRORS=ON -DSORVANE_BUILD_BENCH=OFF >/dev/null
-scripts/fetch-test-data.sh "$build_dir"
 cmake --build "$build_dir" -j"$(nproc)"
 cd "$build_dir"
 ctest --output-on-failure -j"$(nproc)"

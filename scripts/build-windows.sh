@@ -204,7 +204,6 @@ build_project() {
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI=ON \
     -DSORVANE_WINDOWS_QT="$qt" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DSORVANE_BUILD_BENCH=OFF -DSORVANE_WARNINGS_AS_ERRORS=ON "${launcher[@]}" >/dev/null
-  "$root/scripts/fetch-test-data.sh" "$build/sorvane"
   step "building Sorvane"
   nice cmake --build "$build/sorvane" -j"$jobs"
 }

@@ -15,9 +15,9 @@ namespace sorvane {
 // but only for tables large enough to gain from threads.
 std::size_t grouping_parts(std::size_t rows);
 
-// group_column_values on the column at position `column`, in `parts` parts
-// (at least one; at most one a row is used).
-std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t column, std::size_t parts,
+// group_column_values on the column at position `column`, in `part_count`
+// parts (at least one; at most one a row is used).
+std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t column, std::size_t part_count,
                                               JobProgress* progress);
 
 }  // namespace sorvane

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cli_app.h"
 #include "files/data_io.h"
 #include "support/bytes.h"
+#include "support/table_text.h"
 #include "support/temp_folder.h"
 #include "table/table.h"
 
@@ -80,14 +82,13 @@ class CliTest : public ::testing::Test {
   sorvane::test::TempFolder dir_;
 };
 
-// The text forms of one column of a written file, read back by the loader.
-std::vector<std::string> column_texts(const fs::path& path, std::size_t column) {
-  const sorvane::Table table = sorvane::load_table_file(path).table;
-  std::vector<std::string> texts;
-  table.for_each_cell(column, [&](sorvane::RowLabel, const sorvane::CellView& c) {
-    texts.push_back(c.is_missing() ? "<missing>" : sorvane::text_form(c));
-  });
-  return texts;
+using Column = std::vector<std::optional<std::string>>;
+
+// One column of a written file, read back by the loader as cells_of reads it.
+Column column_cells(const fs::path& path, std::size_t column) {
+  Column cells;
+  for (const auto& row : sorvane::test::cells_of(sorvane::load_table_file(path).table)) cells.push_back(row[column]);
+  return cells;
 }
 
 TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
@@ -271,7 +272,7 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
 
   struct Case {
     std::vector<std::string> values;
-    std::vector<std::string> kept;  // the 2024 column of the kept rows
+    Column kept;  // the 2024 column of the kept rows
   };
   const std::vector<Case> cases = {
       {{"1"}, {"0", "1"}},
@@ -288,7 +289,7 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
     if (c.kept.empty()) {
       EXPECT_TRUE(sorvane::load_table_file(output).table.empty());
     } else {
-      EXPECT_EQ(column_texts(output, 1), c.kept) << c.values[0];
+      EXPECT_EQ(column_cells(output, 1), c.kept) << c.values[0];
     }
   }
 }
@@ -339,20 +340,18 @@ TEST_F(CliTest, AnOpenpyxlWorkbookKeepsItsValuesSheetNameAndFormatsThroughAFilte
   EXPECT_EQ(kept.sheet_name, "売上明細");
   const sorvane::Table& t = kept.table;
   ASSERT_EQ(t.row_count(), 3u);
-  const std::vector<std::vector<std::string>> expected = {
-      {"100000", "2024-01-05", "2024-01-05 09:30:00", "09:30:00", "27:30:00", "TRUE", "00123", "A", "1"},
-      {"500000", "2024-01-05", "2024-01-05 09:30:00", "09:30:00", "00:45:00", "TRUE", "00123", "_", "3"},
-      {"0.0001", "2024-03-01", "2024-03-01 12:00:00", "12:00:00", "00:00:00", "TRUE", "00123", "<missing>", "5"},
-  };
+  EXPECT_EQ(sorvane::test::cells_of(t),
+            (sorvane::test::Cells{
+                {"100000", "2024-01-05", "2024-01-05 09:30:00", "09:30:00", "27:30:00", "TRUE", "00123", "A", "1"},
+                {"500000", "2024-01-05", "2024-01-05 09:30:00", "09:30:00", "00:45:00", "TRUE", "00123", "_", "3"},
+                {"0.0001", "2024-03-01", "2024-03-01 12:00:00", "12:00:00", "00:00:00", "TRUE", "00123",
+                 sorvane::test::NA, "5"},
+            }));
   using sorvane::CellKind;
   const CellKind kinds[] = {CellKind::Floating,  CellKind::Date,     CellKind::DateTime,
                             CellKind::TimeOfDay, CellKind::Duration, CellKind::Boolean,
                             CellKind::Text,      CellKind::Text,     CellKind::Floating};
-  for (std::size_t c = 0; c < t.column_count(); ++c) {
-    EXPECT_EQ(t.cell(c, 0).kind(), kinds[c]) << c;
-    for (std::size_t row = 0; row < 3; ++row)
-      EXPECT_EQ(t.cell(c, row).is_missing() ? "<missing>" : sorvane::text_form(t.cell(c, row)), expected[row][c]) << c;
-  }
+  for (std::size_t c = 0; c < t.column_count(); ++c) EXPECT_EQ(t.cell(c, 0).kind(), kinds[c]) << c;
   // Each column keeps the one format its cells had (openpyxl gives h:mm,
   // [h]:mm:ss, 0.00 and @ as the built-in ids 20, 46, 2 and 49); 金額 had
   // two, so it is written in General, id 0.
@@ -396,7 +395,7 @@ TEST_F(CliTest, DefaultOutputIsTheFilteredNameBesideTheInput) {
   const fs::path xls = copy_fixture("typed.xls");
   const Outcome legacy = run({"filter", xls.string(), "--column", "名前", "--keep", "--value", "りんご"});
   ASSERT_EQ(legacy.code, 0) << legacy.err;
-  EXPECT_EQ(column_texts(dir_ / "typed_filtered.xlsx", 0), std::vector<std::string>{"りんご"});
+  EXPECT_EQ(column_cells(dir_ / "typed_filtered.xlsx", 0), Column{"りんご"});
 }
 
 TEST_F(CliTest, TheInputIsNeverOverwritten) {

@@ -14,7 +14,7 @@ namespace {
 using test::Cells;
 using test::cells_of;
 using test::labels_of;
-constexpr std::nullopt_t NA = std::nullopt;
+using test::NA;
 
 struct ReadCase {
   const char* name;

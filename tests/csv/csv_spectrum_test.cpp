@@ -1,6 +1,7 @@
-// The csv-spectrum suite: CSV files with the cells they must give, written
-// by others. Every case is read with a comma as UTF-8 and compared cell by
-// cell. Where our rules read a case differently, the case says why.
+// The csv-spectrum suite (data/csv-spectrum): CSV files with the cells they
+// must give, written by others. Every case is read with a comma as UTF-8 and
+// compared cell by cell. Where our rules read a case differently, the case
+// says why.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSuite = CSV_SPECTRUM_DIR;
+const fs::path kSuite = fs::path(SORVANE_TEST_DATA) / "csv-spectrum";
 
 // Cells whose expected text we deliberately do not take from the suite.
 struct Difference {
@@ -40,8 +41,6 @@ TEST_P(CsvSpectrum, GivesTheExpectedCells) {
   const std::string name = GetParam();
   const fs::path csv = kSuite / "csvs" / (name + ".csv");
   const fs::path json = kSuite / "json" / (name + ".json");
-  ASSERT_TRUE(fs::exists(csv) && fs::exists(json))
-      << "csv-spectrum is not installed at " << kSuite << "; run scripts/fetch-test-data.sh with the build folder";
 
   const Table t = read_csv(test::read_bytes(csv));
   nlohmann::ordered_json expected = nlohmann::ordered_json::parse(test::read_bytes(json));
@@ -84,8 +83,6 @@ std::string case_name(const ::testing::TestParamInfo<const char*>& c) { return c
 INSTANTIATE_TEST_SUITE_P(Cases, CsvSpectrum, ::testing::ValuesIn(kCases), case_name);
 
 TEST(CsvSpectrumSuite, HasNoCaseWeDoNotRun) {
-  ASSERT_TRUE(fs::exists(kSuite / "csvs"))
-      << "csv-spectrum is not installed at " << kSuite << "; run scripts/fetch-test-data.sh with the build folder";
   std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator(kSuite / "csvs")) found.push_back(entry.path().stem().string());
   std::sort(found.begin(), found.end());

@@ -312,14 +312,14 @@ TEST(ImperfectFiles, UndecodableBytesOpenOnRequestWithReplacementCharacters) {
   EXPECT_EQ(fixed.table.cell(1, 6).as_text(), "\xEF\xBF\xBD田7");
   EXPECT_EQ(fixed.table.row_count(), 50u);
 
-  // A file that fails on its shape, not its bytes, is not offered.
+  // A file that fails on its shape, not its bytes, is not offered: with or
+  // without replacement, it fails with its shape's reason.
   const fs::path long_row = dir.write("long.csv", replaced(staff_utf8(), 0, "山田3,営業部\n", "山田3,営業部,余分\n"));
-  EXPECT_THROW((void)load_table_file(long_row, {.replace_invalid = true}), RuntimeFailure);
-  try {
-    (void)load_table_file(long_row);
-  } catch (const UndecodableBytesFailure&) {
-    ADD_FAILURE() << "offered to replace bytes";
-  } catch (const RuntimeFailure&) {
+  for (const bool replace : {false, true}) {
+    EXPECT_THROW_MESSAGE(
+        (void)load_table_file(long_row, {.replace_invalid = replace}), RuntimeFailure,
+        ::testing::StartsWith("4 行目の項目が見出しより多くなっています（見出し 3 項目、この行 4 項目）。"))
+        << (replace ? "with" : "without") << " replacement";
   }
 }
 

@@ -22,11 +22,11 @@ namespace fs = std::filesystem;
 using test::Cells;
 using test::cells_of;
 using test::labels_of;
+using test::NA;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-constexpr std::nullopt_t NA = std::nullopt;
 
 fs::path fixture(const std::string& name) { return fs::path(SORVANE_TEST_DATA) / "loading" / name; }
 

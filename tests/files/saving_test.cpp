@@ -24,9 +24,9 @@ namespace {
 
 using test::read_bytes;
 using test::TempFolder;
+using test::text_table;
 using test::write_bytes;
-using testing_support::text_table;
-using testing_support::zip_member;
+using test::zip_member;
 
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";

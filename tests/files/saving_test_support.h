@@ -15,7 +15,7 @@
 #include "common/utf8_path.h"
 #include "table/table.h"
 
-namespace sorvane::testing_support {
+namespace sorvane::test {
 
 // One member of a zip archive; fails the test when the archive is damaged
 // or the member is missing.
@@ -69,4 +69,4 @@ inline Table text_table(std::vector<std::string> labels, std::initializer_list<T
   return std::move(b).build();
 }
 
-}  // namespace sorvane::testing_support
+}  // namespace sorvane::test

@@ -23,11 +23,11 @@ namespace sorvane {
 namespace {
 
 using test::read_bytes;
+using test::sheet_cell;
 using test::TempFolder;
+using test::text_table;
 using test::write_bytes;
-using testing_support::sheet_cell;
-using testing_support::text_table;
-using testing_support::zip_member;
+using test::zip_member;
 
 const std::string kBom = "\xEF\xBB\xBF";
 

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -57,7 +56,7 @@ class DoneDialogTest : public ::testing::Test {
   }
 
   QWidget master_;
-  testing::ResourceFolder folder_;
+  test::ResourceFolder folder_;
 };
 
 TEST_F(DoneDialogTest, ShowsPictureMessageAndBothButtons) {
@@ -186,13 +185,13 @@ class OpenFolderTest : public ::testing::Test {
     saved_path_ = qgetenv("PATH");
     saved_bus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    record_ = bin_.filePath(QStringLiteral("record.txt"));
-    QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+    record_ = test::qt_path(bin_, QStringLiteral("record.txt"));
+    QFile script(test::qt_path(bin_, QStringLiteral("xdg-open")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexit 3\n").arg(record_).toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("PATH", bin_.path().toUtf8());
+    qputenv("PATH", test::qt_path(bin_).toUtf8());
   }
   void TearDown() override {
     qputenv("PATH", saved_path_);
@@ -205,8 +204,8 @@ class OpenFolderTest : public ::testing::Test {
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   }
 
-  QTemporaryDir bin_;
-  QTemporaryDir data_;
+  test::TempFolder bin_;
+  test::TempFolder data_;
   QString record_;
   QByteArray saved_path_;
   QByteArray saved_bus_;
@@ -214,7 +213,7 @@ class OpenFolderTest : public ::testing::Test {
 
 TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
   // A folder name a shell would split or run; here it must arrive verbatim.
-  const QString folder = data_.filePath(QStringLiteral("保存 先; touch pwned $(touch pwned2)"));
+  const QString folder = test::qt_path(data_, QStringLiteral("保存 先; touch pwned $(touch pwned2)"));
   ASSERT_TRUE(QDir().mkpath(folder));
   QWidget master;
   QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。",
@@ -238,10 +237,10 @@ TEST_F(OpenFolderTest, AnOpenerThatSucceedsAddsNothingToTheDialog) {
   script.close();
   QWidget master;
   QPointer<DoneDialog> dialog =
-      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(data_.filePath("out.csv")));
+      new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
   dialog->show();
   child<QPushButton>(*dialog, "open_folder_button")->click();
-  QTRY_COMPARE(recorded(), (QStringList{QStringLiteral("1"), data_.path()}));
+  QTRY_COMPARE(recorded(), (QStringList{QStringLiteral("1"), test::qt_path(data_)}));
   QTest::qWait(200);  // the opener's end has been seen
   EXPECT_FALSE(child<QLabel>(*dialog, "folder_failure_label")->isVisible());
   EXPECT_FALSE(child<QLineEdit>(*dialog, "folder_path_field")->isVisible());
@@ -250,13 +249,12 @@ TEST_F(OpenFolderTest, AnOpenerThatSucceedsAddsNothingToTheDialog) {
 // A file manager that stays in the foreground never holds the window: the
 // button returns at once while the opener keeps running.
 TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
-  QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+  QFile script(test::qt_path(bin_, QStringLiteral("xdg-open")));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
   script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexec /bin/sleep 30\n").arg(record_).toUtf8());
   script.close();
   QWidget master;
-  QPointer<DoneDialog> dialog =
-      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(data_.filePath("out.csv")));
+  QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
   dialog->show();
 
   QElapsedTimer clock;
@@ -264,23 +262,23 @@ TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
   child<QPushButton>(*dialog, "open_folder_button")->click();
   const qint64 took = clock.elapsed();
 
-  QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{QStringLiteral("1"), data_.path()}), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(recorded(), (QStringList{QStringLiteral("1"), test::qt_path(data_)}), 10000);
   EXPECT_LT(took, 5000) << "the opener runs for 30 s; waiting for it would show here";
   EXPECT_FALSE(dialog.isNull()) << "the dialog stays open";
 }
 
 TEST_F(OpenFolderTest, NoFileManagerAtAllSaysSoAndShowsThePathToCopy) {
-  qputenv("PATH", data_.path().toUtf8());  // no xdg-open anywhere
+  qputenv("PATH", test::qt_path(data_).toUtf8());  // no xdg-open anywhere
   QWidget master;
   QPointer<DoneDialog> dialog =
-      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(data_.filePath("out.csv")));
+      new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
   dialog->show();
   child<QPushButton>(*dialog, "open_folder_button")->click();
   QTRY_VERIFY(child<QLabel>(*dialog, "folder_failure_label")->isVisible());
   EXPECT_EQ(child<QLabel>(*dialog, "folder_failure_label")->text(),
             "フォルダを開けませんでした（ファイルマネージャーが応答しません）。\n保存先のフォルダ（コピーできます）:");
   const auto* field = child<QLineEdit>(*dialog, "folder_path_field");
-  EXPECT_EQ(field->text(), QDir::toNativeSeparators(data_.path()));
+  EXPECT_EQ(field->text(), QDir::toNativeSeparators(test::qt_path(data_)));
   EXPECT_TRUE(field->isReadOnly());
   EXPECT_EQ(field->selectedText(), field->text()) << "selected, ready to copy";
   EXPECT_TRUE(recorded().isEmpty());

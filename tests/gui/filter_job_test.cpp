@@ -13,16 +13,15 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
-#include <iterator>
 
 #include "gui/done_dialog.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
 #include "gui/value_list_panel.h"
 #include "gui_test_support.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
@@ -38,14 +37,8 @@ const std::string kTokyo1 = "東京,りんご,3\r\n", kOsaka1 = "大阪,みか�
                   kOsaka2 = "大阪,かき,6\r\n";
 const std::string kAllRows = kHeader + kTokyo1 + kOsaka1 + kFukuoka1 + kTokyo2 + kNagoya + kFukuoka2 + kOsaka2;
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::read_bytes;
+using test::write_bytes;
 
 // A one-sheet workbook; numbers where a cell parses as one, else text.
 void write_workbook(const fs::path& path, const std::vector<std::vector<std::string>>& rows) {
@@ -154,14 +147,12 @@ class FilterJobTest : public ::testing::Test {
     ASSERT_EQ(selected(), (std::vector<long long>{1, 2}));
   }
 
-  testing::ResourceFolder folder_;
+  test::ResourceFolder folder_;
   std::string done_picture_;
-  QTemporaryDir temp_;
-  std::shared_ptr<testing::ScriptedDialogs> dialogs_ = std::make_shared<testing::ScriptedDialogs>();
+  test::TempFolder temp_;
+  std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
 };
-
-fs::path in_temp(const QTemporaryDir& dir, const char* name) { return qstring_to_path(dir.filePath(name)); }
 
 TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
   const std::string input_before = read_bytes(kSjisTable);
@@ -190,7 +181,7 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
   click_line(1, 0);  // 大阪
   click_line(2, 0);  // 福岡
   set_mode("mode_keep");
-  const fs::path kept = in_temp(temp_, "kept.tsv");
+  const fs::path kept = temp_ / "kept.tsv";
   run(kept);
 
   ASSERT_EQ(dialogs_->save_requests.size(), 1u);
@@ -221,7 +212,7 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
   // The table and the selections stay, so the other mode saves the rest.
   EXPECT_EQ(selected(), (std::vector<long long>{1, 2}));
   set_mode("mode_delete");
-  const fs::path deleted = in_temp(temp_, "deleted.csv");
+  const fs::path deleted = temp_ / "deleted.csv";
   run(deleted);
   EXPECT_EQ(read_bytes(deleted), kHeader + kTokyo1 + kTokyo2 + kNagoya);
   EXPECT_EQ(status(), "保存しました：" + path_to_qstring(deleted));
@@ -235,7 +226,7 @@ TEST_F(FilterJobTest, DeletingEveryValueSavesTheHeaderOnly) {
   click_line(0, 1);
   click_line(1, 0);
   click_line(2, 0);
-  const fs::path out = in_temp(temp_, "none.csv");
+  const fs::path out = temp_ / "none.csv";
   // Asked first; no writes nothing.
   run(out);
   ASSERT_EQ(dialogs_->boxes.size(), 1u);
@@ -255,13 +246,13 @@ TEST_F(FilterJobTest, CancelledFailedAndEmptyLoadsKeepThePreviousState) {
   load_fixture_and_select();
   const WindowState before = state();
 
-  const fs::path empty_file = in_temp(temp_, "empty.csv");
+  const fs::path empty_file = temp_ / "empty.csv";
   write_bytes(empty_file, "");
-  const fs::path header_only = in_temp(temp_, "header.csv");
+  const fs::path header_only = temp_ / "header.csv";
   write_bytes(header_only, "a,b\n");
-  const fs::path header_only_book = in_temp(temp_, "header.xlsx");
+  const fs::path header_only_book = temp_ / "header.xlsx";
   write_workbook(header_only_book, {{"a", "b"}});
-  const fs::path absent = in_temp(temp_, "absent.csv");
+  const fs::path absent = temp_ / "absent.csv";
 
   const auto load_failure = [](const fs::path& path) {
     try {
@@ -274,14 +265,14 @@ TEST_F(FilterJobTest, CancelledFailedAndEmptyLoadsKeepThePreviousState) {
   const struct {
     const char* name;
     std::optional<fs::path> path;
-    std::optional<testing::AskedBox> box;
+    std::optional<test::AskedBox> box;
   } cases[] = {
       {"cancelled", std::nullopt, std::nullopt},
-      {"absent", absent, testing::AskedBox{"error", "読み込みエラー", load_failure(absent)}},
-      {"zero bytes", empty_file, testing::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
-      {"header only", header_only, testing::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
+      {"absent", absent, test::AskedBox{"error", "読み込みエラー", load_failure(absent)}},
+      {"zero bytes", empty_file, test::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
+      {"header only", header_only, test::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
       {"header-only workbook", header_only_book,
-       testing::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
+       test::AskedBox{"warning", "空のファイル", "読み込んだファイルは空でした。"}},
   };
   for (const auto& c : cases) {
     dialogs_->boxes.clear();
@@ -314,7 +305,7 @@ TEST_F(FilterJobTest, NothingSelectedAsksAndYesSavesEveryRowInEitherMode) {
     dialogs_->save_requests.clear();
     dialogs_->next_question_answer = c.answer;
     set_mode(c.mode);
-    const fs::path out = in_temp(temp_, c.file);
+    const fs::path out = temp_ / c.file;
     run(out);
     ASSERT_EQ(dialogs_->boxes.size(), 1u) << c.file;
     EXPECT_EQ(dialogs_->boxes[0].kind, "question");
@@ -352,7 +343,7 @@ TEST_F(FilterJobTest, CancellingTheSaveDialogWritesAndShowsNothing) {
 
 TEST_F(FilterJobTest, AFailedWriteSaysSoOnceAndKeepsTheStatusLine) {
   // The input is a copy, so that a write that should be refused could do no harm.
-  const fs::path input = in_temp(temp_, "input.tsv");
+  const fs::path input = temp_ / "input.tsv";
   fs::copy_file(kSjisTable, input);
   const std::string input_bytes = read_bytes(input);
   open(input);
@@ -362,7 +353,7 @@ TEST_F(FilterJobTest, AFailedWriteSaysSoOnceAndKeepsTheStatusLine) {
   const struct {
     const char* name;
     fs::path target;
-  } cases[] = {{"missing folder", in_temp(temp_, "no-such-folder/out.csv")}, {"the input file", input}};
+  } cases[] = {{"missing folder", temp_ / "no-such-folder/out.csv"}, {"the input file", input}};
   for (const auto& c : cases) {
     dialogs_->boxes.clear();
     run(c.target);
@@ -377,7 +368,7 @@ TEST_F(FilterJobTest, AFailedWriteSaysSoOnceAndKeepsTheStatusLine) {
     EXPECT_TRUE(dialogs_->completion_dialogs.empty());
   }
   EXPECT_EQ(read_bytes(input), input_bytes);
-  EXPECT_FALSE(fs::exists(in_temp(temp_, "no-such-folder")));
+  EXPECT_FALSE(fs::exists(temp_ / "no-such-folder"));
 }
 
 TEST_F(FilterJobTest, RunWithoutAFileWarns) {
@@ -433,7 +424,7 @@ TEST_F(FilterJobTest, ChoosingAColumnRegroupsAndClearsTheSelection) {
 }
 
 TEST_F(FilterJobTest, AWorkbookWithANumberHeaderIsGroupedAndSavedAsAWorkbook) {
-  const fs::path book = in_temp(temp_, "book.xlsx");
+  const fs::path book = temp_ / "book.xlsx";
   write_workbook(book, {{"2024", "名前"}, {"1", "a"}, {"2", "b"}, {"1", "c"}});
   open(book);
   ASSERT_TRUE(dialogs_->boxes.empty());
@@ -451,7 +442,7 @@ TEST_F(FilterJobTest, AWorkbookWithANumberHeaderIsGroupedAndSavedAsAWorkbook) {
 
   click_line(0, 0);
   set_mode("mode_keep");
-  const fs::path out = in_temp(temp_, "kept.xlsx");
+  const fs::path out = temp_ / "kept.xlsx";
   run(out);
   ASSERT_EQ(dialogs_->save_requests.size(), 1u);
   EXPECT_EQ(dialogs_->save_requests[0].initial_name, fs::path("book_filtered.xlsx"));
@@ -470,7 +461,7 @@ TEST_F(FilterJobTest, AWorkbookWithANumberHeaderIsGroupedAndSavedAsAWorkbook) {
 TEST_F(FilterJobTest, BooleansAreListedAndDeletedApartFromOneAndZero) {
   // A checkbox column: TRUE is never shown as 「1」, and deleting 「1」
   // leaves the TRUE rows.
-  const fs::path book = in_temp(temp_, "checks.xlsx");
+  const fs::path book = temp_ / "checks.xlsx";
   write_workbook(book, {{"確認", "番号"}, {"1", "1"}, {"TRUE", "2"}, {"0", "3"}, {"FALSE", "4"}, {"TRUE", "5"}});
   open(book);
   ASSERT_TRUE(dialogs_->boxes.empty());
@@ -480,7 +471,7 @@ TEST_F(FilterJobTest, BooleansAreListedAndDeletedApartFromOneAndZero) {
 
   click_line(0, 0);  // 1
   set_mode("mode_delete");
-  const fs::path out = in_temp(temp_, "rest.xlsx");
+  const fs::path out = temp_ / "rest.xlsx";
   run(out);
   ASSERT_TRUE(dialogs_->boxes.empty()) << dialogs_->boxes[0].message.toStdString();
   const auto [saved, kind] = load_dataframe(out);
@@ -493,7 +484,7 @@ TEST_F(FilterJobTest, BooleansAreListedAndDeletedApartFromOneAndZero) {
 TEST_F(FilterJobTest, ColumnsSharingALabelAreToldApartAndChosenByPosition) {
   // Two columns labelled 区分: the box tells them apart, and choosing the
   // second groups and filters the third column, never the first.
-  const fs::path table = in_temp(temp_, "twice.csv");
+  const fs::path table = temp_ / "twice.csv";
   write_bytes(table, "区分,品名,区分\n東京,りんご,A\n大阪,みかん,B\n東京,ぶどう,B\n");
   open(table);
   ASSERT_TRUE(dialogs_->boxes.empty());
@@ -507,7 +498,7 @@ TEST_F(FilterJobTest, ColumnsSharingALabelAreToldApartAndChosenByPosition) {
 
   click_line(1, 0);  // B
   set_mode("mode_keep");
-  const fs::path out = in_temp(temp_, "kept.csv");
+  const fs::path out = temp_ / "kept.csv";
   run(out);
   ASSERT_TRUE(dialogs_->boxes.empty()) << dialogs_->boxes[0].message.toStdString();
   EXPECT_EQ(read_bytes(out), "\xEF\xBB\xBF区分,品名,区分\r\n大阪,みかん,B\r\n東京,ぶどう,B\r\n");

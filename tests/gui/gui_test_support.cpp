@@ -7,9 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "gui/qt_conversions.h"
 #include "program/row_filter_application.h"
 
-namespace sorvane::testing {
+namespace sorvane::test {
 
 namespace {
 
@@ -83,17 +84,21 @@ std::vector<ValueGroup> numbered_groups(int n) {
   return make_groups(cases);
 }
 
-ResourceFolder::ResourceFolder() : dir_(QCoreApplication::applicationDirPath() + QStringLiteral("/assets-XXXXXX")) {}
+QString qt_path(const TempFolder& folder) { return path_to_qstring(folder.path()); }
+
+QString qt_path(const TempFolder& folder, const QString& name) { return qt_path(folder) + QLatin1Char('/') + name; }
+
+ResourceFolder::ResourceFolder() : folder_(qstring_to_path(QCoreApplication::applicationDirPath())) {}
 
 std::string ResourceFolder::write_png(const QString& name, int width, int height) const {
   QImage image(width, height, QImage::Format_RGBA8888);
   image.fill(QColor(QStringLiteral("#1f6aa5")));
-  image.save(dir_.filePath(name), "PNG");
+  image.save(qt_path(folder_, name), "PNG");
   return relative(name);
 }
 
 std::string ResourceFolder::relative(const QString& name) const {
-  return (QFileInfo(dir_.path()).fileName() + QLatin1Char('/') + name).toStdString();
+  return (QFileInfo(qt_path(folder_)).fileName() + QLatin1Char('/') + name).toStdString();
 }
 
-}  // namespace sorvane::testing
+}  // namespace sorvane::test

@@ -7,23 +7,23 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
-#include <QTemporaryDir>
 #include <filesystem>
-#include <ostream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "gui/dialog_provider.h"
 #include "logic/row_filter_logic.h"
+#include "support/temp_folder.h"
 
 // Readable QStrings in failure messages.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 QT_END_NAMESPACE
 
-namespace sorvane::testing {
+namespace sorvane::test {
 
 struct AskedBox {
   std::string kind;  // "error", "warning", "question"
@@ -60,6 +60,10 @@ std::vector<ValueGroup> make_groups(const std::vector<std::pair<std::optional<st
 // n groups valued "v0", "v1", ... with one row each.
 std::vector<ValueGroup> numbered_groups(int n);
 
+// A test folder as Qt names it, or the file `name` inside it.
+QString qt_path(const TempFolder& folder);
+QString qt_path(const TempFolder& folder, const QString& name);
+
 // A folder beside the test executable, where resource_path looks, removed
 // when the object goes.
 class ResourceFolder {
@@ -71,7 +75,7 @@ class ResourceFolder {
   std::string relative(const QString& name) const;
 
  private:
-  QTemporaryDir dir_;
+  TempFolder folder_;
 };
 
-}  // namespace sorvane::testing
+}  // namespace sorvane::test

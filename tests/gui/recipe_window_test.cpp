@@ -102,7 +102,7 @@ class RecipeWindowTest : public ::testing::Test {
   std::vector<long long> selected() const { return window_->value_panel().selected_global_ids(); }
 
   QTemporaryDir temp_;
-  std::shared_ptr<testing::ScriptedDialogs> dialogs_ = std::make_shared<testing::ScriptedDialogs>();
+  std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
 };
 

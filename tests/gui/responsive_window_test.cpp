@@ -14,7 +14,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +31,7 @@
 #include "gui/value_list_panel.h"
 #include "gui_test_support.h"
 #include "program/startup.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
@@ -76,10 +76,9 @@ struct Snapshot {
 class ResponsiveWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
     // The remembered folder goes to a settings file of this test only.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, test::qt_path(settings_));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
     input_ = dir() / "売上.csv";
     write_text(input_, "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
     window_ = std::make_unique<RowFilterApp>(UIConfig{}, dialogs_);
@@ -88,7 +87,7 @@ class ResponsiveWindowTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "wait cursor left on"; }
 
-  fs::path dir() const { return qstring_to_path(temp_.path()); }
+  fs::path dir() const { return temp_.path(); }
   QString status() const { return window_->findChild<QLabel*>("status_label")->text(); }
   Snapshot snapshot() const {
     const auto* combo = window_->findChild<QComboBox*>("column_combo");
@@ -155,10 +154,10 @@ class ResponsiveWindowTest : public ::testing::Test {
     ticker->start(10);
   }
 
-  QTemporaryDir temp_;
-  QTemporaryDir settings_;
+  test::TempFolder temp_;
+  test::TempFolder settings_;
   fs::path input_;
-  std::shared_ptr<testing::ScriptedDialogs> dialogs_ = std::make_shared<testing::ScriptedDialogs>();
+  std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
 };
 
@@ -358,7 +357,7 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
   window_->on_select_file();
   ASSERT_EQ(dialogs_->open_folders.size(), 3u);
   EXPECT_EQ(fs::canonical(dialogs_->open_folders[2]), fs::canonical(dir()));
-  EXPECT_TRUE(QFileInfo::exists(settings_.path() + "/Sorvane/SorvaneApp.conf"));
+  EXPECT_TRUE(QFileInfo::exists(test::qt_path(settings_) + "/Sorvane/SorvaneApp.conf"));
 }
 
 TEST_F(ResponsiveWindowTest, SaveDialogKeepsTheInputsExtensionAsWritten) {

@@ -36,7 +36,7 @@ class RowFilterAppTest : public ::testing::Test {
     return window.findChild<W*>(QString::fromLatin1(name));
   }
 
-  std::shared_ptr<testing::ScriptedDialogs> dialogs_ = std::make_shared<testing::ScriptedDialogs>();
+  std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
 };
 
 TEST_F(RowFilterAppTest, StartsEmptyWithTheFixedTexts) {
@@ -131,7 +131,7 @@ TEST_F(RowFilterAppTest, RefusesSettingsItCannotShow) {
 }
 
 TEST_F(RowFilterAppTest, WithoutTheHeaderImageTheFileRowHasNoPictureAndNoMessage) {
-  testing::ResourceFolder folder;
+  test::ResourceFolder folder;
   for (const std::string& rel : {std::string("assets-none/absent.png"), folder.relative("missing.png")}) {
     const auto window = make_window(UIConfig{.header_image_rel = rel});
     EXPECT_FALSE(window->header_image().has_value()) << rel;
@@ -141,7 +141,7 @@ TEST_F(RowFilterAppTest, WithoutTheHeaderImageTheFileRowHasNoPictureAndNoMessage
 }
 
 TEST_F(RowFilterAppTest, AnUnreadableHeaderImageIsNoPictureEither) {
-  testing::ResourceFolder folder;
+  test::ResourceFolder folder;
   const std::string rel = folder.write_png("h.png", 10, 10);
   QFile file(QCoreApplication::applicationDirPath() + '/' + QString::fromStdString(rel));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -154,7 +154,7 @@ TEST_F(RowFilterAppTest, AnUnreadableHeaderImageIsNoPictureEither) {
 }
 
 TEST_F(RowFilterAppTest, HeaderImageIsFiftyWideWithTruncatedHeight) {
-  testing::ResourceFolder folder;
+  test::ResourceFolder folder;
   const struct {
     int width, height, shown_height;
   } cases[] = {{200, 120, 30}, {3, 2, 33}, {97, 97, 49}, {50, 80, 80}};

@@ -8,9 +8,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QLibraryInfo>
-#include <QTemporaryDir>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <stdexcept>
@@ -19,9 +18,12 @@
 #include "gui_test_support.h"
 #include "program/row_filter_application.h"
 #include "program/startup.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
+
+using test::qt_path;
 
 QByteArray read_all(const QString& path) {
   QFile file(path);
@@ -34,18 +36,18 @@ WindowFactory failing_factory(const std::string& message) {
 
 class StartupTest : public ::testing::Test {
  protected:
-  QString log_path() const { return QDir(dir_.path()).filePath("row_filter_startup_error.log"); }
+  QString log_path() const { return QDir(qt_path(dir_)).filePath("row_filter_startup_error.log"); }
   QString expected_message(const QString& path) const {
     return "起動に失敗しました。\n\n詳細ログ: " + QDir::toNativeSeparators(path) +
            "\n\n（必要なら、このログをノクリに貼ってください）";
   }
 
-  QTemporaryDir dir_;
-  testing::ScriptedDialogs dialogs_;
+  test::TempFolder dir_;
+  test::ScriptedDialogs dialogs_;
 };
 
 TEST_F(StartupTest, AWindowThatFailsToBuildIsLoggedAndReported) {
-  EXPECT_EQ(run_row_filter_app(failing_factory("画面を作れませんでした"), dir_.path(), dialogs_), 1);
+  EXPECT_EQ(run_row_filter_app(failing_factory("画面を作れませんでした"), qt_path(dir_), dialogs_), 1);
 
   const QByteArray log = read_all(log_path());
   EXPECT_EQ(log.toStdString(), "sorvane::RuntimeFailure: 画面を作れませんでした\n");
@@ -59,7 +61,7 @@ TEST_F(StartupTest, AWindowThatFailsToBuildIsLoggedAndReported) {
 
 TEST_F(StartupTest, AFolderThatCannotBeWrittenIsStillNamed) {
   // Permissions do not stop root, so the folder simply does not exist.
-  const QString folder = QDir(dir_.path()).filePath("not/there");
+  const QString folder = QDir(qt_path(dir_)).filePath("not/there");
   EXPECT_EQ(run_row_filter_app(failing_factory("x"), folder, dialogs_), 1);
   const QString path = QDir(folder).filePath("row_filter_startup_error.log");
   EXPECT_FALSE(QFile::exists(path));
@@ -68,18 +70,17 @@ TEST_F(StartupTest, AFolderThatCannotBeWrittenIsStillNamed) {
 }
 
 TEST_F(StartupTest, ASecondFailureReplacesTheFirstLog) {
-  run_row_filter_app(failing_factory("最初の長い失敗の説明"), dir_.path(), dialogs_);
-  run_row_filter_app([]() -> std::unique_ptr<QWidget> { throw std::out_of_range("second"); }, dir_.path(),
-                     dialogs_);
+  run_row_filter_app(failing_factory("最初の長い失敗の説明"), qt_path(dir_), dialogs_);
+  run_row_filter_app([]() -> std::unique_ptr<QWidget> { throw std::out_of_range("second"); }, qt_path(dir_), dialogs_);
   EXPECT_EQ(read_all(log_path()).toStdString(), "std::out_of_range: second\n");
   EXPECT_EQ(dialogs_.boxes.size(), 2u);
 }
 
 TEST_F(StartupTest, AFailingBoxIsSwallowed) {
-  struct ThrowingDialogs : testing::ScriptedDialogs {
+  struct ThrowingDialogs : test::ScriptedDialogs {
     void show_error(QWidget*, const QString&, const QString&) override { throw std::runtime_error("no display"); }
   } dialogs;
-  EXPECT_EQ(run_row_filter_app(failing_factory("x"), dir_.path(), dialogs), 1);
+  EXPECT_EQ(run_row_filter_app(failing_factory("x"), qt_path(dir_), dialogs), 1);
   EXPECT_TRUE(QFile::exists(log_path()));
 }
 
@@ -91,7 +92,7 @@ TEST_F(StartupTest, AWindowThatClosesNormallyLeavesNoLog) {
     QTimer::singleShot(0, window.get(), &QWidget::close);  // the last window closing ends the loop
     return window;
   };
-  EXPECT_EQ(run_row_filter_app(factory, dir_.path(), dialogs_), 0);
+  EXPECT_EQ(run_row_filter_app(factory, qt_path(dir_), dialogs_), 0);
   EXPECT_TRUE(made);
   EXPECT_FALSE(QFile::exists(log_path()));
   EXPECT_TRUE(dialogs_.boxes.empty());
@@ -101,8 +102,8 @@ TEST_F(StartupTest, AWindowThatClosesNormallyLeavesNoLog) {
 // before main could catch anything; the log is still written beside the
 // program.
 TEST(FatalStartup, AMissingPlatformPluginIsLoggedBesideTheProgram) {
-  QTemporaryDir folder;
-  const QString program = folder.filePath(QFileInfo(SORVANE_APP_PATH).fileName());
+  test::TempFolder folder;
+  const QString program = qt_path(folder, QFileInfo(SORVANE_APP_PATH).fileName());
   ASSERT_TRUE(QFile::copy(SORVANE_APP_PATH, program));
   QProcess app;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -113,7 +114,7 @@ TEST(FatalStartup, AMissingPlatformPluginIsLoggedBesideTheProgram) {
   ASSERT_TRUE(app.waitForFinished(60000));
   EXPECT_FALSE(app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0);
 
-  QFile log(folder.filePath(STARTUP_LOG_NAME));
+  QFile log(qt_path(folder, STARTUP_LOG_NAME));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << app.readAll().toStdString();
   const QString report = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(report.startsWith("QtFatalMsg: ")) << report.toStdString();

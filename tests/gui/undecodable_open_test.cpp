@@ -6,12 +6,12 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
 
 #include "gui/row_filter_app.h"
 #include "gui_test_support.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
@@ -34,8 +34,7 @@ std::string broken_cp932() {
 class UndecodableOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    input_ = fs::path(temp_.path().toStdString()) / "broken.csv";
+    input_ = temp_ / "broken.csv";
     std::ofstream(input_, std::ios::binary) << broken_cp932();
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
   }
@@ -46,14 +45,14 @@ class UndecodableOpenTest : public ::testing::Test {
     window_->findChild<QPushButton*>("file_button")->click();
   }
 
-  QTemporaryDir temp_;
+  test::TempFolder temp_;
   fs::path input_;
-  std::shared_ptr<testing::ScriptedDialogs> dialogs_ = std::make_shared<testing::ScriptedDialogs>();
+  std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
 };
 
 TEST_F(UndecodableOpenTest, NoLeavesTheWindowAsItWas) {
-  const fs::path good = fs::path(temp_.path().toStdString()) / "good.csv";
+  const fs::path good = temp_ / "good.csv";
   std::ofstream(good, std::ios::binary) << "区分,数量\n東京,1\n";
   open(good, false);
   ASSERT_TRUE(window_->df());
@@ -81,7 +80,7 @@ TEST_F(UndecodableOpenTest, YesOpensWithReplacementCharactersAndSavesThem) {
   EXPECT_TRUE(status().endsWith("読めないバイト 2 か所を「\uFFFD」に置き換えました（最初: 12 行目）。")) << status().toStdString();
 
   // The input is never changed; the saved copy holds U+FFFD.
-  const fs::path saved = fs::path(temp_.path().toStdString()) / "saved.csv";
+  const fs::path saved = temp_ / "saved.csv";
   dialogs_->next_save_answer = saved;
   dialogs_->next_question_answer = true;  // "save all rows unchanged?"
   window_->findChild<QPushButton*>("run_button")->click();

@@ -14,10 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
-#include <fstream>
-#include <iterator>
 
 #include "gui/choice_texts.h"
 #include "gui/qt_conversions.h"
@@ -26,6 +23,8 @@
 #include "gui/value_lines_model.h"
 #include "gui/value_list_panel.h"
 #include "gui_test_support.h"
+#include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
@@ -34,14 +33,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSjisTable = fs::path(SORVANE_TEST_DATA) / "sjis_tab.tsv";
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::read_bytes;
 
 class ValueChooserTest : public ::testing::Test {
  protected:
@@ -76,11 +68,7 @@ class ValueChooserTest : public ::testing::Test {
     return out;
   }
 
-  fs::path temp_file(const char* name, std::string_view bytes) const {
-    const fs::path path = qstring_to_path(temp_.filePath(QString::fromUtf8(name)));
-    write_bytes(path, bytes);
-    return path;
-  }
+  fs::path temp_file(const char* name, std::string_view bytes) const { return temp_.write(name, bytes); }
   // A comma-separated table whose first column holds the given values.
   fs::path values_table(const std::vector<std::string>& values) const {
     std::string text = "値,n\n";
@@ -111,8 +99,8 @@ class ValueChooserTest : public ::testing::Test {
     combo->setCurrentIndex(combo->findText(QString::fromUtf8(text)));
   }
 
-  QTemporaryDir temp_;
-  std::shared_ptr<testing::ScriptedDialogs> dialogs_ = std::make_shared<testing::ScriptedDialogs>();
+  test::TempFolder temp_;
+  std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
 };
 
@@ -310,7 +298,7 @@ TEST_F(ValueChooserTest, TheRunKeepsExactlyTheChosenValuesWhateverTheListsShow) 
   set_order("値の順");
   search()->setText(QStringLiteral("東"));  // both hidden now
   child<QRadioButton>("mode_keep")->click();
-  const fs::path saved = qstring_to_path(temp_.filePath(QStringLiteral("kept.csv")));
+  const fs::path saved = temp_ / "kept.csv";
   dialogs_->next_save_answer = saved;
   child<QPushButton>("run_button")->click();
   ASSERT_TRUE(dialogs_->boxes.empty());
@@ -331,7 +319,7 @@ TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
   open(temp_file("plain.csv", "a,b\n1,2\n"));
   EXPECT_EQ(info->text(), "1 行 × 2 列・UTF-8・カンマ区切り");
 
-  const fs::path book_path = qstring_to_path(temp_.filePath(QStringLiteral("book.xlsx")));
+  const fs::path book_path = temp_ / "book.xlsx";
   lxw_workbook* book = workbook_new(book_path.string().c_str());
   lxw_worksheet* sheet = workbook_add_worksheet(book, "売上明細");
   const char* const header[] = {"店", "品", "数"};
@@ -392,7 +380,7 @@ TEST(ValueCountsText, CountsValuesAndSearchHits) {
 
 TEST(ValueTooltip, HoldsTheWholeValueEscapedAndItsCount) {
   const std::string long_value = "株式会社とても長い名前のサンプル商事 <東日本> 支店 営業第一部 第二課 担当者";
-  const auto groups = testing::make_groups({{long_value, 72}, {std::nullopt, 3}});
+  const auto groups = test::make_groups({{long_value, 72}, {std::nullopt, 3}});
   const QString tip = value_tooltip_text(groups[0]);
   EXPECT_TRUE(tip.contains(QString::fromStdString(long_value).toHtmlEscaped())) << tip.toStdString();
   EXPECT_TRUE(tip.contains("72 件"));

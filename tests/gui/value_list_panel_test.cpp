@@ -18,8 +18,8 @@
 namespace sorvane {
 namespace {
 
-using testing::make_groups;
-using testing::numbered_groups;
+using test::make_groups;
+using test::numbered_groups;
 
 QStringList lines_of(const QListView* view) {
   QStringList lines;

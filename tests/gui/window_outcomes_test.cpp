@@ -84,7 +84,7 @@ class WindowOutcomesTest : public ::testing::Test {
 
   QTemporaryDir temp_;
   fs::path input_;
-  std::shared_ptr<testing::ScriptedDialogs> dialogs_ = std::make_shared<testing::ScriptedDialogs>();
+  std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
 };
 

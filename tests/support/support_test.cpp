@@ -56,6 +56,8 @@ TEST(TempFolder, KeepsUtf8NamesAndGoesWithItsContents) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"inner", "売上_한국_€.csv"}));
     TempFolder other;
     EXPECT_NE(other.path(), folder.path());
+    const TempFolder inside(folder.path());
+    EXPECT_EQ(inside.path().parent_path(), folder.path());
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
 }

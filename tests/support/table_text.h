@@ -1,5 +1,6 @@
 #pragma once
-// A Table read back as plain values, so tests compare whole tables at once.
+// A Table read back as plain values, so tests compare whole tables at once:
+// the one form every test reads a table back in.
 
 #include <optional>
 #include <string>
@@ -9,8 +10,9 @@
 
 namespace sorvane::test {
 
-// Row by row; a missing cell is nullopt, any other its text form.
+// Row by row; a missing cell is nullopt (NA), any other its text form.
 using Cells = std::vector<std::vector<std::optional<std::string>>>;
+inline constexpr std::nullopt_t NA = std::nullopt;
 
 // The column labels as their text forms.
 inline std::vector<std::string> labels_of(const Table& table) {

@@ -11,13 +11,14 @@ namespace sorvane::test {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : TempFolder(fs::temp_directory_path()) {}
+
+TempFolder::TempFolder(const fs::path& parent) {
   // Test programs run side by side: a folder that already exists belongs to
   // another one, so a name is taken only when this call creates it.
   std::random_device random;
-  const fs::path base = fs::temp_directory_path();
   do {
-    path_ = base / ("sorvane-test-" + std::to_string(random()) + "-" + std::to_string(random()));
+    path_ = parent / ("sorvane-test-" + std::to_string(random()) + "-" + std::to_string(random()));
   } while (!fs::create_directory(path_));
 }
 

@@ -13,6 +13,8 @@ namespace sorvane::test {
 class TempFolder {
  public:
   TempFolder();
+  // The folder inside `parent` instead (which must exist).
+  explicit TempFolder(const std::filesystem::path& parent);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

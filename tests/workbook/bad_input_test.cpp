@@ -67,7 +67,7 @@ TEST(BadInput, TruncatedAndDamagedArchives) {
   std::rotate(members.begin(), members.begin() + 2, members.begin() + 3);
   test::write_zip(dir / "good.xlsx", members);
   const std::string good = test::read_bytes(dir / "good.xlsx");
-  ASSERT_EQ(test::rows(read_workbook(dir / "good.xlsx")).size(), 2998u);
+  ASSERT_EQ(test::cells_of(read_workbook(dir / "good.xlsx")).size(), 2998u);
 
   for (std::size_t keep : {good.size() / 2, good.size() - 10, std::size_t{30}}) {
     test::write_bytes(dir / "cut.xlsx", good.substr(0, keep));

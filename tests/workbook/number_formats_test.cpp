@@ -61,7 +61,7 @@ std::pair<std::string, CellKind> place(double serial, FormatKind kind, bool date
   sheet.add_text(0, 0, "label");
   add_serial(sheet, 1, 0, serial, kind, date1904);
   const Table t = std::move(sheet).build();
-  return {test::rows(t)[0][0], t.cell(0, 0).kind()};
+  return {text_form(t.cell(0, 0)), t.cell(0, 0).kind()};
 }
 
 TEST(NumberFormats, SerialsInThe1900System) {

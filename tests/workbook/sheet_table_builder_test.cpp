@@ -10,9 +10,10 @@
 namespace sorvane::workbook {
 namespace {
 
+using test::Cells;
+using test::cells_of;
 using test::labels_of;
-using test::rows;
-using test::Rows;
+using test::NA;
 
 TEST(CellReference, LettersAndRowNumber) {
   EXPECT_EQ(cell_reference(0, 0), "A1");
@@ -32,7 +33,7 @@ TEST(SheetTableBuilder, TableStartingAtB3KeepsItsLabels) {
   sheet.add_text(4, 1, "b");
   const Table t = std::move(sheet).build();
   EXPECT_EQ(labels_of(t), (std::vector<std::string>{"name", "count"}));
-  EXPECT_EQ(rows(t), (Rows{{"a", "1"}, {"b", "<NA>"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"a", "1"}, {"b", NA}}));
   EXPECT_EQ(t.row_label(1), 1);
 }
 
@@ -43,7 +44,7 @@ TEST(SheetTableBuilder, BlankRowsBetweenAreKeptTrailingOnesDropped) {
   sheet.add_integer(4, 0, 4);  // rows 2 and 3 blank
   sheet.add_text(9, 0, "");    // an empty text is missing: rows 5.. are trailing blanks
   const Table t = std::move(sheet).build();
-  EXPECT_EQ(rows(t), (Rows{{"1"}, {"<NA>"}, {"<NA>"}, {"4"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"1"}, {NA}, {NA}, {"4"}}));
 }
 
 TEST(SheetTableBuilder, WidthIsEveryColumnThatHoldsACellAnywhere) {
@@ -54,8 +55,8 @@ TEST(SheetTableBuilder, WidthIsEveryColumnThatHoldsACellAnywhere) {
   sheet.add_text(2, 6, "right of the header");
   const Table t = std::move(sheet).build();
   EXPECT_EQ(labels_of(t), (std::vector<std::string>{"", "c", "", "e", "", ""}));
-  EXPECT_EQ(rows(t), (Rows{{"left of the header", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>"},
-                           {"<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "right of the header"}}));
+  EXPECT_EQ(cells_of(t),
+            (Cells{{"left of the header", NA, NA, NA, NA, NA}, {NA, NA, NA, NA, NA, "right of the header"}}));
 }
 
 TEST(SheetTableBuilder, LabelsKeepTheirTypes) {
@@ -79,7 +80,7 @@ TEST(SheetTableBuilder, TextsAtOffsetsOfTheStoreNeedNoCopy) {
   sheet.add_text_at(2, 0, 0, 5);
   const Table t = std::move(sheet).build();
   EXPECT_EQ(labels_of(t), (std::vector<std::string>{"alpha"}));
-  EXPECT_EQ(rows(t), (Rows{{"beta"}, {"alpha"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"beta"}, {"alpha"}}));
 }
 
 TEST(SheetTableBuilder, SheetWithoutCellsIsAnEmptyTable) {

@@ -105,16 +105,6 @@ std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_fo
   return xml;
 }
 
-std::vector<std::vector<std::string>> rows(const Table& table) {
-  std::vector<std::vector<std::string>> out(table.row_count());
-  for (std::size_t r = 0; r < table.row_count(); ++r)
-    for (std::size_t c = 0; c < table.column_count(); ++c) {
-      const CellView cell = table.cell(c, r);
-      out[r].push_back(cell.is_missing() ? "<NA>" : text_form(cell));
-    }
-  return out;
-}
-
 std::vector<CellKind> kinds(const Table& table, std::size_t row) {
   std::vector<CellKind> out;
   for (std::size_t c = 0; c < table.column_count(); ++c) out.push_back(table.cell(c, row).kind());

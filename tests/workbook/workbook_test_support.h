@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the workbook tests: zip archives from in-memory members,
-// minimal packages around hand-written sheet XML, and the Table as rows of
-// text forms. The shared ones (folders, bytes, labels) come with it.
+// minimal packages around hand-written sheet XML, and cell kinds. The
+// shared ones (folders, bytes, tables read back) come with it.
 
 #include <filesystem>
 #include <string>
@@ -50,10 +50,8 @@ std::string shared_strings(std::string_view items);
 // A styles document whose cellXfs are the given numFmtIds, after the given numFmt elements.
 std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_format_ids);
 
-// Column labels (labels_of) and cells as their text forms; a missing cell is "<NA>".
+// Column labels as labels_of gives them (cells: cells_of).
 using Labels = std::vector<std::string>;
-using Rows = std::vector<std::vector<std::string>>;
-Rows rows(const Table& table);
 // Cell kinds of one row.
 std::vector<CellKind> kinds(const Table& table, std::size_t row);
 

@@ -16,11 +16,12 @@
 namespace sorvane {
 namespace {
 
+using test::Cells;
+using test::cells_of;
 using test::kinds;
 using test::Labels;
 using test::labels_of;
-using test::rows;
-using test::Rows;
+using test::NA;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(SORVANE_TEST_DATA) / name; }
 
@@ -28,10 +29,10 @@ TEST(XlsReader, TypedCellsOfTheFirstSheet) {
   const Table t = read_workbook(fixture("typed.xls"));
   EXPECT_EQ(t.sheet_name(), "データ");
   EXPECT_EQ(labels_of(t), (Labels{"名前", "整数", "小数", "日付", "日時", "時刻", "真偽"}));
-  EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE"},
-                           {"<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>", "<NA>"},
-                           {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "FALSE"},
-                           {"<NA>", "123456789", "0.1", "<NA>", "<NA>", "<NA>", "<NA>"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"りんご", "3", "1.5", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE"},
+                                {NA, NA, NA, NA, NA, NA, NA},
+                                {"みかん", "-7", "1e+20", "1999-12-31", "2000-02-29 00:00:01", "23:59:59", "FALSE"},
+                                {NA, "123456789", "0.1", NA, NA, NA, NA}}));
   // Numbers are Floating whether the file keeps them as RK integers or not, as in .xlsx.
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Floating, CellKind::Date,
                                                  CellKind::DateTime, CellKind::TimeOfDay, CellKind::Boolean}));
@@ -40,11 +41,11 @@ TEST(XlsReader, TypedCellsOfTheFirstSheet) {
 TEST(XlsReader, TableStartingAtC4) {
   const Table t = read_workbook(fixture("offset.xls"));
   EXPECT_EQ(labels_of(t), (Labels{"a", "b", ""}));
-  EXPECT_EQ(rows(t), (Rows{{"1", "<NA>", "wide"}, {"<NA>", "<NA>", "<NA>"}, {"<NA>", "2.5", "<NA>"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"1", NA, "wide"}, {NA, NA, NA}, {NA, "2.5", NA}}));
 }
 
 TEST(XlsReader, Dates1904) {
-  EXPECT_EQ(rows(read_workbook(fixture("dates_1904.xls"))), (Rows{{"2024-02-29"}, {"1904-01-02 06:00:00"}}));
+  EXPECT_EQ(cells_of(read_workbook(fixture("dates_1904.xls"))), (Cells{{"2024-02-29"}, {"1904-01-02 06:00:00"}}));
 }
 
 // Records the other writers leave out, made by make_legacy_fixtures.py: the
@@ -56,25 +57,26 @@ TEST(XlsReader, Dates1904) {
 TEST(XlsReader, HandMadeBiff8Records) {
   const Table t = read_workbook(fixture("records.xls"));
   EXPECT_EQ(labels_of(t), (Labels{"名前", "値", "日付", "式"}));
-  EXPECT_EQ(rows(t), (Rows{{"rich", "2024-03-05", "2024-03-05 12:00:00", "計算計算計算計算計算計算計算計算計算計算"},
-                           {"7", "0.25", "2024-03-05", "TRUE"},
-                           {"ﾌﾘｶﾞﾅ付き", "#DIV/0!", "18:00:00", "#N/A"},
-                           {"値", "FALSE", "36:00:00", "2.25"},
-                           {"末尾", "<NA>", "<NA>", "<NA>"}}));
+  EXPECT_EQ(cells_of(t),
+            (Cells{{"rich", "2024-03-05", "2024-03-05 12:00:00", "計算計算計算計算計算計算計算計算計算計算"},
+                   {"7", "0.25", "2024-03-05", "TRUE"},
+                   {"ﾌﾘｶﾞﾅ付き", "#DIV/0!", "18:00:00", "#N/A"},
+                   {"値", "FALSE", "36:00:00", "2.25"},
+                   {"末尾", NA, NA, NA}}));
   EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Floating, CellKind::Date, CellKind::Boolean}));
   EXPECT_EQ(kinds(t, 2)[1], CellKind::Text);  // an error value is its text, as in .xlsx
 }
 
 TEST(XlsReader, CompoundFileVersion4) {
   // 4096-byte sectors; the stream still lives in the mini stream.
-  EXPECT_EQ(rows(read_workbook(fixture("records_v4.xls"))), rows(read_workbook(fixture("records.xls"))));
+  EXPECT_EQ(cells_of(read_workbook(fixture("records_v4.xls"))), cells_of(read_workbook(fixture("records.xls"))));
 }
 
 TEST(XlsReader, Biff5InCodePage932) {
   const Table t = read_workbook(fixture("biff5_cp932.xls"));
   EXPECT_EQ(t.sheet_name(), "データ");  // a BIFF5 sheet name in code page 932
   EXPECT_EQ(labels_of(t), (Labels{"名前", "日付", "式"}));
-  EXPECT_EQ(rows(t), (Rows{{"東京", "2024-03-05", "全角ｶﾅ"}, {"大阪", "06:00:00", "TRUE"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"東京", "2024-03-05", "全角ｶﾅ"}, {"大阪", "06:00:00", "TRUE"}}));
 }
 
 TEST(XlsReader, WrittenByLibreOffice) {
@@ -82,9 +84,9 @@ TEST(XlsReader, WrittenByLibreOffice) {
   EXPECT_EQ(labels_of(t), (Labels{"名前", "数", "日付", "日時", "時刻", "真偽", "式"}));
   // LibreOffice keeps a boolean it was given as a number in a TRUE/FALSE
   // format; a formula's boolean result stays a boolean.
-  EXPECT_EQ(rows(t), (Rows{{"東京", "1234.5", "2024-03-05", "2024-03-05 13:45:00", "09:30:15", "1", "東京都"},
-                           {"大阪", "-3", "1999-12-31", "2000-02-29 00:00:00", "23:59:59", "0", "#DIV/0!"},
-                           {"ｶﾀｶﾅ①", "2469", "<NA>", "<NA>", "<NA>", "TRUE", "#N/A"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"東京", "1234.5", "2024-03-05", "2024-03-05 13:45:00", "09:30:15", "1", "東京都"},
+                                {"大阪", "-3", "1999-12-31", "2000-02-29 00:00:00", "23:59:59", "0", "#DIV/0!"},
+                                {"ｶﾀｶﾅ①", "2469", NA, NA, NA, "TRUE", "#N/A"}}));
 }
 
 TEST(XlsReader, SharedStringsAcrossContinueRecords) {
@@ -150,7 +152,8 @@ TEST(XlsReader, DamagedFilesFailWithTheirReason) {
 // A DIMENSION after the cells that announces 65536 rows and 256 columns is
 // only a hint: the cells read as they are.
 TEST(XlsReader, LyingDimensionIsOnlyAHint) {
-  EXPECT_EQ(rows(read_workbook(fixture("damaged") / "dimension_after_cells.xls")), rows(read_workbook(fixture("typed.xls"))));
+  EXPECT_EQ(cells_of(read_workbook(fixture("damaged") / "dimension_after_cells.xls")),
+            cells_of(read_workbook(fixture("typed.xls"))));
 }
 
 // Every damaged file, the inputs the fuzzers found included, either reads or

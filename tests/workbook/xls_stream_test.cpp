@@ -16,8 +16,8 @@
 namespace sorvane {
 namespace {
 
-using test::rows;
-using test::Rows;
+using test::Cells;
+using test::cells_of;
 using ::testing::HasSubstr;
 
 std::string le(std::uint64_t v, int bytes) {
@@ -70,7 +70,7 @@ TEST(XlsStream, FirstWorksheetInWorkbookOrder) {
                                        {0, 0x0010, record(0x0081, le(0x0010, 2)) + label(0, 0, "dialog")},
                                        {0, 0x0010, kHeader + number(1, 0, 2)},
                                        {0, 0x0010, kHeader + number(1, 0, 3)}});
-  EXPECT_EQ(rows(workbook::read_xls_stream(stream)), (Rows{{"2"}}));
+  EXPECT_EQ(cells_of(workbook::read_xls_stream(stream)), (Cells{{"2"}}));
 }
 
 TEST(XlsStream, FaultsNameTheirPlace) {

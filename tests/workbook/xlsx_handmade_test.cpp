@@ -11,11 +11,12 @@
 namespace sorvane {
 namespace {
 
+using test::Cells;
+using test::cells_of;
 using test::kinds;
 using test::Labels;
 using test::labels_of;
-using test::rows;
-using test::Rows;
+using test::NA;
 
 Table read_package_members(const std::vector<test::ZipMember>& members) {
   test::TempFolder dir;
@@ -40,7 +41,7 @@ TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
       R"(<si><t></t></si>)");
   const Table t = read_package(p);
   EXPECT_EQ(labels_of(t), (Labels{"地名", "太字 と普通"}));
-  EXPECT_EQ(rows(t), (Rows{{"東京", "一行目\r\n二行目 _x000D_ のまま"}, {"<NA>", "東京"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"東京", "一行目\r\n二行目 _x000D_ のまま"}, {NA, "東京"}}));
 }
 
 TEST(XlsxHandmade, EscapesDecodeToEveryUtf8LengthAndLoneSurrogatesStay) {
@@ -71,10 +72,7 @@ TEST(XlsxHandmade, InlineStringsAndCellsWithoutReferences) {
       R"(<row r="4"><c t="inlineStr"><is><t>漢字</t><rPh sb="0" eb="2"><t>カンジ</t></rPh></is></c></row>)"
       R"(<row><c t="inlineStr"><is><t/></is></c><c><v>5</v></c></row>)"));
   EXPECT_EQ(labels_of(t), (Labels{"a", "bc", "", ""}));
-  EXPECT_EQ(rows(t), (Rows{{"1", "<NA>", "3", "4"},
-                           {"<NA>", "<NA>", "<NA>", "<NA>"},
-                           {"漢字", "<NA>", "<NA>", "<NA>"},
-                           {"<NA>", "5", "<NA>", "<NA>"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"1", NA, "3", "4"}, {NA, NA, NA, NA}, {"漢字", NA, NA, NA}, {NA, "5", NA, NA}}));
 }
 
 TEST(XlsxHandmade, ValueTypesOfCells) {
@@ -87,8 +85,8 @@ TEST(XlsxHandmade, ValueTypesOfCells) {
       R"(<c r="F2"><f>SUM(A1:A9)</f></c></row>)"
       R"(<row r="3"><c r="A3"><v>12345678901234567</v></c><c r="B3" t="b"><v>0</v></c><c r="C3" t="e"><v>#N/A</v></c>)"
       R"(<c r="E3" t="d"><v>1999-12-31</v></c><c r="F3" s="0"><f>1+1</f><v>2</v></c></row>)"));
-  EXPECT_EQ(rows(t), (Rows{{"-1500", "TRUE", "#DIV/0!", "-1500x", "2024-03-05 13:45:00", "<NA>"},
-                           {"1.2345678901234568e+16", "FALSE", "#N/A", "<NA>", "1999-12-31", "2"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"-1500", "TRUE", "#DIV/0!", "-1500x", "2024-03-05 13:45:00", NA},
+                                {"1.2345678901234568e+16", "FALSE", "#N/A", NA, "1999-12-31", "2"}}));
   EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Boolean, CellKind::Text,
                                                  CellKind::Missing, CellKind::Date, CellKind::Floating}));
 }
@@ -120,13 +118,13 @@ TEST(XlsxHandmade, DatesByCellStyleInBothDateSystems) {
   p.styles = test::styles(R"(<numFmt numFmtId="164" formatCode="yyyy/mm/dd\ hh:mm"/>)"
                           R"(<numFmt numFmtId="165" formatCode="#,##0"/>)",
                           {0, 14, 164, 20, 165});
-  EXPECT_EQ(rows(read_package(p)),
-            (Rows{{"2019-12-31"}, {"2019-12-31 18:00:00"}, {"06:00:00"}, {"43830"}, {"43830"}, {"43830"}}));
+  EXPECT_EQ(cells_of(read_package(p)),
+            (Cells{{"2019-12-31"}, {"2019-12-31 18:00:00"}, {"06:00:00"}, {"43830"}, {"43830"}, {"43830"}}));
   p.workbook_pr = R"(date1904="1")";
-  EXPECT_EQ(rows(read_package(p)),
-            (Rows{{"2024-01-01"}, {"2024-01-01 18:00:00"}, {"06:00:00"}, {"43830"}, {"43830"}, {"43830"}}));
+  EXPECT_EQ(cells_of(read_package(p)),
+            (Cells{{"2024-01-01"}, {"2024-01-01 18:00:00"}, {"06:00:00"}, {"43830"}, {"43830"}, {"43830"}}));
   p.workbook_pr = R"(date1904="true")";
-  EXPECT_EQ(rows(read_package(p))[0][0], "2024-01-01");
+  EXPECT_EQ(cells_of(read_package(p))[0][0], "2024-01-01");
 }
 
 TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
@@ -171,7 +169,7 @@ TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
       R"(<row r="2"><c r="A2" t="d" s="3"><v>1904-01-01T06:00:00</v></c></row>)");
   in1904.styles = test::styles("", {0, 14, 22, 21, 46});
   in1904.workbook_pr = R"(date1904="1")";
-  EXPECT_EQ(rows(read_package(in1904)), (Rows{{"06:00:00"}}));
+  EXPECT_EQ(cells_of(read_package(in1904)), (Cells{{"06:00:00"}}));
 }
 
 TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {
@@ -232,7 +230,7 @@ TEST(XlsxHandmade, PrefixedElementNames) {
        "", false});
   const Table t = read_package(p);
   EXPECT_EQ(labels_of(t), (Labels{"p"}));
-  EXPECT_EQ(rows(t), (Rows{{"7"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"7"}}));
 }
 
 TEST(XlsxHandmade, DimensionIsOnlyAHint) {
@@ -241,7 +239,7 @@ TEST(XlsxHandmade, DimensionIsOnlyAHint) {
   for (const char* ref : {"A1:XFD1048576", "A1:A2", "A1", "B7:A1", "nonsense"}) {
     test::PackageSpec p = test::one_sheet(data);
     p.sheets[0].xml.insert(p.sheets[0].xml.find("<sheetData>"), std::string("<dimension ref=\"") + ref + "\"/>");
-    EXPECT_EQ(rows(read_package(p)), (Rows{{"1"}, {"2"}})) << ref;
+    EXPECT_EQ(cells_of(read_package(p)), (Cells{{"1"}, {"2"}})) << ref;
   }
 }
 

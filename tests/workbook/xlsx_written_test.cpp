@@ -10,10 +10,11 @@
 namespace sorvane {
 namespace {
 
+using test::Cells;
+using test::cells_of;
 using test::kinds;
 using test::labels_of;
-using test::rows;
-using test::Rows;
+using test::NA;
 
 // Owns a libxlsxwriter workbook until it is closed into its file.
 class Writer {
@@ -77,8 +78,9 @@ TEST(XlsxWritten, TypedCellsUnderAHeader) {
   const Table t = read_workbook(path);
   EXPECT_EQ(labels_of(t),
             (std::vector<std::string>{"名前", "数", "日付", "日時", "時刻", "真偽", "式", "式の文字", "エラー"}));
-  EXPECT_EQ(rows(t), (Rows{{"りんご", "3", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE", "6", "りんご!", "#N/A"},
-                           {"カンマ, \"引用\" と\n改行", "0.1", "<NA>", "<NA>", "<NA>", "FALSE", "<NA>", "<NA>", "<NA>"}}));
+  EXPECT_EQ(cells_of(t),
+            (Cells{{"りんご", "3", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE", "6", "りんご!", "#N/A"},
+                   {"カンマ, \"引用\" と\n改行", "0.1", NA, NA, NA, "FALSE", NA, NA, NA}}));
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Date, CellKind::DateTime,
                                                 CellKind::TimeOfDay, CellKind::Boolean, CellKind::Floating, CellKind::Text,
                                                 CellKind::Text}));
@@ -96,7 +98,7 @@ TEST(XlsxWritten, InlineStringsOfConstantMemoryMode) {
   w.close();
   const Table t = read_workbook(path);
   EXPECT_EQ(labels_of(t), (std::vector<std::string>{"見出し"}));
-  EXPECT_EQ(rows(t), (Rows{{"値"}, {"<NA>"}, {"12.5"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"値"}, {NA}, {"12.5"}}));
 }
 
 TEST(XlsxWritten, ChartSheetFirstIsPassedOver) {
@@ -115,7 +117,7 @@ TEST(XlsxWritten, ChartSheetFirstIsPassedOver) {
   w.close();
   const Table t = read_workbook(path);
   EXPECT_EQ(labels_of(t), (std::vector<std::string>{"x"}));
-  EXPECT_EQ(rows(t), (Rows{{"1"}, {"2"}}));
+  EXPECT_EQ(cells_of(t), (Cells{{"1"}, {"2"}}));
 }
 
 TEST(XlsxWritten, ContentDecidesTheFormatNotTheName) {
