@@ -7,6 +7,7 @@
 
 #include "cli_messages.h"
 #include "commands.h"
+#include "common/errors.h"
 #include "common/utf8_path.h"
 
 namespace sorvane::cli {
@@ -21,6 +22,11 @@ struct Arguments {
   bool missing = false;
   std::string output;
   bool replace_invalid = false;
+  std::string encoding;
+  std::string separator;
+  bool same_format = false;
+  CLI::Option* encoding_option = nullptr;
+  CLI::Option* separator_option = nullptr;
 };
 
 void add_replace_invalid(CLI::App* command, Arguments& a) {
@@ -55,9 +61,16 @@ void define(CLI::App& app, Arguments& a) {
   filter->add_flag("--missing", a.missing, "空のセルの行も対象にする");
   filter->add_option("--output", a.output, "保存先（既定: 入力と同じフォルダの {名前}_filtered{拡張子}）");
   add_replace_invalid(filter, a);
+  a.encoding_option = filter->add_option(
+      "--encoding", a.encoding,
+      "CSV/TSV/TXT の文字コード: utf-8-sig（既定、BOM付き UTF-8）、utf-8、utf-16、utf-16le、utf-16be、cp932、"
+      "shift_jis、euc-jp、iso-2022-jp");
+  a.separator_option = filter->add_option("--separator", a.separator, "区切り文字: comma（既定）、tab、semicolon");
+  filter->add_flag("--same-format", a.same_format, "入力と同じ文字コード・BOM・区切り文字・改行で保存する");
 }
 
-int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress) {
+int run(const CLI::App& app, const Arguments& a, const TextOutputFormat& format, std::ostream& out, std::ostream& err,
+        Progress& progress) {
   const LoadChoice choice{a.replace_invalid, &err};
   if (app.got_subcommand("inspect")) {
     inspect_file(path_from_utf8(a.input), out, progress, choice);
@@ -72,6 +85,7 @@ int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream
     request.missing = a.missing;
     request.load = choice;
     if (!a.output.empty()) request.output = path_from_utf8(a.output);
+    request.format = format;
     const FilterOutcome outcome = filter_file(request, progress);
     for (const std::string& value : outcome.unmatched_values)
       err << value_not_in_column(a.column, value) << '\n';
@@ -101,9 +115,20 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 2;
   }
 
+  TextOutputFormat format;
+  try {
+    format = parse_text_output_format(
+        arguments.encoding_option->count() ? std::optional<std::string_view>(arguments.encoding) : std::nullopt,
+        arguments.separator_option->count() ? std::optional<std::string_view>(arguments.separator) : std::nullopt,
+        arguments.same_format);
+  } catch (const InvalidArgument& e) {
+    err << e.what() << '\n';
+    return 2;
+  }
+
   try {
     Progress progress(show_progress ? &err : nullptr);
-    return run(app, arguments, out, err, progress);
+    return run(app, arguments, format, out, err, progress);
   } catch (const UndecodableBytesFailure& e) {
     err << e.what() << '\n' << replace_invalid_hint(e.places(), e.first_line()) << '\n';
     return 1;

@@ -62,4 +62,9 @@ std::string value_not_in_column(const std::string& column, const std::string& va
   return "注意: 列「" + column + "」に値「" + value + "」はありません。";
 }
 
+std::string format_for_workbook() {
+  return "--encoding・--separator・--same-format は CSV/TSV/TXT の保存にだけ使えます（入力は Excel "
+         "ファイルで、Excel ファイルとして保存されます）。";
+}
+
 }  // namespace sorvane::cli

@@ -23,4 +23,7 @@ std::string replace_invalid_hint(std::size_t places, std::size_t first_line);
 std::string replaced_note(std::size_t places, std::size_t first_line);
 std::string value_not_in_column(const std::string& column, const std::string& value);
 
+// --encoding, --separator or --same-format given for a workbook.
+std::string format_for_workbook();
+
 }  // namespace sorvane::cli

@@ -61,6 +61,9 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
   report["kind"] = loaded.file_type;
   report["encoding"] = loaded.encoding ? ordered_json(*loaded.encoding) : ordered_json(nullptr);
   report["separator"] = loaded.separator ? ordered_json(std::string(1, *loaded.separator)) : ordered_json(nullptr);
+  const std::optional<TextFileFormat>& text = loaded.text_format;
+  report["line_end"] = text ? ordered_json(std::string(line_end_name(text->line_end))) : ordered_json(nullptr);
+  report["byte_order_mark"] = text ? ordered_json(text->byte_order_mark) : ordered_json(nullptr);
   report["sheet"] = loaded.sheet_name ? ordered_json(*loaded.sheet_name) : ordered_json(nullptr);
   report["rows"] = loaded.table.row_count();
   report["columns"] = std::move(columns);
@@ -84,9 +87,10 @@ void print_groups(const std::filesystem::path& input, std::string_view column, s
   out << "]\n";
 }
 
-std::filesystem::path default_output_path(const std::filesystem::path& input) {
+std::filesystem::path default_output_path(const std::filesystem::path& input, std::optional<char> separator) {
   std::string name = make_default_filtered_name(input);
   if (file_extension(input) == ".xls") name += 'x';
+  if (separator) name = name_for_separator(name, *separator);
   return input.parent_path() / path_from_utf8(name);
 }
 
@@ -98,7 +102,12 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
 
   FilterOutcome outcome;
   outcome.rows_read = table.row_count();
-  outcome.output = request.output ? *request.output : default_output_path(request.input);
+  const bool text_table = loaded.file_type == "csv";
+  if (!text_table && request.format != TextOutputFormat()) throw RuntimeFailure(format_for_workbook());
+  const CsvFormat format = resolve_csv_format(request.format, loaded.text_format);
+  outcome.output =
+      request.output ? *request.output
+                     : default_output_path(request.input, text_table ? std::optional(format.separator) : std::nullopt);
 
   // No value and no --missing asks nothing: an unchanged copy, as in the window.
   const std::vector<ValueGroup> groups =
@@ -108,7 +117,7 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const Table result = table_to_save(table, groups, choice, request.mode);
 
   progress.begin("書き出し中");
-  save_dataframe(result, outcome.output, loaded.file_type, request.input);
+  save_dataframe(result, outcome.output, loaded.file_type, request.input, nullptr, format);
   progress.finish();
   outcome.rows_written = result.row_count();
   return outcome;

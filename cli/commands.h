@@ -23,7 +23,8 @@ struct LoadChoice {
   std::ostream* notes = nullptr;
 };
 
-// Writes {"kind", "encoding", "separator", "rows", "columns"} as one line.
+// Writes {"kind", "encoding", "separator", "line_end", "byte_order_mark",
+// "sheet", "rows", "columns"} as one line; line_end is "crlf", "lf" or "cr".
 void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
                   const LoadChoice& choice = {});
 
@@ -40,6 +41,8 @@ struct FilterRequest {
   bool missing = false;
   std::optional<std::filesystem::path> output;
   LoadChoice load;
+  // How a text table is written (--encoding, --separator, --same-format).
+  TextOutputFormat format;
 };
 
 struct FilterOutcome {
@@ -52,7 +55,9 @@ struct FilterOutcome {
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress);
 
 // The default filtered name beside the input; a legacy .xls input gets an
-// .xlsx name, since workbooks are written only as .xlsx/.xlsm.
-std::filesystem::path default_output_path(const std::filesystem::path& input);
+// .xlsx name, since workbooks are written only as .xlsx/.xlsm, and a text
+// table's name ends as its separator asks (.tsv for tabs, .csv for commas).
+std::filesystem::path default_output_path(const std::filesystem::path& input,
+                                          std::optional<char> separator = std::nullopt);
 
 }  // namespace sorvane::cli

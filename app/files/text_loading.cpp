@@ -102,7 +102,9 @@ LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
       try {
         CsvParse parse = parse_csv(replaced.text, {.separator = sep.ch});
         if (parse.column_count() == 1 && sep.score == 0) continue;
+        TextFileFormat format = text_file_format(bytes.substr(0, 4), encoding, sep.ch, replaced.text);
         LoadResult result{std::move(parse).into_table(std::move(replaced.text)), "csv", encoding, sep.ch, {}};
+        result.text_format = format;
         result.replaced = replaced.replaced;
         result.first_replaced_line = first_line;
         return result;
@@ -184,11 +186,15 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
           failures.discarded(encoding);
           continue;
         }
+        const TextFileFormat format = text_file_format(std::string_view(sample).substr(0, 4), encoding, sep.ch,
+                                                       in_place ? bytes.view().substr(begin) : *decoded);
         Table table = std::move(parse).into_table(in_place ? bytes.take() : TextStore(std::move(*decoded)));
         // The parse counts text bytes, which differ from the file's (header,
         // decoding): the bar is full once the table stands.
         if (progress) progress->set_done(progress->total());
-        return {std::move(table), "csv", encoding, sep.ch, {}};
+        LoadResult result{std::move(table), "csv", encoding, sep.ch, {}};
+        result.text_format = format;
+        return result;
       } catch (const DecodeFailure& e) {
         last_error = e.what();
         failures.decode_failed(bytes.bytes(), e);

@@ -1,7 +1,6 @@
 #include "text/encode.h"
 
 #include <array>
-#include <memory>
 
 #include "text/encode_internal.h"
 
@@ -127,12 +126,13 @@ char* Encoder::finish(char* out) { return encoding_ == Encoding::Iso2022Jp ? fin
 std::size_t find_unencodable(std::string_view text, Encoding encoding) {
   // Unicode encodings hold every character of valid UTF-8.
   if (encoding <= Encoding::Utf32Be) return std::string_view::npos;
-  constexpr std::size_t kPiece = 4096;
-  const auto room = std::make_unique<char[]>(Encoder::max_output(kPiece));
+  // Called for every cell of a table: the room is on the stack.
+  constexpr std::size_t kPiece = 1024;
+  char room[Encoder::max_output(kPiece)];
   Encoder encoder(encoding);
   std::size_t done = 0;
   while (done < text.size()) {
-    const Encoder::Result r = encoder.encode(text.substr(done, kPiece), room.get());
+    const Encoder::Result r = encoder.encode(text.substr(done, kPiece), room);
     done += r.read;
     if (r.unencodable) return done;
     if (r.read == 0) break;  // text ends in a cut-off character
