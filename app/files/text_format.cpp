@@ -80,7 +80,7 @@ std::optional<char> separator_by_name(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view separator_name(char separator) {
+std::string_view separator_cli_name(char separator) {
   for (const NamedSeparator& s : kSeparators)
     if (s.separator == separator) return s.name;
   return {};
@@ -109,7 +109,7 @@ std::vector<std::string> text_output_arguments(const TextOutputFormat& format) {
   if (format.encoding != TextOutputFormat().encoding)
     arguments.insert(arguments.end(), {"--encoding", format.encoding});
   if (format.separator != TextOutputFormat().separator)
-    arguments.insert(arguments.end(), {"--separator", std::string(separator_name(format.separator))});
+    arguments.insert(arguments.end(), {"--separator", std::string(separator_cli_name(format.separator))});
   return arguments;
 }
 
@@ -125,7 +125,7 @@ CsvFormat resolve_csv_format(const TextOutputFormat& format, const std::optional
   }
   if (!format.same_as_input) {
     const std::optional<EncodingChoice> choice = encoding_by_name(format.encoding);
-    if (!choice || !separator_by_name(separator_name(format.separator)))
+    if (!choice || !separator_by_name(separator_cli_name(format.separator)))
       throw InvalidArgument(files_messages::unknown_output_encoding(format.encoding));
     csv.encoding = choice->encoding;
     csv.byte_order_mark = choice->byte_order_mark;

@@ -48,7 +48,7 @@ inline constexpr std::string_view kOutputEncodingNames[] = {
 
 // "comma", "tab", "semicolon" and back; nullopt / empty for others.
 std::optional<char> separator_by_name(std::string_view name);
-std::string_view separator_name(char separator);
+std::string_view separator_cli_name(char separator);
 
 // The format the command line's --encoding, --separator and --same-format
 // ask for (absent: the defaults). Throws InvalidArgument with the complete
