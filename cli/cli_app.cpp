@@ -8,6 +8,7 @@
 
 #include "cli_messages.h"
 #include "commands.h"
+#include "common/errors.h"
 #include "common/utf8_path.h"
 
 namespace sorvane::cli {
@@ -28,6 +29,11 @@ struct Arguments {
   std::string save_recipe;
   bool dry_run = false;
   bool strict = false;
+  std::string encoding;
+  std::string separator;
+  bool same_format = false;
+  CLI::Option* encoding_option = nullptr;
+  CLI::Option* separator_option = nullptr;
 };
 
 // A usage mistake CLI11 cannot see: the reason in Japanese.
@@ -88,6 +94,12 @@ void define(CLI::App& app, Arguments& a) {
   filter->add_flag("--strict", a.strict,
                    "条件ファイルにない値・ファイルにない値があれば書き出さずに終了（終了コード 3）");
   add_replace_invalid(filter, a);
+  a.encoding_option = filter->add_option(
+      "--encoding", a.encoding,
+      "CSV/TSV/TXT の文字コード: utf-8-sig（既定、BOM付き UTF-8）、utf-8、utf-16、utf-16le、utf-16be、cp932、"
+      "shift_jis、euc-jp、iso-2022-jp");
+  a.separator_option = filter->add_option("--separator", a.separator, "区切り文字: comma（既定）、tab、semicolon");
+  filter->add_flag("--same-format", a.same_format, "入力と同じ文字コード・BOM・区切り文字・改行で保存する");
 }
 
 ColumnChoice column_choice(const CLI::App& app, const Arguments& a) {
@@ -114,8 +126,8 @@ void check_filter(const CLI::App& app, const Arguments& a) {
   if (a.inputs.size() > 1 && !a.save_recipe.empty()) throw UsageMistake(one_file_only("--save-recipe"));
 }
 
-FilterRequest filter_request(const CLI::App& app, const Arguments& a, const std::optional<Recipe>& recipe,
-                             const std::string& input, const LoadChoice& choice) {
+FilterRequest filter_request(const CLI::App& app, const Arguments& a, const TextOutputFormat& format,
+                             const std::optional<Recipe>& recipe, const std::string& input, const LoadChoice& choice) {
   FilterRequest request;
   if (recipe) {
     request = request_from_recipe(*recipe, path_from_utf8(input));
@@ -125,6 +137,7 @@ FilterRequest filter_request(const CLI::App& app, const Arguments& a, const std:
     request.mode = a.keep ? "keep" : "delete";
     request.values = a.values;
     request.missing = a.missing;
+    request.format = format;
   }
   request.load = choice;
   if (!a.output.empty()) request.output = path_from_utf8(a.output);
@@ -176,28 +189,29 @@ FileResult filter_one(const FilterRequest& request, bool several, std::ostream& 
   }
 }
 
-int run_filter(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress, const LoadChoice& choice) {
+int run_filter(const CLI::App& app, const Arguments& a, const TextOutputFormat& format, std::ostream& out, std::ostream& err, Progress& progress, const LoadChoice& choice) {
   std::optional<Recipe> recipe;
   if (!a.recipe.empty()) recipe = read_recipe_file(path_from_utf8(a.recipe));
   const bool several = a.inputs.size() > 1;
   bool failed = false;
   bool differs = false;
   for (const std::string& input : a.inputs) {
-    const FileResult result = filter_one(filter_request(app, a, recipe, input, choice), several, out, err, progress);
+    const FileResult result = filter_one(filter_request(app, a, format, recipe, input, choice), several, out, err, progress);
     failed = failed || result == FileResult::Failed;
     differs = differs || result == FileResult::Differs;
   }
   return failed ? 1 : differs ? 3 : 0;
 }
 
-int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream& err, Progress& progress) {
+int run(const CLI::App& app, const Arguments& a, const TextOutputFormat& format, std::ostream& out, std::ostream& err,
+        Progress& progress) {
   const LoadChoice choice{a.replace_invalid, &err};
   if (app.got_subcommand("inspect")) {
     inspect_file(path_from_utf8(a.input), out, progress, choice);
   } else if (app.got_subcommand("groups")) {
     print_groups(path_from_utf8(a.input), column_choice(app, a), out, progress, choice);
   } else {
-    return run_filter(app, a, out, err, progress, choice);
+    return run_filter(app, a, format, out, err, progress, choice);
   }
   return 0;
 }
@@ -230,9 +244,20 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
   }
 
+  TextOutputFormat format;
+  try {
+    format = parse_text_output_format(
+        arguments.encoding_option->count() ? std::optional<std::string_view>(arguments.encoding) : std::nullopt,
+        arguments.separator_option->count() ? std::optional<std::string_view>(arguments.separator) : std::nullopt,
+        arguments.same_format);
+  } catch (const InvalidArgument& e) {
+    err << e.what() << '\n';
+    return 2;
+  }
+
   try {
     Progress progress(show_progress ? &err : nullptr);
-    return run(app, arguments, out, err, progress);
+    return run(app, arguments, format, out, err, progress);
   } catch (const UndecodableBytesFailure& e) {
     err << e.what() << '\n' << replace_invalid_hint(e.places(), e.first_line()) << '\n';
     return 1;

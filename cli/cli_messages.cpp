@@ -99,4 +99,9 @@ std::string not_written_for_differences(const std::string& file) {
 
 std::string file_failed(const std::string& file) { return "失敗しました：" + file; }
 
+std::string format_for_workbook() {
+  return "--encoding・--separator・--same-format は CSV/TSV/TXT の保存にだけ使えます（入力は Excel "
+         "ファイルで、Excel ファイルとして保存されます）。";
+}
+
 }  // namespace sorvane::cli

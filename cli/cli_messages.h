@@ -44,4 +44,7 @@ std::string missing_value_note(const std::string& column, const std::optional<st
 std::string not_written_for_differences(const std::string& file);
 std::string file_failed(const std::string& file);
 
+// --encoding, --separator or --same-format given for a workbook.
+std::string format_for_workbook();
+
 }  // namespace sorvane::cli

@@ -86,6 +86,9 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
   report["kind"] = loaded.file_type;
   report["encoding"] = loaded.encoding ? ordered_json(*loaded.encoding) : ordered_json(nullptr);
   report["separator"] = loaded.separator ? ordered_json(std::string(1, *loaded.separator)) : ordered_json(nullptr);
+  const std::optional<TextFileFormat>& text = loaded.text_format;
+  report["line_end"] = text ? ordered_json(std::string(line_end_name(text->line_end))) : ordered_json(nullptr);
+  report["byte_order_mark"] = text ? ordered_json(text->byte_order_mark) : ordered_json(nullptr);
   report["sheet"] = loaded.sheet_name ? ordered_json(*loaded.sheet_name) : ordered_json(nullptr);
   report["rows"] = loaded.table.row_count();
   report["columns"] = std::move(columns);
@@ -109,6 +112,15 @@ void print_groups(const std::filesystem::path& input, const ColumnChoice& column
   out << "]\n";
 }
 
+// A recipe names its separator as the command line does.
+TextOutputFormat text_format_of(const RecipeOutputFormat& format) {
+  return {format.encoding, separator_by_name(format.separator).value_or(','), format.same_as_input};
+}
+
+RecipeOutputFormat recipe_format_of(const TextOutputFormat& format) {
+  return {format.encoding, std::string(separator_cli_name(format.separator)), format.same_as_input};
+}
+
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const LoadResult loaded = load(request.input, progress, request.load);
   const Table& table = loaded.table;
@@ -118,7 +130,12 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
 
   FilterOutcome outcome;
   outcome.rows_read = table.row_count();
-  outcome.output = request.output ? *request.output : default_output_path(request.input);
+  const bool text_table = loaded.file_type == "csv";
+  if (!text_table && request.format != TextOutputFormat()) throw RuntimeFailure(format_for_workbook());
+  const CsvFormat format = resolve_csv_format(request.format, loaded.text_format);
+  outcome.output =
+      request.output ? *request.output
+                     : default_output_path(request.input, text_table ? std::optional(format.separator) : std::nullopt);
   outcome.column_label = text_form(table.column_labels()[position]);
 
   // No value and no --missing asks nothing: an unchanged copy, as in the
@@ -138,10 +155,8 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   outcome.rows_written = result.row_count();
   if (request.dry_run || (request.strict && !outcome.differences.empty())) return outcome;
 
-  // TODO(output formats): pass request.output_format and
-  // request.keep_other_sheets to the writers once they take them.
   progress.begin("書き出し中");
-  save_dataframe(result, outcome.output, loaded.file_type, request.input);
+  save_dataframe(result, outcome.output, loaded.file_type, request.input, nullptr, format);
   progress.finish();
   outcome.written = true;
 
@@ -151,7 +166,7 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
     recipe.column_position = position + 1;
     recipe.mode = request.mode;
     recipe.values = chosen_values(request);
-    recipe.output = request.output_format;
+    recipe.output = recipe_format_of(request.format);
     recipe.keep_other_sheets = request.keep_other_sheets;
     recipe.column_values = value_texts(groups);
     write_recipe_file(*request.save_recipe, recipe);
@@ -170,7 +185,7 @@ FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::p
     if (value) request.values.push_back(*value);
     else request.missing = true;
   }
-  request.output_format = recipe.output;
+  request.format = text_format_of(recipe.output);
   request.keep_other_sheets = recipe.keep_other_sheets;
   return request;
 }

@@ -25,7 +25,8 @@ struct LoadChoice {
   std::ostream* notes = nullptr;
 };
 
-// Writes {"kind", "encoding", "separator", "rows", "columns"} as one line.
+// Writes {"kind", "encoding", "separator", "line_end", "byte_order_mark",
+// "sheet", "rows", "columns"} as one line; line_end is "crlf", "lf" or "cr".
 void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
                   const LoadChoice& choice = {});
 
@@ -55,11 +56,10 @@ struct FilterRequest {
   bool missing = false;
   std::optional<std::filesystem::path> output;
   LoadChoice load;
-  // How the result is written. Text tables are written as comma-separated
-  // UTF-8 with a byte-order mark and workbooks with their first sheet alone
-  // whatever these say, until the writers take them; they are carried so
-  // that a recipe saved from this run keeps them.
-  RecipeOutputFormat output_format;
+  // How a text table is written (--encoding, --separator, --same-format).
+  TextOutputFormat format;
+  // Workbooks: keep the other sheets (carried so that a recipe saved from
+  // this run keeps it).
   bool keep_other_sheets = false;
   // Nothing is written: the outcome tells what a run would do.
   bool dry_run = false;
@@ -89,5 +89,10 @@ FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::p
 // One line of JSON: {"file", "output", "mode", "rows_read", "rows_written",
 // "unseen_values": [{"value", "count"}], "missing_values": [value, …]}.
 std::string dry_run_report(const FilterRequest& request, const FilterOutcome& outcome);
+// The default filtered name beside the input; a legacy .xls input gets an
+// .xlsx name, since workbooks are written only as .xlsx/.xlsm, and a text
+// table's name ends as its separator asks (.tsv for tabs, .csv for commas).
+std::filesystem::path default_output_path(const std::filesystem::path& input,
+                                          std::optional<char> separator = std::nullopt);
 
 }  // namespace sorvane::cli

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "files/text_format.h"
 #include "table/table.h"
 
 namespace sorvane {
@@ -39,6 +40,9 @@ struct LoadResult {
   // and the line of the first.
   std::size_t replaced = 0;
   std::size_t first_replaced_line = 0;
+  // A text table's encoding with or without its mark, separator and line
+  // ends, as a save in the same format writes them.
+  std::optional<TextFileFormat> text_format = std::nullopt;
 };
 
 struct LoadOptions {
@@ -84,15 +88,31 @@ std::vector<FileFilter> get_save_filetypes(std::optional<std::string_view> file_
 std::string make_default_filtered_name(const std::filesystem::path& input_path, std::string_view tag = "_filtered");
 // Where a filtered table is saved unless told otherwise: the default
 // filtered name beside the input, where a legacy .xls input gets an .xlsx
-// name, since workbooks are written only as .xlsx/.xlsm.
-std::filesystem::path default_output_path(const std::filesystem::path& input_path);
+// name, since workbooks are written only as .xlsx/.xlsm; a text table saved
+// with `separator` gets the extension it goes by (name_for_separator).
+std::filesystem::path default_output_path(const std::filesystem::path& input_path,
+                                          std::optional<char> separator = std::nullopt);
 
-// Writes df as the file kind it was read as. `input_path`, when given, is the
-// loaded file, which is never overwritten. Throws RuntimeFailure
-// "保存に失敗しました: {reason}". With a progress, the rows written are
-// counted; a cancel stops with JobCancelled and leaves no file behind.
+// A text table's file name with the extension its separator goes by, so
+// that a .tsv never holds commas: ".csv" becomes ".tsv" for tabs, ".tsv"
+// becomes ".csv" for commas and semicolons (in the name's own case); any
+// other name (.txt holds any separator) stays as it is.
+std::string name_for_separator(std::string_view name, char separator);
+
+// A text table holds a character the chosen encoding cannot hold; nothing
+// was saved. what() names the first, where it is and how many more there are.
+class UnencodableTextFailure : public RuntimeFailure {
+ public:
+  using RuntimeFailure::RuntimeFailure;
+};
+
+// Writes df as the file kind it was read as, a text table in `text_format`.
+// `input_path`, when given, is the loaded file, which is never overwritten.
+// Throws RuntimeFailure "保存に失敗しました: {reason}", or
+// UnencodableTextFailure. With a progress, the rows written are counted; a
+// cancel stops with JobCancelled and leaves no file behind.
 void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
                     const std::optional<std::filesystem::path>& input_path = std::nullopt,
-                    JobProgress* progress = nullptr);
+                    JobProgress* progress = nullptr, const CsvFormat& text_format = {});
 
 }  // namespace sorvane

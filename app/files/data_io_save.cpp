@@ -1,6 +1,7 @@
 // The saving side of data_io: save-dialog filters, the default name of a
 // filtered file and the writing of a table as the kind of file it came from.
 
+#include <cstdio>
 #include <new>
 #include <string>
 #include <system_error>
@@ -92,14 +93,82 @@ void refuse_special_target(const std::filesystem::path& path) {
     throw RuntimeFailure(files_messages::save_target_not_regular(path, status));
 }
 
-void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
-  write_file_safely(
-      path, ops,
-      [&](TempFile& temp) {
-        write_csv(
-            df, [&](std::string_view chunk) { temp.write(chunk); }, progress);
-      },
-      progress);
+// Line breaks in text: CRLF, LF and CR each count once.
+std::size_t line_breaks(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  }
+  return count;
+}
+
+std::size_t character_length(char lead) {
+  const auto byte = static_cast<unsigned char>(lead);
+  return byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+}
+
+// The character at the start of text as a message shows it: itself, or
+// U+XXXX for a control character, which would not show.
+std::string shown_character(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x20 || lead == 0x7F) {
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lead));
+    return code;
+  }
+  return std::string(text.substr(0, character_length(text[0])));
+}
+
+// The writer met a character the encoding cannot hold: finds the first one
+// (its line in the file that would have been written, header first, and its
+// column) and counts all, cell by cell. Only a failed save pays for it.
+UnencodableTextFailure unencodable_failure(const Table& df, Encoding encoding) {
+  std::optional<std::string> first;
+  std::size_t first_line = 0, first_column = 0, places = 0, line = 1;
+  const auto search_cell = [&](std::string_view text, std::size_t column) {
+    std::size_t from = 0;
+    for (std::size_t at; (at = find_unencodable(text.substr(from), encoding)) != std::string_view::npos;) {
+      at += from;
+      if (places++ == 0) {
+        first = shown_character(text.substr(at));
+        first_line = line + line_breaks(text.substr(0, at));
+        first_column = column + 1;
+      }
+      from = at + character_length(text[at]);
+    }
+  };
+  const auto search_record = [&](std::size_t columns, auto cell_at) {
+    std::size_t breaks = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+      const CellView cell = cell_at(c);
+      if (cell.kind() != CellKind::Text) continue;  // the text forms of the others are ASCII
+      search_cell(cell.as_text(), c);
+      breaks += line_breaks(cell.as_text());
+    }
+    line += 1 + breaks;
+  };
+  const std::vector<Value>& labels = df.column_labels();
+  search_record(labels.size(), [&](std::size_t c) { return to_view(labels[c]); });
+  for (std::size_t r = 0; r < df.row_count(); ++r)
+    search_record(labels.size(), [&](std::size_t c) { return df.cell(c, r); });
+  return UnencodableTextFailure(files_messages::unencodable_character(
+      first.value_or("?"), first_line, first_column, encoding_name(encoding), places > 0 ? places - 1 : 0));
+}
+
+void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress,
+              const CsvFormat& format) {
+  try {
+    write_file_safely(
+        path, ops,
+        [&](TempFile& temp) {
+          write_csv(
+              df, [&](std::string_view chunk) { temp.write(chunk); }, progress, format);
+        },
+        progress);
+  } catch (const UnencodableCharacter&) {
+    // The temporary file is gone; the target was never touched.
+    throw unencodable_failure(df, format.encoding);
+  }
 }
 
 void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
@@ -140,14 +209,28 @@ std::string make_default_filtered_name(const std::filesystem::path& input_path, 
   return out;
 }
 
-std::filesystem::path default_output_path(const std::filesystem::path& input_path) {
+std::filesystem::path default_output_path(const std::filesystem::path& input_path, std::optional<char> separator) {
   std::string name = make_default_filtered_name(input_path);
   if (file_extension(input_path) == ".xls") name += name.ends_with(".XLS") ? 'X' : 'x';
+  if (separator) name = name_for_separator(name, *separator);
   return input_path.parent_path() / path_from_utf8(name);
 }
 
+std::string name_for_separator(std::string_view name, char separator) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(name);
+  const std::string ext = ascii_lower(name.substr(dot));
+  const std::string_view wanted = separator == '\t' ? ".tsv" : ".csv";
+  if ((ext != ".csv" && ext != ".tsv") || ext == wanted) return std::string(name);
+  std::string out(name.substr(0, dot + 1));
+  const bool upper = name[dot + 1] >= 'A' && name[dot + 1] <= 'Z';
+  for (char c : wanted.substr(1)) out += upper ? static_cast<char>(c - 'a' + 'A') : c;
+  return out;
+}
+
 void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
-                    const std::optional<std::filesystem::path>& input_path, JobProgress* progress) {
+                    const std::optional<std::filesystem::path>& input_path, JobProgress* progress,
+                    const CsvFormat& text_format) {
   FileOps ops;
   try {
     refuse_input_file(path, input_path);
@@ -155,9 +238,11 @@ void save_dataframe(const Table& df, const std::filesystem::path& path, std::str
     // A cancel (JobCancelled) is no failure and passes unwrapped; the safe
     // write has removed its temporary file on the way.
     switch (saved_format(file_type)) {
-      case SavedFormat::Csv: save_csv(df, path, ops, progress); break;
+      case SavedFormat::Csv: save_csv(df, path, ops, progress, text_format); break;
       case SavedFormat::Workbook: save_workbook(df, path, ops, progress); break;
     }
+  } catch (const UnencodableTextFailure&) {
+    throw;
   } catch (const std::system_error& e) {
     throw RuntimeFailure(files_messages::save_failed(os_save_failure(e.code(), path).what()));
   } catch (const std::bad_alloc&) {

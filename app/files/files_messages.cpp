@@ -208,4 +208,29 @@ std::string recipe_unknown_choice(const std::string& field, const std::string& v
   return "項目「" + field + "」の「" + value + "」は使えません（使えるもの: " + list + "）。";
 }
 
+std::string unencodable_character(std::string_view shown, std::size_t line, std::size_t column,
+                                  std::string_view encoding, std::size_t other_places) {
+  std::string message = "保存できません: 「" + std::string(shown) + "」（" + std::to_string(line) + " 行目 " +
+                        std::to_string(column) + " 列目）は " + std::string(encoding) + " で表せません";
+  if (other_places > 0) message += "（ほか " + std::to_string(other_places) + " か所）";
+  return message + "。UTF-8 で保存してください。";
+}
+
+// --- Choosing the format of a saved text table ---
+
+std::string unknown_output_encoding(std::string_view name) {
+  return "文字コード「" + std::string(name) +
+         "」では保存できません。utf-8-sig、utf-8、utf-16、utf-16le、utf-16be、cp932、shift_jis、euc-jp、"
+         "iso-2022-jp のどれかを指定してください。";
+}
+
+std::string unknown_output_separator(std::string_view name) {
+  return "区切り文字「" + std::string(name) + "」は使えません。comma、tab、semicolon のどれかを指定してください。";
+}
+
+std::string format_beside_same_format() {
+  return "--same-format は入力と同じ文字コードと区切り文字で保存します。--encoding・--separator "
+         "と一緒には指定できません。";
+}
+
 }  // namespace sorvane::files_messages

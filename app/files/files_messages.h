@@ -59,6 +59,14 @@ std::string save_target_not_regular(const std::filesystem::path& path, const std
 std::string xls_not_writable();
 std::string save_failed(const std::string& reason);
 std::string save_out_of_memory();
+// "保存できません: 「𠮷」（3 行目 1 列目）は cp932 で表せません（ほか 2 か所）。UTF-8 で保存してください。"
+std::string unencodable_character(std::string_view shown, std::size_t line, std::size_t column,
+                                  std::string_view encoding, std::size_t other_places);
+
+// --- Choosing the format of a saved text table ---
+std::string unknown_output_encoding(std::string_view name);
+std::string unknown_output_separator(std::string_view name);
+std::string format_beside_same_format();
 
 // --- Recipes (recipe) ---
 // "条件ファイル「{path}」を使えません: {reason}", or without the path.

@@ -132,11 +132,13 @@ LoadResult load_replacing(std::string_view bytes, const std::string& encoding,
         if (one_column &&
             !(separators.front().score == 0 && &sep == &separators.front() && is_plain_text(replaced.text)))
           continue;
+        TextFileFormat format = text_file_format(bytes.substr(0, 4), encoding, sep.ch, replaced.text);
         LoadResult result{std::move(parse).into_table(std::move(replaced.text)),
                           "csv",
                           encoding,
                           one_column ? std::nullopt : std::optional<char>(sep.ch),
                           {}};
+        result.text_format = format;
         result.replaced = replaced.replaced;
         result.first_replaced_line = first_line;
         return result;
@@ -235,12 +237,16 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
           failures.discarded(encoding);
           continue;
         }
+        const TextFileFormat format = text_file_format(std::string_view(sample).substr(0, 4), encoding, sep.ch,
+                                                       in_place ? bytes.view().substr(begin) : *decoded);
         Table table = std::move(parse).into_table(in_place ? bytes.take() : TextStore(std::move(*decoded)));
         // The parse counts text bytes, which differ from the file's (header,
         // decoding): the bar is full once the table stands.
         if (progress) progress->set_done(progress->total());
         // A one-column table has no separator to report.
-        return {std::move(table), "csv", encoding, one_column ? std::nullopt : std::optional<char>(sep.ch), {}};
+        LoadResult result{std::move(table), "csv", encoding, one_column ? std::nullopt : std::optional<char>(sep.ch), {}};
+        result.text_format = format;
+        return result;
       } catch (const DecodeFailure& e) {
         last_error = e.what();
         failures.decode_failed(bytes.bytes(), e);

@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
-"""Writes app/text/decode_tables.inc, the tables of the Japanese decoders.
+"""Writes app/text/decode_tables.inc and encode_tables.inc, the tables of the
+Japanese decoders and encoders.
 
 The tables come from the reference vectors in tests/text/data (written by
 tests/text/make_vectors.py from Python's strict codecs), so the decoders
-mean exactly what the vectors say, on every system. Run after the vectors
-change and commit the output:
+mean exactly what the vectors say, on every system. The encoders write the
+inverse: each character the decoder reads, as the bytes it reads it from.
+Where several byte sequences read as one character, the encoder writes
+- cp932: the bytes Windows writes (windows.cp932.txt, checked against the
+  decoder here): JIS X 0208 before the NEC row 13, that before the IBM
+  extensions (FA to FC), those before the NEC-selected ones (ED, EE);
+- EUC-JP: the ASCII tilde, never its JIS X 0212 twin;
+- ISO-2022-JP: ESC $ B (JIS X 0208-1983), never ESC $ @, and ASCII before
+  JIS X 0201 Roman (which is used only for the yen sign and the overline).
+Run after the vectors change and commit the output:
 
     python3 app/text/make_decode_tables.py
 
@@ -23,6 +32,7 @@ import pathlib
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 DATA = ROOT / "tests" / "text" / "data"
 OUT = pathlib.Path(__file__).resolve().parent / "decode_tables.inc"
+ENCODE_OUT = pathlib.Path(__file__).resolve().parent / "encode_tables.inc"
 
 NOT_ALONE = 0xFFFF  # a single byte that is no character by itself
 
@@ -91,7 +101,83 @@ def pair_struct(name, table):
             f"0x{trail_max:02X}, {name}Codes}};\n")
 
 
+def encode_table(name, codes):
+    """Pages of 256 code points; page 0 is empty, so a lookup needs no test."""
+    assert all(0x80 <= c < 0x10000 and 0 < v < 0x10000 for c, v in codes.items())
+    pages = sorted({c >> 8 for c in codes})
+    page_of = [0] * 256
+    values = [0] * 256
+    for number, page in enumerate(pages, start=1):
+        page_of[page] = number
+        values += [codes.get(page << 8 | low, 0) for low in range(256)]
+    return (array(f"{name}Page", page_of, "std::uint8_t") + array(f"{name}Codes", values) +
+            f"inline constexpr EncodeTable {name}{{{name}Page, {name}Codes}};\n")
+
+
+def inverse(singles, pairs, lead_bytes=b""):
+    """{code point: [byte sequences]} of the characters from 0x80 up."""
+    found = {}
+    for byte, result in enumerate(singles):
+        if result.startswith("=") and "." not in result and result != "=":
+            found.setdefault(int(result[1:], 16), []).append(lead_bytes + bytes([byte]))
+    for (x, y), code in pairs.items():
+        found.setdefault(code, []).append(lead_bytes + bytes([x, y]))
+    return {c: codes for c, codes in found.items() if c >= 0x80}
+
+
+def windows_cp932():
+    lines = (DATA / "windows.cp932.txt").read_text().splitlines()
+    return {int(c, 16): bytes.fromhex(b) for c, b in (l.split() for l in lines if not l.startswith("#"))}
+
+
+def cp932_rank(code):
+    lead = code[0]
+    return 1 if lead == 0x87 else 2 if 0xFA <= lead <= 0xFC else 3 if 0xED <= lead <= 0xEE else 0
+
+
+def encode_tables():
+    parts = []
+    for encoding, name in (("cp932", "Cp932"), ("shift_jis", "ShiftJis")):
+        found = inverse(*read_vectors(encoding)[b""])
+        chosen = {c: min(codes, key=lambda b: (cp932_rank(b), b)) for c, codes in found.items()}
+        if encoding == "cp932":
+            windows = windows_cp932()
+            assert {c: b for c, b in windows.items() if c >= 0x80} == chosen, "the rank is not what Windows writes"
+            assert all(windows[c] == bytes([c]) for c in range(0x80))
+        else:
+            assert all(len(codes) == 1 for codes in found.values())
+        parts.append(encode_table(f"k{name}Encode", {c: int.from_bytes(b, "big") for c, b in chosen.items()}))
+
+    euc = read_vectors("euc-jp")
+    two = inverse(*euc[b""])
+    three = inverse(*euc[b"\x8f"], lead_bytes=b"\x8f")
+    assert not three.keys() & two.keys() and all(len(v) == 1 for v in list(two.values()) + list(three.values()))
+    # Two-byte codes keep their bytes (8E A1 and up); three-byte ones are
+    # stored as the JIS X 0212 row and cell without their high bits.
+    codes = {c: int.from_bytes(v[0], "big") for c, v in two.items()}
+    codes.update({c: (v[0][1] & 0x7F) << 8 | (v[0][2] & 0x7F) for c, v in three.items()})
+    assert all(v >= 0x8EA1 for v in map(codes.get, two)) and all(0x2121 <= codes[c] < 0x8000 for c in three)
+    parts.append(encode_table("kEucJpEncode", codes))
+
+    iso = read_vectors("iso-2022-jp")
+    roman = inverse(iso[b"\x1b(J"][0], {})
+    jis = inverse(["!"] * 256, iso[b"\x1b$B"][1])
+    assert roman == {0xA5: [b"\x5c"], 0x203E: [b"\x7e"]} and not roman.keys() & jis.keys()
+    # Roman characters are single bytes below 0x80; JIS X 0208 ones two.
+    codes = {c: int.from_bytes(v[0], "big") for c, v in list(jis.items()) + list(roman.items())}
+    parts.append(encode_table("kIso2022JpEncode", codes))
+
+    header = ("// Generated by app/text/make_decode_tables.py from the reference vectors in\n"
+              "// tests/text/data; do not edit.\n"
+              "// The bytes of each character from U+0080 up, looked up as\n"
+              "// Codes[Page[c >> 8] * 256 + (c & 0xFF)]: 0 where the encoding cannot hold\n"
+              "// it, else the bytes as one big-endian number (EUC-JP: a three-byte JIS X\n"
+              "// 0212 character as its row and cell without their high bits).\n\n")
+    ENCODE_OUT.write_text(header + "\n".join(parts))
+
+
 def main():
+    encode_tables()
     parts = []
     for encoding, name in (("cp932", "Cp932"), ("shift_jis", "ShiftJis")):
         singles, pairs = read_vectors(encoding)[b""]

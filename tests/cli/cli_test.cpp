@@ -103,6 +103,8 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
        {{"kind", "csv"},
         {"encoding", "utf-8-sig"},
         {"separator", ","},
+        {"line_end", "lf"},
+        {"byte_order_mark", false},
         {"sheet", nullptr},
         {"rows", 5},
         {"columns", {"番号", "区分", "金額"}}}},
@@ -111,6 +113,8 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
        {{"kind", "csv"},
         {"encoding", "utf-8-sig"},
         {"separator", ";"},
+        {"line_end", "lf"},
+        {"byte_order_mark", false},
         {"sheet", nullptr},
         {"rows", 1},
         {"columns", {"a", "b"}}}},
@@ -135,16 +139,22 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
   ASSERT_EQ(cp932.code, 0) << cp932.err;
   // The fields in the order scripts see them, on one line.
   EXPECT_EQ(cp932.out,
-            "{\"kind\":\"csv\",\"encoding\":\"cp932\",\"separator\":\"\\t\",\"sheet\":null,\"rows\":5,"
+            "{\"kind\":\"csv\",\"encoding\":\"cp932\",\"separator\":\"\\t\",\"line_end\":\"lf\","
+            "\"byte_order_mark\":false,\"sheet\":null,\"rows\":5,"
             "\"columns\":[\"支店\",\"都道府県\",\"売上\"]}\n");
 }
 
 TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
   const Outcome xlsx = run({"inspect", typed_workbook().string()});
   ASSERT_EQ(xlsx.code, 0) << xlsx.err;
-  EXPECT_EQ(json::parse(xlsx.out),
-            json({{"kind", "excel"}, {"encoding", nullptr}, {"separator", nullptr}, {"sheet", "Sheet1"}, {"rows", 5},
-                  {"columns", {"値", "2024"}}}));
+  EXPECT_EQ(json::parse(xlsx.out), json({{"kind", "excel"},
+                                         {"encoding", nullptr},
+                                         {"separator", nullptr},
+                                         {"line_end", nullptr},
+                                         {"byte_order_mark", nullptr},
+                                         {"sheet", "Sheet1"},
+                                         {"rows", 5},
+                                         {"columns", {"値", "2024"}}}));
 
   const Outcome xls = run({"inspect", copy_fixture("typed.xls").string()});
   ASSERT_EQ(xls.code, 0) << xls.err;
@@ -254,12 +264,57 @@ TEST_F(CliTest, FilterKeepsOrDeletesTheRowsOfTheChosenValues) {
   EXPECT_EQ(read_bytes(input), kOrders);
 }
 
+// By default every text table is written as comma-separated UTF-8 with a
+// byte-order mark, under a name that says so (.csv, not the input's .tsv).
 TEST_F(CliTest, FilterWritesEveryTextTableAsCommaSeparatedUtf8WithByteOrderMark) {
   const fs::path input = copy_fixture("branches_cp932.tsv");
   const Outcome r = run({"filter", input.string(), "--column", "都道府県", "--keep", "--value", "大阪府"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(read_bytes(dir_ / "branches_cp932_filtered.tsv"),
+  EXPECT_EQ(read_bytes(dir_ / "branches_cp932_filtered.csv"),
             kBom + "支店,都道府県,売上\r\n梅田,大阪府,300\r\n難波,大阪府,90\r\n");
+  EXPECT_FALSE(fs::exists(dir_ / "branches_cp932_filtered.tsv"));
+}
+
+// --same-format on a cp932 TSV with CRLF writes the kept lines byte for
+// byte; --encoding and --separator name another format.
+TEST_F(CliTest, FilterWritesTheChosenFormat) {
+  const fs::path input = copy_fixture("branches_cp932_crlf.tsv");
+  const std::string bytes = read_bytes(input);
+  const Outcome same = run({"filter", input.string(), "--column", "都道府県", "--delete", "--same-format"});
+  ASSERT_EQ(same.code, 0) << same.err;
+  EXPECT_EQ(read_bytes(dir_ / "branches_cp932_crlf_filtered.tsv"), bytes);
+
+  const Outcome kept = run({"filter", input.string(), "--column", "都道府県", "--keep", "--value", "大阪府",
+                            "--same-format", "--output", (dir_ / "osaka.tsv").string()});
+  ASSERT_EQ(kept.code, 0) << kept.err;
+  std::string expected;
+  for (std::size_t start = 0, end; start < bytes.size(); start = end + 2) {
+    end = bytes.find("\r\n", start);
+    const std::string line = bytes.substr(start, end + 2 - start);
+    if (start == 0 || line.find("\x91\xE5\x8D\xE3\x95\x7B") != std::string::npos) expected += line;  // 大阪府
+  }
+  EXPECT_EQ(read_bytes(dir_ / "osaka.tsv"), expected);
+
+  const Outcome named = run({"filter", input.string(), "--column", "都道府県", "--keep", "--value", "大阪府",
+                             "--encoding", "utf-8", "--separator", "semicolon"});
+  ASSERT_EQ(named.code, 0) << named.err;
+  EXPECT_EQ(read_bytes(dir_ / "branches_cp932_crlf_filtered.csv"),
+            "支店;都道府県;売上\r\n梅田;大阪府;300\r\n難波;大阪府;90\r\n");
+
+  const std::string cut = file("cut.csv", "名前,番号\r\n𠮷田,1\r\n髙橋,2\r\n𠮷川,3\r\n").string();
+  const Outcome unencodable = run({"filter", cut, "--column", "名前", "--delete", "--encoding", "euc-jp"});
+  EXPECT_EQ(unencodable.code, 1);
+  EXPECT_EQ(
+      unencodable.err,
+      "保存できません: 「𠮷」（2 行目 1 列目）は euc-jp で表せません（ほか 2 か所）。UTF-8 で保存してください。\n");
+  EXPECT_FALSE(fs::exists(dir_ / "cut_filtered.csv"));
+
+  const Outcome wrong = run({"filter", input.string(), "--column", "都道府県", "--delete", "--separator", "pipe"});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_EQ(wrong.err, "区切り文字「pipe」は使えません。comma、tab、semicolon のどれかを指定してください。\n");
+  const Outcome workbook = run({"filter", typed_workbook().string(), "--column", "値", "--delete", "--same-format"});
+  EXPECT_EQ(workbook.code, 1);
+  EXPECT_NE(workbook.err.find("CSV/TSV/TXT の保存にだけ使えます"), std::string::npos);
 }
 
 TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {

@@ -8,5 +8,6 @@ sorvane_test(saving_writer_tests
   LIBS sorvane_files sorvane_test_support PkgConfig::SAVING_LIBZIP)
 
 sorvane_test(saving_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_test.cpp ${CMAKE_CURRENT_LIST_DIR}/unicode_names_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_test.cpp ${CMAKE_CURRENT_LIST_DIR}/text_format_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/unicode_names_test.cpp
   LIBS sorvane_files sorvane_test_support PkgConfig::SAVING_LIBZIP)

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the decoder test vectors in tests/text/data from Python's strict codecs.
+"""Writes the decoder and encoder test vectors in tests/text/data from Python's strict codecs.
 
 Python's codecs of the same names have exactly the meaning our encoding
 names have, so they serve as the reference. Run once and commit the output:
@@ -18,6 +18,14 @@ P+X+Y fails at the same offset; else if P+Y fails at offset o, P+X+Y fails
 at o + 1; else it gives the output of P+X followed by that of P+Y. Only the
 inputs whose true result differs from that rule (chiefly the two-byte
 characters) are listed. Prefixes give no output of their own.
+
+encode.<encoding>.txt lists, for every character of the Basic Multilingual
+Plane that Python's encoder writes as bytes that read back as that same
+character, one line "<code point hex> <bytes hex>"; every other character is
+one the encoding cannot hold. (Shift_JIS and EUC-JP write the yen sign and
+the overline as the ASCII bytes of the backslash and the tilde; those are
+left out: writing them would change the text.) For cp932, the bytes Windows
+writes are in windows.cp932.txt (make_windows_vectors.sh).
 """
 
 import codecs
@@ -204,11 +212,31 @@ def can_encode(ch, encoding):
     return codecs.decode(encoded, PYTHON_CODEC[encoding]) == ch
 
 
+def encode_vectors(encoding):
+    lines = []
+    for c in range(0x10000):
+        if 0xD800 <= c <= 0xDFFF:
+            continue
+        try:
+            data = encode(chr(c), encoding)
+        except UnicodeEncodeError:
+            continue
+        try:
+            reads_back = codecs.decode(data, PYTHON_CODEC[encoding]) == chr(c)
+        except UnicodeDecodeError:
+            reads_back = False
+        if reads_back:
+            lines.append(f"{c:04X} {data.hex().upper()}")
+    return lines
+
+
 def main():
     DATA.mkdir(exist_ok=True)
     header = "# Written by tests/text/make_vectors.py from Python's strict codecs; do not edit."
     for encoding in PAIR_PREFIXES:
         (DATA / f"legacy.{encoding}.txt").write_text("\n".join([header] + legacy_vectors(encoding)) + "\n")
+    for encoding in PAIR_PREFIXES:
+        (DATA / f"encode.{encoding}.txt").write_text("\n".join([header] + encode_vectors(encoding)) + "\n")
     (DATA / "utf.txt").write_text("\n".join([header] + utf_vectors()) + "\n")
     sample_vectors()
 
