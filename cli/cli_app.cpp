@@ -21,6 +21,7 @@ struct Arguments {
   bool missing = false;
   std::string output;
   bool replace_invalid = false;
+  bool keep_other_sheets = false;
 };
 
 void add_replace_invalid(CLI::App* command, Arguments& a) {
@@ -54,6 +55,8 @@ void define(CLI::App& app, Arguments& a) {
   filter->add_option("--value", a.values, "対象の値（表示形が一致するセル）。繰り返し指定可")->allow_extra_args(false);
   filter->add_flag("--missing", a.missing, "空のセルの行も対象にする");
   filter->add_option("--output", a.output, "保存先（既定: 入力と同じフォルダの {名前}_filtered{拡張子}）");
+  filter->add_flag("--keep-other-sheets", a.keep_other_sheets,
+                   "Excel ブックのほかのシートも残す（既定: 絞り込んだシートだけを保存）");
   add_replace_invalid(filter, a);
 }
 
@@ -71,10 +74,12 @@ int run(const CLI::App& app, const Arguments& a, std::ostream& out, std::ostream
     request.values = a.values;
     request.missing = a.missing;
     request.load = choice;
+    request.save.keep_other_sheets = a.keep_other_sheets;
     if (!a.output.empty()) request.output = path_from_utf8(a.output);
     const FilterOutcome outcome = filter_file(request, progress);
     for (const std::string& value : outcome.unmatched_values)
       err << value_not_in_column(a.column, value) << '\n';
+    if (outcome.values_only_note) err << *outcome.values_only_note << '\n';
     out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
         << " 行を書き出しました：" << utf8_path(outcome.output) << '\n';
   }

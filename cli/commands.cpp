@@ -108,7 +108,8 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const Table result = table_to_save(table, groups, choice, request.mode);
 
   progress.begin("書き出し中");
-  save_dataframe(result, outcome.output, loaded.file_type, request.input);
+  outcome.values_only_note =
+      save_dataframe(result, outcome.output, loaded.file_type, request.input, nullptr, request.save).values_only_note;
   progress.finish();
   outcome.rows_written = result.row_count();
   return outcome;

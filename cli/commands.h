@@ -40,6 +40,7 @@ struct FilterRequest {
   bool missing = false;
   std::optional<std::filesystem::path> output;
   LoadChoice load;
+  SaveOptions save;
 };
 
 struct FilterOutcome {
@@ -47,6 +48,7 @@ struct FilterOutcome {
   std::size_t rows_written = 0;
   std::filesystem::path output;
   std::vector<std::string> unmatched_values;  // --value texts that name no group
+  std::optional<std::string> values_only_note;  // why a workbook kept only its values
 };
 
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress);

@@ -13,8 +13,8 @@
 #include "files/os_failure.h"
 #include "files/safe_write.h"
 #include "files/stderr_silenced.h"
-#include "common/utf8_path.h"
 #include "table/csv/csv_writer.h"
+#include "table/workbook/package_rewrite.h"
 #include "table/workbook/xlsx_writer.h"
 
 namespace sorvane {
@@ -99,10 +99,34 @@ void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, 
   });
 }
 
-void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
+// The filtered copy of the input package, when the table came from an
+// .xlsx/.xlsm sheet; the reason it could not be made otherwise.
+std::optional<std::string> copy_workbook(const Table& df, const std::filesystem::path& path,
+                                         const std::filesystem::path& input_path, FileOps& ops, JobProgress* progress,
+                                         const SaveOptions& options) {
+  if (file_extension(path) != file_extension(input_path)) return files_messages::values_only_other_format();
+  try {
+    write_file_safely(path, ops, [&](TempFile& temp) {
+      temp.close();  // the library writes the archive by its name
+      copy_filtered_workbook(input_path, df, temp.path(), {options.keep_other_sheets}, progress);
+    });
+    return std::nullopt;
+  } catch (const CopyUnsupported& e) {
+    return std::string(e.what());
+  }
+}
+
+SaveOutcome save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress,
+                          const std::optional<std::filesystem::path>& input_path, const SaveOptions& options) {
   const std::string ext = file_extension(path);
   if (ext == ".xls")
     throw RuntimeFailure(files_messages::xls_not_writable());
+  SaveOutcome outcome;
+  if (input_path && df.sheet_header_row()) {
+    const std::optional<std::string> reason = copy_workbook(df, path, *input_path, ops, progress, options);
+    if (!reason) return outcome;
+    outcome.values_only_note = files_messages::values_only_saved(*reason);
+  }
   const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
   write_file_safely(path, ops, [&](TempFile& temp) {
     temp.close();  // the library opens the file by its name
@@ -111,6 +135,7 @@ void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& 
     const StderrSilenced quiet;
     write_xlsx(df, temp.path(), format, progress);
   });
+  return outcome;
 }
 
 }  // namespace
@@ -134,8 +159,9 @@ std::string make_default_filtered_name(const std::filesystem::path& input_path, 
   return out;
 }
 
-void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
-                    const std::optional<std::filesystem::path>& input_path, JobProgress* progress) {
+SaveOutcome save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
+                           const std::optional<std::filesystem::path>& input_path, JobProgress* progress,
+                           const SaveOptions& options) {
   FileOps ops;
   try {
     refuse_input_file(path, input_path);
@@ -143,9 +169,10 @@ void save_dataframe(const Table& df, const std::filesystem::path& path, std::str
     // A cancel (JobCancelled) is no failure and passes unwrapped; the safe
     // write has removed its temporary file on the way.
     switch (saved_format(file_type)) {
-      case SavedFormat::Csv: save_csv(df, path, ops, progress); break;
-      case SavedFormat::Workbook: save_workbook(df, path, ops, progress); break;
+      case SavedFormat::Csv: save_csv(df, path, ops, progress); return {};
+      case SavedFormat::Workbook: return save_workbook(df, path, ops, progress, input_path, options);
     }
+    return {};
   } catch (const std::system_error& e) {
     throw RuntimeFailure(files_messages::save_failed(os_save_failure(e.code(), path).what()));
   } catch (const std::bad_alloc&) {
