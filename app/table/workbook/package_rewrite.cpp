@@ -99,6 +99,7 @@ class PackageCopy {
         const std::string key = ascii_lower(names[i]);
         if (gone_.count(key)) continue;
         zip_source_t* source = nullptr;
+        const bool rewritten = files_.count(key) > 0 || texts_.count(key) > 0;
         if (auto f = files_.find(key); f != files_.end()) {
           source = zip_source_filep(out, f->second.get(), 0, -1);
           if (source) f->second.release();  // the source closes it
@@ -108,10 +109,15 @@ class PackageCopy {
           source = zip_source_zip(out, archive_.handle(), i, 0, 0, -1);  // compressed bytes as they are
         }
         if (!source) fail(out);
-        if (zip_file_add(out, names[i].c_str(), source, ZIP_FL_ENC_GUESS) < 0) {
+        const zip_int64_t added = zip_file_add(out, names[i].c_str(), source, ZIP_FL_ENC_GUESS);
+        if (added < 0) {
           zip_source_free(source);
           fail(out);
         }
+        // libzip deflates at level 9 unless told; 6 is zlib's own balance,
+        // the level office programs write.
+        if (rewritten && zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6) != 0)
+          fail(out);
       }
       if (zip_close(out) != 0) fail(out);
     } catch (...) {

@@ -7,17 +7,22 @@ void XmlWriter::attribute(std::string_view name, std::string_view value) {
   out += ' ';
   out.append(name);
   out.append("=\"");
-  for (const char c : value) {
-    switch (c) {
-      case '&': out.append("&amp;"); break;
-      case '<': out.append("&lt;"); break;
-      case '"': out.append("&quot;"); break;
-      case '\t': out.append("&#9;"); break;
-      case '\n': out.append("&#10;"); break;
-      case '\r': out.append("&#13;"); break;
-      default: out += c;
-    }
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    const char* escape = c == '&'    ? "&amp;"
+                         : c == '<'  ? "&lt;"
+                         : c == '"'  ? "&quot;"
+                         : c == '\t' ? "&#9;"
+                         : c == '\n' ? "&#10;"
+                         : c == '\r' ? "&#13;"
+                                      : nullptr;
+    if (!escape) continue;
+    out.append(value.substr(plain, i - plain));
+    out.append(escape);
+    plain = i + 1;
   }
+  out.append(value.substr(plain));
   out += '"';
 }
 
