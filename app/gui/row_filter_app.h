@@ -18,6 +18,7 @@
 #include "table/table.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QDragEnterEvent;
@@ -41,11 +42,11 @@ struct TableFileOperations {
   std::function<LoadResult(const std::filesystem::path&, JobProgress*)> load = [](const auto& path, auto* progress) {
     return load_table_file(path, {}, progress);
   };
-  std::function<void(const Table&, const std::filesystem::path&, std::string_view file_type,
-                     const std::optional<std::filesystem::path>& input_path, JobProgress*)>
-      save = [](const auto& df, const auto& path, auto file_type, const auto& input_path, auto* progress) {
-        save_dataframe(df, path, file_type, input_path, progress);
-      };
+  std::function<SaveOutcome(const Table&, const std::filesystem::path&, std::string_view file_type,
+                            const std::optional<std::filesystem::path>& input_path, JobProgress*,
+                            const SaveOptions&)>
+      save = [](const auto& df, const auto& path, auto file_type, const auto& input_path, auto* progress,
+                const auto& options) { return save_dataframe(df, path, file_type, input_path, progress, options); };
 };
 
 class RowFilterApp : public QMainWindow {
@@ -163,6 +164,7 @@ class RowFilterApp : public QMainWindow {
   QComboBox* column_combo_ = nullptr;
   QButtonGroup* mode_group_ = nullptr;
   QPushButton* run_button_ = nullptr;
+  QCheckBox* keep_other_sheets_ = nullptr;  // a workbook's other sheets stay in the saved copy
   QLabel* status_label_ = nullptr;
 };
 
