@@ -233,6 +233,11 @@ class Mover {
       operand(f_.substr(start, i_ - start), external_ ? Target::Other : target_of(w), !external_);
       return;
     }
+    if (i_ + 1 < f_.size() && f_[i_] == ':' && word_char(f_[i_ + 1])) {
+      std::size_t j = i_ + 1;
+      while (j < f_.size() && word_char(f_[j])) ++j;
+      if (j < f_.size() && f_[j] == '!') throw FormulaUnsupported();  // Sheet1:Sheet3!A1
+    }
     if (i_ < f_.size() && f_[i_] == '(') {
       if (position_function(w)) result_.value_still_right = false;
       out_.append(w);

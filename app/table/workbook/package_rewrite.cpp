@@ -272,7 +272,11 @@ void copy_filtered_workbook(const std::filesystem::path& input, const Table& fil
   ZipArchive archive(std::move(file), ec ? 0 : size);
   if (progress) progress->set_total(filtered.row_count());
   PackageCopy copy(archive, rows, options, progress);
-  copy.rewrite();
+  try {
+    copy.rewrite();
+  } catch (const FormulaUnsupported&) {
+    throw CopyUnsupported(table_messages::copy_multi_sheet_reference());
+  }
   copy.write(output);
   if (progress) {
     progress->set_count(filtered.row_count());
