@@ -34,6 +34,7 @@ struct Arguments {
   bool same_format = false;
   CLI::Option* encoding_option = nullptr;
   CLI::Option* separator_option = nullptr;
+  bool keep_other_sheets = false;
 };
 
 // A usage mistake CLI11 cannot see: the reason in Japanese.
@@ -93,6 +94,8 @@ void define(CLI::App& app, Arguments& a) {
   dry->excludes(save);
   filter->add_flag("--strict", a.strict,
                    "条件ファイルにない値・ファイルにない値があれば書き出さずに終了（終了コード 3）");
+  filter->add_flag("--keep-other-sheets", a.keep_other_sheets,
+                   "Excel ブックのほかのシートも残す（既定: 絞り込んだシートだけを保存）");
   add_replace_invalid(filter, a);
   a.encoding_option = filter->add_option(
       "--encoding", a.encoding,
@@ -138,6 +141,7 @@ FilterRequest filter_request(const CLI::App& app, const Arguments& a, const Text
     request.values = a.values;
     request.missing = a.missing;
     request.format = format;
+    request.save.keep_other_sheets = a.keep_other_sheets;
   }
   request.load = choice;
   if (!a.output.empty()) request.output = path_from_utf8(a.output);
@@ -171,6 +175,7 @@ FileResult filter_one(const FilterRequest& request, bool several, std::ostream& 
       return request.strict && !outcome.differences.empty() ? FileResult::Differs : FileResult::Done;
     }
     print_notes(request, outcome, err);
+    if (outcome.values_only_note) err << *outcome.values_only_note << '\n';
     if (!outcome.written) {
       out << not_written_for_differences(utf8_path(request.input)) << '\n';
       return FileResult::Differs;

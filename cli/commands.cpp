@@ -156,7 +156,10 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   if (request.dry_run || (request.strict && !outcome.differences.empty())) return outcome;
 
   progress.begin("書き出し中");
-  save_dataframe(result, outcome.output, loaded.file_type, request.input, nullptr, format);
+  SaveOptions options = request.save;
+  options.text_format = format;
+  outcome.values_only_note =
+      save_dataframe(result, outcome.output, loaded.file_type, request.input, nullptr, options).values_only_note;
   progress.finish();
   outcome.written = true;
 
@@ -167,7 +170,7 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
     recipe.mode = request.mode;
     recipe.values = chosen_values(request);
     recipe.output = recipe_format_of(request.format);
-    recipe.keep_other_sheets = request.keep_other_sheets;
+    recipe.keep_other_sheets = request.save.keep_other_sheets;
     recipe.column_values = value_texts(groups);
     write_recipe_file(*request.save_recipe, recipe);
   }
@@ -186,7 +189,7 @@ FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::p
     else request.missing = true;
   }
   request.format = text_format_of(recipe.output);
-  request.keep_other_sheets = recipe.keep_other_sheets;
+  request.save.keep_other_sheets = recipe.keep_other_sheets;
   return request;
 }
 

@@ -58,9 +58,8 @@ struct FilterRequest {
   LoadChoice load;
   // How a text table is written (--encoding, --separator, --same-format).
   TextOutputFormat format;
-  // Workbooks: keep the other sheets (carried so that a recipe saved from
-  // this run keeps it).
-  bool keep_other_sheets = false;
+  // How a workbook is written (--keep-other-sheets).
+  SaveOptions save;
   // Nothing is written: the outcome tells what a run would do.
   bool dry_run = false;
   // Nothing is written when the column's values differ from the recipe's.
@@ -79,6 +78,7 @@ struct FilterOutcome {
   // Against the recipe (seen_values); without one, `missing` holds the
   // unmatched values and `unseen` stays empty.
   RecipeDifferences differences;
+  std::optional<std::string> values_only_note;  // why a workbook kept only its values
 };
 
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress);

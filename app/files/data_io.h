@@ -106,13 +106,31 @@ class UnencodableTextFailure : public RuntimeFailure {
   using RuntimeFailure::RuntimeFailure;
 };
 
-// Writes df as the file kind it was read as, a text table in `text_format`.
-// `input_path`, when given, is the loaded file, which is never overwritten.
-// Throws RuntimeFailure "保存に失敗しました: {reason}", or
-// UnencodableTextFailure. With a progress, the rows written are counted; a
-// cancel stops with JobCancelled and leaves no file behind.
-void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
-                    const std::optional<std::filesystem::path>& input_path = std::nullopt,
-                    JobProgress* progress = nullptr, const CsvFormat& text_format = {});
+// How a workbook is saved. A filtered .xlsx/.xlsm is a copy of the input
+// with the removed rows deleted; by default it holds only the filtered
+// sheet, with keep_other_sheets the whole workbook.
+struct SaveOptions {
+  bool keep_other_sheets = false;
+  CsvFormat text_format;  // how a text table is written
+};
+
+// What a save did beyond writing the file: for a workbook that had to be
+// written with its values alone, the sentence telling the user why
+// (「書式を保てない要素があったため、値だけを保存しました（…）」).
+struct SaveOutcome {
+  std::optional<std::string> values_only_note;
+};
+
+// Writes df as the file kind it was read as, a text table in
+// options.text_format. `input_path`, when given, is the loaded file, which is
+// never overwritten. Throws RuntimeFailure "保存に失敗しました: {reason}", or
+// UnencodableTextFailure. With a progress, the rows written are
+// counted; a cancel stops with JobCancelled and leaves no file behind.
+// A table read from an .xlsx/.xlsm `input_path` is saved as a copy of that
+// workbook (to a name of the same kind); what the copy cannot keep safely
+// makes it fall back to the values-only writer, and the outcome says so.
+SaveOutcome save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
+                           const std::optional<std::filesystem::path>& input_path = std::nullopt,
+                           JobProgress* progress = nullptr, const SaveOptions& options = {});
 
 }  // namespace sorvane

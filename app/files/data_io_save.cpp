@@ -14,8 +14,8 @@
 #include "files/os_failure.h"
 #include "files/safe_write.h"
 #include "files/stderr_silenced.h"
-#include "common/utf8_path.h"
 #include "table/csv/csv_writer.h"
+#include "table/workbook/package_rewrite.h"
 #include "table/workbook/xlsx_writer.h"
 
 namespace sorvane {
@@ -171,10 +171,34 @@ void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, 
   }
 }
 
-void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress) {
+// The filtered copy of the input package, when the table came from an
+// .xlsx/.xlsm sheet; the reason it could not be made otherwise.
+std::optional<std::string> copy_workbook(const Table& df, const std::filesystem::path& path,
+                                         const std::filesystem::path& input_path, FileOps& ops, JobProgress* progress,
+                                         const SaveOptions& options) {
+  if (file_extension(path) != file_extension(input_path)) return files_messages::values_only_other_format();
+  try {
+    write_file_safely(path, ops, [&](TempFile& temp) {
+      temp.close();  // the library writes the archive by its name
+      copy_filtered_workbook(input_path, df, temp.path(), {options.keep_other_sheets}, progress);
+    });
+    return std::nullopt;
+  } catch (const CopyUnsupported& e) {
+    return std::string(e.what());
+  }
+}
+
+SaveOutcome save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress,
+                          const std::optional<std::filesystem::path>& input_path, const SaveOptions& options) {
   const std::string ext = file_extension(path);
   if (ext == ".xls")
     throw RuntimeFailure(files_messages::xls_not_writable());
+  SaveOutcome outcome;
+  if (input_path && df.sheet_header_row()) {
+    const std::optional<std::string> reason = copy_workbook(df, path, *input_path, ops, progress, options);
+    if (!reason) return outcome;
+    outcome.values_only_note = files_messages::values_only_saved(*reason);
+  }
   const WorkbookFormat format = ext == ".xlsm" ? WorkbookFormat::Xlsm : WorkbookFormat::Xlsx;
   write_file_safely(
       path, ops,
@@ -186,6 +210,7 @@ void save_workbook(const Table& df, const std::filesystem::path& path, FileOps& 
         write_xlsx(df, temp.path(), format, progress);
       },
       progress);
+  return outcome;
 }
 
 }  // namespace
@@ -228,9 +253,9 @@ std::string name_for_separator(std::string_view name, char separator) {
   return out;
 }
 
-void save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
-                    const std::optional<std::filesystem::path>& input_path, JobProgress* progress,
-                    const CsvFormat& text_format) {
+SaveOutcome save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
+                           const std::optional<std::filesystem::path>& input_path, JobProgress* progress,
+                           const SaveOptions& options) {
   FileOps ops;
   try {
     refuse_input_file(path, input_path);
@@ -238,9 +263,10 @@ void save_dataframe(const Table& df, const std::filesystem::path& path, std::str
     // A cancel (JobCancelled) is no failure and passes unwrapped; the safe
     // write has removed its temporary file on the way.
     switch (saved_format(file_type)) {
-      case SavedFormat::Csv: save_csv(df, path, ops, progress, text_format); break;
-      case SavedFormat::Workbook: save_workbook(df, path, ops, progress); break;
+      case SavedFormat::Csv: save_csv(df, path, ops, progress, options.text_format); return {};
+      case SavedFormat::Workbook: return save_workbook(df, path, ops, progress, input_path, options);
     }
+    return {};
   } catch (const UnencodableTextFailure&) {
     throw;
   } catch (const std::system_error& e) {

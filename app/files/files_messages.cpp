@@ -171,6 +171,12 @@ std::string save_target_not_regular(const fs::path& path, const fs::file_status&
   return "保存先の" + not_regular_file(path, status) + "別のファイル名を指定してください。";
 }
 
+std::string values_only_saved(const std::string& reason) {
+  return "書式を保てない要素があったため、値だけを保存しました（" + reason + "）";
+}
+
+std::string values_only_other_format() { return "保存先の拡張子が元のブックの形式と違います"; }
+
 std::string xls_not_writable() {
   return "旧形式のExcelファイル（.xls）には書き出せません。.xlsx 形式なら保存できますので、"
          "ファイル名の拡張子を .xlsx にして保存してください。";

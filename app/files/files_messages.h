@@ -57,6 +57,10 @@ std::string save_target_is_process_file(const std::filesystem::path& path, const
 std::string save_target_dangling_link(const std::filesystem::path& path);
 std::string save_target_not_regular(const std::filesystem::path& path, const std::filesystem::file_status& status);
 std::string xls_not_writable();
+// A workbook saved by the values-only writer because the filtered copy of
+// the package could not keep everything safely.
+std::string values_only_saved(const std::string& reason);
+std::string values_only_other_format();
 std::string save_failed(const std::string& reason);
 std::string save_out_of_memory();
 // "保存できません: 「𠮷」（3 行目 1 列目）は cp932 で表せません（ほか 2 か所）。UTF-8 で保存してください。"

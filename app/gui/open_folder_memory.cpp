@@ -12,6 +12,7 @@ namespace sorvane {
 namespace {
 
 const QString kLastFolderKey = QStringLiteral("open_dialog/last_folder");
+const QString kKeepOtherSheetsKey = QStringLiteral("save/keep_other_sheets");
 
 const QString kOrganization = QStringLiteral("Sorvane");
 const QString kApplication = QStringLiteral("SorvaneApp");
@@ -31,5 +32,11 @@ void remember_open_folder(const std::filesystem::path& opened_file) {
   if (folder.isEmpty()) return;
   QSettings(kOrganization, kApplication).setValue(kLastFolderKey, folder);
 }
+
+bool remembered_keep_other_sheets() {
+  return QSettings(kOrganization, kApplication).value(kKeepOtherSheetsKey, false).toBool();
+}
+
+void remember_keep_other_sheets(bool keep) { QSettings(kOrganization, kApplication).setValue(kKeepOtherSheetsKey, keep); }
 
 }  // namespace sorvane

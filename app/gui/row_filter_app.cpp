@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
@@ -23,6 +24,7 @@
 #include "gui/choice_texts.h"
 #include "gui/gui_messages.h"
 #include "gui/layout_helpers.h"
+#include "gui/open_folder_memory.h"
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
 #include "gui/theme.h"
@@ -349,6 +351,14 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(with_margins(status_label_, {ui_.pad_section_x, 0, 0, 0}), 1);
+
+  // Only a workbook has other sheets; the box stays for every file, like the mode.
+  keep_other_sheets_ = new QCheckBox(QStringLiteral("ほかのシートも残す"));
+  keep_other_sheets_->setObjectName(QStringLiteral("keep_other_sheets"));
+  keep_other_sheets_->setFont(small_font_);
+  keep_other_sheets_->setChecked(remembered_keep_other_sheets());
+  connect(keep_other_sheets_, &QCheckBox::toggled, this, [](bool checked) { remember_keep_other_sheets(checked); });
+  row->addWidget(with_margins(keep_other_sheets_, {ui_.pad_section_x, 0, 0, 0}));
 
   run_button_ = new QPushButton(QStringLiteral("実行して保存"));
   run_button_->setObjectName(QStringLiteral("run_button"));

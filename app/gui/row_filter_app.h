@@ -21,6 +21,7 @@
 #include "table/table.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QCloseEvent;
 class QComboBox;
 class QDragEnterEvent;
@@ -43,11 +44,11 @@ struct FileFacts;
 struct TableFileOperations {
   std::function<LoadResult(const std::filesystem::path&, const LoadOptions&, JobProgress*)> load =
       [](const auto& path, const auto& options, auto* progress) { return load_table_file(path, options, progress); };
-  std::function<void(const Table&, const std::filesystem::path&, std::string_view file_type,
-                     const std::optional<std::filesystem::path>& input_path, JobProgress*)>
-      save = [](const auto& df, const auto& path, auto file_type, const auto& input_path, auto* progress) {
-        save_dataframe(df, path, file_type, input_path, progress);
-      };
+  std::function<SaveOutcome(const Table&, const std::filesystem::path&, std::string_view file_type,
+                            const std::optional<std::filesystem::path>& input_path, JobProgress*,
+                            const SaveOptions&)>
+      save = [](const auto& df, const auto& path, auto file_type, const auto& input_path, auto* progress,
+                const auto& options) { return save_dataframe(df, path, file_type, input_path, progress, options); };
   std::function<std::vector<ValueGroup>(const Table&, std::size_t column, JobProgress*)> group =
       [](const Table& df, std::size_t column, JobProgress* progress) {
         return group_column_values(df, column, progress);
@@ -213,6 +214,7 @@ class RowFilterApp : public QMainWindow {
   QPushButton* run_button_ = nullptr;
   QPushButton* load_recipe_button_ = nullptr;
   QPushButton* save_recipe_button_ = nullptr;
+  QCheckBox* keep_other_sheets_ = nullptr;  // a workbook's other sheets stay in the saved copy
   QLabel* status_label_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // running the filter and saving its result.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -352,13 +353,12 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   if (!chosen) return false;
 
   const FileKind file_type = *file_type_;
+  const SaveOptions options{keep_other_sheets_->isChecked()};
+  SaveOutcome outcome;
   try {
     // The loaded file is passed along so that it is never overwritten.
-    job_->run(
-        [&](JobProgress& progress) {
-          file_ops_.save(filtered_df, *chosen, file_type, input, &progress);
-          return true;
-        },
+    outcome = job_->run(
+        [&](JobProgress& progress) { return file_ops_.save(filtered_df, *chosen, file_type, input, &progress, options); },
         [rows = filtered_df.row_count()](const JobProgress& progress) {
           return QStringLiteral("保存中…\n%1 / %2 行").arg(grouped_number(progress.count()), grouped_number(rows));
         });
@@ -374,9 +374,10 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
 
   const QString shown_path = path_to_qstring(*chosen);
   status_label_->setText(QStringLiteral("保存しました：") + shown_path);
-  const QString message = QStringLiteral("ファイルを保存しました。\n") + shown_path +
+  QString message = QStringLiteral("ファイルを保存しました。\n") + shown_path +
                           QStringLiteral("\n%1 行のうち %2 行を保存しました。")
                               .arg(grouped_number(df_->row_count()), grouped_number(filtered_df.row_count()));
+  if (outcome.values_only_note) message += QStringLiteral("\n") + to_qstring(*outcome.values_only_note);
   dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(this, QStringLiteral("完了"), message, *chosen,
                                                                 ui_.done_image_rel, ui_.done_image_size, 16,
                                                                 ui_.window_bg));

@@ -173,6 +173,8 @@ void TableBuilder::set_column_labels(std::vector<Value> labels) { shared_->label
 
 void TableBuilder::set_sheet_name(std::string name) { shared_->sheet_name = std::move(name); }
 
+void TableBuilder::set_sheet_header_row(std::uint32_t row) { shared_->sheet_header_row = row; }
+
 void TableBuilder::set_number_format(std::size_t column, CellKind kind, NumberFormat format) {
   auto& formats = shared_->number_formats;
   if (formats.size() <= column) formats.resize(column + 1);

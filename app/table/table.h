@@ -144,6 +144,10 @@ class Table {
   // The name of the worksheet the table was read from; empty for a text
   // table. Filtered tables keep it, so a saved workbook can name its sheet alike.
   const std::string& sheet_name() const { return shared_->sheet_name; }
+  // The worksheet row (from 0) that gave the column labels, for a table read
+  // from an .xlsx/.xlsm: row label n stood on sheet row header_row + 1 + n.
+  // Absent for other tables.
+  std::optional<std::uint32_t> sheet_header_row() const { return shared_->sheet_header_row; }
   // The number format the workbook showed this column's cells of `kind` in,
   // where it used one for all of them; null otherwise or for a text table.
   // Integer and Floating cells share one format.
@@ -196,6 +200,7 @@ class Table {
     std::vector<Value> labels;
     std::size_t row_count = 0;
     std::string sheet_name;
+    std::optional<std::uint32_t> sheet_header_row;
     std::vector<std::vector<std::pair<CellKind, NumberFormat>>> number_formats;  // by column; may be shorter
   };
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
@@ -276,6 +281,7 @@ class TableBuilder {
   void drop_leading_columns(std::size_t count);
   void set_column_labels(std::vector<Value> labels);
   void set_sheet_name(std::string name);
+  void set_sheet_header_row(std::uint32_t row);
   void set_number_format(std::size_t column, CellKind kind, NumberFormat format);
   Table build() &&;
 

@@ -358,4 +358,28 @@ std::string workbook_not_written(const std::string& reason) {
 
 std::string content_type_missing() { return workbook_not_written("内容の種類が見つかりません"); }
 
+// --- Workbook: why a filtered copy of an .xlsx keeps only the values ---
+
+std::string copy_external_links() { return "ほかのブックへのリンクがあります"; }
+
+std::string copy_unknown_part(const std::string& type) {
+  return "行を参照しているかもしれない未対応の要素があります: " + type;
+}
+
+std::string copy_embedded_objects() { return "埋め込みオブジェクトまたはフォームコントロールがあります"; }
+
+std::string copy_pivot_table() { return "シートにピボットテーブルがあります"; }
+
+std::string copy_multi_sheet_reference() { return "複数のシートにまたがる参照があります"; }
+
+std::string copy_data_table() { return "データテーブル（What-If 分析）の数式があります"; }
+
+std::string copy_shared_formula_missing() { return "共有数式の元の式が見つかりません"; }
+
+std::string copy_rows_not_in_order() { return "行の並びが読み込んだときと違います"; }
+
+std::string copy_sheet_unreadable(const std::string& detail) { return "シートを読み直せませんでした: " + detail; }
+
+std::string zip_not_written(const std::string& detail) { return workbook_not_written(detail); }
+
 }  // namespace sorvane::table_messages

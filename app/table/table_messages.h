@@ -127,4 +127,16 @@ std::string temporary_file_failed(const std::string& reason);
 std::string workbook_not_written(const std::string& reason);
 std::string content_type_missing();
 
+// --- Workbook: why a filtered copy of an .xlsx keeps only the values ---
+std::string copy_external_links();
+std::string copy_unknown_part(const std::string& type);
+std::string copy_embedded_objects();
+std::string copy_pivot_table();
+std::string copy_multi_sheet_reference();
+std::string copy_data_table();
+std::string copy_shared_formula_missing();
+std::string copy_rows_not_in_order();
+std::string copy_sheet_unreadable(const std::string& detail);
+std::string zip_not_written(const std::string& detail);
+
 }  // namespace sorvane::table_messages

@@ -407,14 +407,15 @@ TEST_F(CliTest, AnOpenpyxlWorkbookKeepsItsValuesSheetNameAndFormatsThroughAFilte
                             CellKind::TimeOfDay, CellKind::Duration, CellKind::Boolean,
                             CellKind::Text,      CellKind::Text,     CellKind::Floating};
   for (std::size_t c = 0; c < t.column_count(); ++c) EXPECT_EQ(t.cell(c, 0).kind(), kinds[c]) << c;
-  // Each column keeps the one format its cells had (openpyxl gives h:mm,
-  // [h]:mm:ss, 0.00 and @ as the built-in ids 20, 46, 2 and 49); 金額 had
-  // two, so it is written in General, id 0.
+  // The copy keeps every cell's own style, so each column keeps the one
+  // format its cells had (openpyxl gives h:mm, [h]:mm:ss, 0.00 and @ as the
+  // built-in ids 20, 46, 2 and 49); 金額's kept cells still have two.
+  EXPECT_EQ(t.number_format(0, CellKind::Floating), nullptr);
   const struct {
     std::size_t column;
     CellKind kind;
     const char* format;
-  } formats[] = {{0, CellKind::Floating, "#0"},        {1, CellKind::Date, "yyyy/mm/dd"},
+  } formats[] = {{1, CellKind::Date, "yyyy/mm/dd"},
                  {2, CellKind::DateTime, "yyyy/mm/dd hh:mm"}, {3, CellKind::TimeOfDay, "#20"},
                  {4, CellKind::Duration, "#46"},        {6, CellKind::Text, "#49"},
                  {8, CellKind::Floating, "#2"}};

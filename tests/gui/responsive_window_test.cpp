@@ -199,9 +199,9 @@ TEST_F(ResponsiveWindowTest, CancelledSaveLeavesNoFileAndNoTemporaryFile) {
   TableFileOperations real;
   window_->set_table_file_operations(
       {.save = [&](const Table& df, const fs::path& path, std::string_view kind,
-                   const std::optional<fs::path>& input, JobProgress* progress) {
+                   const std::optional<fs::path>& input, JobProgress* progress, const SaveOptions& options) {
         while (!progress->cancel_requested()) std::this_thread::sleep_for(5ms);
-        real.save(df, path, kind, input, progress);
+        return real.save(df, path, kind, input, progress, options);
       }});
 
   Watcher watcher;
@@ -295,8 +295,8 @@ TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
       {.load = [](const fs::path&, const LoadOptions&, JobProgress*) -> LoadResult {
          throw RuntimeFailure("CSV/TXTファイルの読み込みに失敗しました。");
        },
-       .save = [](const Table&, const fs::path&, std::string_view, const std::optional<fs::path>&,
-                  JobProgress*) { throw RuntimeFailure("保存に失敗しました: 書けません"); }});
+       .save = [](const Table&, const fs::path&, std::string_view, const std::optional<fs::path>&, JobProgress*,
+                  const SaveOptions&) -> SaveOutcome { throw RuntimeFailure("保存に失敗しました: 書けません"); }});
   open(dir() / "bad.csv");
   dialogs_->next_save_answer = dir() / "out.csv";
   window_->on_run();

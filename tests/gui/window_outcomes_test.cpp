@@ -215,14 +215,16 @@ TEST_F(WindowOutcomesTest, ACancelBeforeTheRenameSavesNothingAndOneAfterItIsIgno
 
     TableFileOperations real;
     window_->set_table_file_operations({.save = [&](const Table& df, const fs::path& path, std::string_view kind,
-                                                    const std::optional<fs::path>& in, JobProgress* progress) {
+                                                    const std::optional<fs::path>& in, JobProgress* progress,
+                                                    const SaveOptions& options) {
       if (c.cancel_before) {
         window_->background_job().request_cancel();
       }
-      real.save(df, path, kind, in, progress);
+      const SaveOutcome outcome = real.save(df, path, kind, in, progress, options);
       if (!c.cancel_before) {
         EXPECT_FALSE(window_->background_job().request_cancel());
       }
+      return outcome;
     }});
     const fs::path out = dir() / (std::string(c.cancel_before ? "before" : "after") + ".csv");
     dialogs_->next_save_answer = out;

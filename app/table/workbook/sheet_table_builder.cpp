@@ -222,6 +222,7 @@ void SheetTableBuilder::set_column_formats(std::uint32_t sheet_column, std::size
 
 Table SheetTableBuilder::build() && {
   if (!header_row_) return std::move(builder_).build();  // no columns, but the sheet's name
+  if (keep_header_row_) builder_.set_sheet_header_row(*header_row_);
   while (builder_.column_count() <= max_column_) builder_.add_column();
   builder_.drop_leading_columns(min_column_);
   std::vector<Value> labels;

@@ -46,6 +46,9 @@ class SheetTableBuilder {
 
   // The worksheet's name as the workbook gives it; the Table keeps it.
   void set_sheet_name(std::string name) { builder_.set_sheet_name(std::move(name)); }
+  // The Table keeps the header's sheet row (an .xlsx reader's; a filtered
+  // copy of the package finds its rows by it).
+  void keep_header_row() { keep_header_row_ = true; }
 
   // Number formats, so that a saved workbook shows each column as the input
   // did. A reader defines the workbook's own format codes by id, and names
@@ -83,6 +86,7 @@ class SheetTableBuilder {
   std::vector<std::pair<std::uint32_t, std::string>> format_codes_;
   std::vector<std::array<std::uint32_t, kFormatSlots>> column_formats_;  // by sheet column
   std::uint32_t format_ = kNoFormat;
+  bool keep_header_row_ = false;
 };
 
 }  // namespace sorvane::workbook

@@ -13,12 +13,6 @@ bool ends_with(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-struct Relationship {
-  std::string id;
-  std::string type;
-  std::string target;
-};
-
 class RelationshipsHandler : public XmlHandler {
  public:
   std::vector<Relationship> relationships;
@@ -34,18 +28,6 @@ class RelationshipsHandler : public XmlHandler {
   }
   void end(std::string_view) override {}
   void text(std::string_view) override {}
-};
-
-std::vector<Relationship> read_relationships(ZipArchive& archive, const std::string& part) {
-  RelationshipsHandler handler;
-  const std::string rels = relationships_part(part);
-  if (archive.contains(rels)) parse_xml_member(archive, rels, handler);
-  return std::move(handler.relationships);
-}
-
-struct SheetEntry {
-  std::string relationship_id;
-  std::string name;
 };
 
 class WorkbookHandler : public XmlHandler {
@@ -80,6 +62,15 @@ const Relationship* find_by_type(const std::vector<Relationship>& rels, std::str
 }
 
 }  // namespace
+
+std::vector<Relationship> read_relationships(ZipArchive& archive, const std::string& part) {
+  RelationshipsHandler handler;
+  const std::string rels = relationships_part(part);
+  if (archive.contains(rels)) parse_xml_member(archive, rels, handler);
+  return std::move(handler.relationships);
+}
+
+bool type_is(const std::string& type, std::string_view tail) { return ends_with(type, tail); }
 
 std::string relationships_part(const std::string& part) {
   const auto slash = part.rfind('/');
@@ -125,18 +116,20 @@ WorkbookParts find_workbook_parts(ZipArchive& archive) {
   const std::vector<Relationship> rels = read_relationships(archive, workbook);
 
   WorkbookParts parts;
+  parts.workbook = workbook;
   parts.date1904 = info.date1904;
   // The first sheet that is a worksheet; chart sheets and dialog sheets hold no table.
-  for (const SheetEntry& entry : info.sheets) {
+  for (std::size_t i = 0; i < info.sheets.size() && parts.sheet.empty(); ++i) {
     for (const auto& r : rels) {
-      if (r.id == entry.relationship_id && ends_with(r.type, "/worksheet")) {
+      if (r.id == info.sheets[i].relationship_id && ends_with(r.type, "/worksheet")) {
         parts.sheet = resolve_target(workbook, r.target);
-        parts.sheet_name = entry.name;
+        parts.sheet_name = info.sheets[i].name;
+        parts.sheet_index = i;
         break;
       }
     }
-    if (!parts.sheet.empty()) break;
   }
+  parts.sheets = std::move(info.sheets);
   if (parts.sheet.empty()) throw RuntimeFailure(table_messages::no_worksheet());
   if (!archive.contains(parts.sheet))
     throw RuntimeFailure(table_messages::sheet_part_missing(parts.sheet));

@@ -25,7 +25,12 @@ struct Session {
   XmlHandler* handler;
   std::exception_ptr failure;
   unsigned depth = 0;
+  bool raw_names = false;
 };
+
+std::string_view element_name(void* data, const XML_Char* name) {
+  return static_cast<Session*>(data)->raw_names ? std::string_view(name) : local_name(name);
+}
 
 template <typename F>
 void guarded(void* data, F&& f) {
@@ -43,14 +48,14 @@ void on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
   guarded(data, [&](XmlHandler& h) {
     if (++static_cast<Session*>(data)->depth > kMaxDepth)
       throw RuntimeFailure(table_messages::xml_too_deep(kMaxDepth));
-    h.start(local_name(name), attributes);
+    h.start(element_name(data, name), attributes);
   });
 }
 
 void on_end(void* data, const XML_Char* name) {
   guarded(data, [&](XmlHandler& h) {
     --static_cast<Session*>(data)->depth;
-    h.end(local_name(name));
+    h.end(element_name(data, name));
   });
 }
 
@@ -67,6 +72,8 @@ void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, i
 struct ParserFree {
   void operator()(XML_Parser p) const { XML_ParserFree(p); }
 };
+
+void parse_member(ZipArchive& archive, const std::string& name, XmlHandler& handler, bool raw_names);
 
 }  // namespace
 
@@ -91,10 +98,19 @@ const char* find_attribute(const char** attributes, std::string_view name) {
 }
 
 void parse_xml_member(ZipArchive& archive, const std::string& name, XmlHandler& handler) {
+  parse_member(archive, name, handler, false);
+}
+
+void parse_xml_member_raw(ZipArchive& archive, const std::string& name, XmlHandler& handler) {
+  parse_member(archive, name, handler, true);
+}
+
+namespace {
+void parse_member(ZipArchive& archive, const std::string& name, XmlHandler& handler, bool raw_names) {
   ZipMember member = archive.open(name);
   std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
   if (!parser) throw std::bad_alloc();
-  Session session{parser.get(), &handler, nullptr, 0};
+  Session session{parser.get(), &handler, nullptr, 0, raw_names};
   XML_SetUserData(parser.get(), &session);
   XML_SetElementHandler(parser.get(), on_start, on_end);
   XML_SetCharacterDataHandler(parser.get(), on_text);
@@ -119,5 +135,7 @@ void parse_xml_member(ZipArchive& archive, const std::string& name, XmlHandler& 
     if (last) return;
   }
 }
+
+}  // namespace
 
 }  // namespace sorvane::workbook

@@ -30,5 +30,8 @@ const char* find_attribute(const char** attributes, std::string_view name);
 
 // Parses the member `name` of `archive`; failures name the member.
 void parse_xml_member(ZipArchive& archive, const std::string& name, XmlHandler& handler);
+// The same with element names as written, prefix included ("x:c"), for a
+// handler that writes the document out again.
+void parse_xml_member_raw(ZipArchive& archive, const std::string& name, XmlHandler& handler);
 
 }  // namespace sorvane::workbook

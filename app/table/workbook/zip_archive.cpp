@@ -112,6 +112,16 @@ ZipMember ZipArchive::open(const std::string& name) {
   return ZipMember(file, name, declared);
 }
 
+std::vector<std::string> ZipArchive::names() const {
+  std::vector<std::string> out;
+  const zip_int64_t count = zip_get_num_entries(zip_, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(zip_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    out.emplace_back(name ? name : "");
+  }
+  return out;
+}
+
 ZipMember::~ZipMember() { zip_fclose(file_); }
 
 std::size_t ZipMember::read(char* buffer, std::size_t capacity) {

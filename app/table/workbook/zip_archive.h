@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/file.h"
 
@@ -54,6 +55,11 @@ class ZipArchive {
   // Fails when the member is missing, encrypted or declares more than the
   // budget left; the member then fails if it inflates past its declared size.
   ZipMember open(const std::string& name);
+
+  // Every member's name, in the archive's order.
+  std::vector<std::string> names() const;
+  // The library's handle, for copying members into another archive.
+  zip* handle() const { return zip_; }
 
  private:
   void refuse_repeated_names() const;
