@@ -89,10 +89,5 @@ FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::p
 // One line of JSON: {"file", "output", "mode", "rows_read", "rows_written",
 // "unseen_values": [{"value", "count"}], "missing_values": [value, …]}.
 std::string dry_run_report(const FilterRequest& request, const FilterOutcome& outcome);
-// The default filtered name beside the input; a legacy .xls input gets an
-// .xlsx name, since workbooks are written only as .xlsx/.xlsm, and a text
-// table's name ends as its separator asks (.tsv for tabs, .csv for commas).
-std::filesystem::path default_output_path(const std::filesystem::path& input,
-                                          std::optional<char> separator = std::nullopt);
 
 }  // namespace sorvane::cli

@@ -353,7 +353,8 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   if (!chosen) return false;
 
   const FileKind file_type = *file_type_;
-  const SaveOptions options{keep_other_sheets_->isChecked()};
+  SaveOptions options;
+  options.keep_other_sheets = keep_other_sheets_->isChecked();
   SaveOutcome outcome;
   try {
     // The loaded file is passed along so that it is never overwritten.

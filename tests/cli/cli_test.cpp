@@ -124,6 +124,8 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
        {{"kind", "csv"},
         {"encoding", "utf-8-sig"},
         {"separator", nullptr},
+        {"line_end", "lf"},
+        {"byte_order_mark", false},
         {"sheet", nullptr},
         {"rows", 2},
         {"columns", {"商品コード"}}}},
@@ -368,9 +370,8 @@ TEST_F(CliTest, BooleansAreValuesOfTheirOwnBesideOneAndZero) {
         {"filter", workbook.string(), "--column", "確認", "--keep", "--value", c.value, "--output", output.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "") << c.value;
-    EXPECT_EQ(column_texts(output, 0), c.kept) << c.value;
-    const std::vector<std::string> checked = column_texts(output, 1);
-    EXPECT_EQ(checked, std::vector<std::string>(2, c.value)) << c.value;  // booleans are written back as booleans
+    EXPECT_EQ(column_cells(output, 0), Column(c.kept.begin(), c.kept.end())) << c.value;
+    EXPECT_EQ(column_cells(output, 1), Column(2, c.value)) << c.value;  // booleans are written back as booleans
   }
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using test::read_bytes;
 using test::TempFolder;
-using testing_support::text_table;
+using test::text_table;
 
 std::string in(std::string_view text, Encoding encoding) { return encode_text(text, encoding).value(); }
 
@@ -147,7 +147,7 @@ TEST(Unencodable, FailsNamingTheFirstAndLeavesNoFile) {
   for (const Case& c : cases) {
     TempFolder dir;
     EXPECT_THROW_MESSAGE(save_dataframe(c.table, dir / "out.csv", "csv", std::nullopt, nullptr,
-                                        resolve_csv_format({c.encoding, ','}, {})),
+                                        {.text_format = resolve_csv_format({c.encoding, ','}, {})}),
                          UnencodableTextFailure, c.message);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.encoding;
   }

@@ -231,7 +231,7 @@ TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(OpenFolderTest, AnOpenerThatSucceedsAddsNothingToTheDialog) {
-  QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+  QFile script(test::qt_path(bin_, QStringLiteral("xdg-open")));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
   script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexit 0\n").arg(record_).toUtf8());
   script.close();

@@ -159,9 +159,9 @@ class FailingReceiver : public QObject {
 };
 
 TEST(RowFilterApplication, AFailingHandlerEndsButTheProgramKeepsRunning) {
-  QTemporaryDir logs;
+  test::TempFolder logs;
   auto* app = static_cast<RowFilterApplication*>(QCoreApplication::instance());
-  app->set_failure_log_folder(logs.path());
+  app->set_failure_log_folder(test::qt_path(logs));
   FailingReceiver receiver;
   QEvent failing(QEvent::User);
   EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &failing));
@@ -174,7 +174,7 @@ TEST(RowFilterApplication, AFailingHandlerEndsButTheProgramKeepsRunning) {
   app->set_failure_log_folder({});
 
   // Each escape is logged, after what the log held.
-  QFile log(QDir(logs.path()).absoluteFilePath(STARTUP_LOG_NAME));
+  QFile log(QDir(test::qt_path(logs)).absoluteFilePath(STARTUP_LOG_NAME));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_EQ(text.count("処理されなかった失敗: std::runtime_error: handler failed"), 2) << text.toStdString();

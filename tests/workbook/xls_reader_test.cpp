@@ -106,7 +106,7 @@ TEST(XlsReader, SharedStringsAcrossContinueRecords) {
 TEST(XlsReader, OddRecordsReadWholeOrSayWhy) {
   const struct {
     const char* file;
-    Rows rows;            // when it reads
+    Cells rows;           // when it reads
     const char* failure;  // else the message
   } cases[] = {
       {"formula_0406.xls", {{"東京", "1"}, {"大阪", "2.5"}, {"福岡", "3"}}, nullptr},
@@ -121,7 +121,7 @@ TEST(XlsReader, OddRecordsReadWholeOrSayWhy) {
     if (c.failure) {
       EXPECT_THROW_MESSAGE(read_workbook(fixture(c.file)), RuntimeFailure, ::testing::StartsWith(c.failure));
     } else {
-      EXPECT_EQ(rows(read_workbook(fixture(c.file))), c.rows);
+      EXPECT_EQ(cells_of(read_workbook(fixture(c.file))), c.rows);
     }
   }
   EXPECT_EQ(kinds(read_workbook(fixture("cut_format.xls")), 0), (std::vector<CellKind>{CellKind::Date}));

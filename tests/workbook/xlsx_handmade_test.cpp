@@ -99,8 +99,8 @@ TEST(XlsxHandmade, EmptyValuesOfEveryTypeAreEmptyCells) {
       R"(<row r="2"><c r="A2" t="s"><v/></c><c r="B2" t="s"><v> </v></c><c r="C2" t="s"/><c r="D2"><v>1</v></c></row>)"
       R"(<row r="3"><c r="A3" t="n"><v/></c><c r="B3" t="b"><v/></c><c r="C3" t="e"><v/></c><c r="D3" t="d"><v/></c></row>)"
       R"(<row r="4"><c r="A4" t="str"><f>""</f><v/></c><c r="B4" t="inlineStr"><is/></c><c r="D4"><v>2</v></c></row>)"));
-  EXPECT_EQ(rows(t),
-            (Rows{{"<NA>", "<NA>", "<NA>", "1"}, {"<NA>", "<NA>", "<NA>", "<NA>"}, {"<NA>", "<NA>", "<NA>", "2"}}));
+  using test::NA;
+  EXPECT_EQ(test::cells_of(t), (test::Cells{{NA, NA, NA, "1"}, {NA, NA, NA, NA}, {NA, NA, NA, "2"}}));
 }
 
 TEST(XlsxHandmade, DatesByCellStyleInBothDateSystems) {
