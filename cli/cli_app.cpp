@@ -180,8 +180,8 @@ FileResult filter_one(const FilterRequest& request, bool several, std::ostream& 
       out << not_written_for_differences(utf8_path(request.input)) << '\n';
       return FileResult::Differs;
     }
-    out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written
-        << " 行を書き出しました：" << utf8_path(outcome.output) << '\n';
+    out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written << " 行を書き出しました："
+        << utf8_path(outcome.output) << '\n';
     return FileResult::Done;
   } catch (const std::exception& e) {
     if (!several) throw;
@@ -194,14 +194,16 @@ FileResult filter_one(const FilterRequest& request, bool several, std::ostream& 
   }
 }
 
-int run_filter(const CLI::App& app, const Arguments& a, const TextOutputFormat& format, std::ostream& out, std::ostream& err, Progress& progress, const LoadChoice& choice) {
+int run_filter(const CLI::App& app, const Arguments& a, const TextOutputFormat& format, std::ostream& out,
+               std::ostream& err, Progress& progress, const LoadChoice& choice) {
   std::optional<Recipe> recipe;
   if (!a.recipe.empty()) recipe = read_recipe_file(path_from_utf8(a.recipe));
   const bool several = a.inputs.size() > 1;
   bool failed = false;
   bool differs = false;
   for (const std::string& input : a.inputs) {
-    const FileResult result = filter_one(filter_request(app, a, format, recipe, input, choice), several, out, err, progress);
+    const FileResult result =
+        filter_one(filter_request(app, a, format, recipe, input, choice), several, out, err, progress);
     failed = failed || result == FileResult::Failed;
     differs = differs || result == FileResult::Differs;
   }

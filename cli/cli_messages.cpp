@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "詳しくは sorvane-cli --help をご覧ください。\n";
 
 struct Form {
-  const char* pattern;  // CLI11 2.x's English sentence
+  const char* pattern;   // CLI11 2.x's English sentence
   const char* japanese;  // $1, $2: the pattern's groups
 };
 
@@ -57,8 +57,8 @@ std::string replace_invalid_hint(std::size_t places, std::size_t first_line) {
 std::string column_number_hint() { return "列の番号（左から 1, 2, …）を --column-number で指定してください。"; }
 
 std::string replaced_note(std::size_t places, std::size_t first_line) {
-  return "注意: 読めないバイト " + std::to_string(places) + " か所を「\uFFFD」に置き換えました（最初: " +
-         std::to_string(first_line) + " 行目）。";
+  return "注意: 読めないバイト " + std::to_string(places) +
+         " か所を「\uFFFD」に置き換えました（最初: " + std::to_string(first_line) + " 行目）。";
 }
 
 std::string value_not_in_column(const std::string& column, const std::string& value) {

@@ -19,9 +19,7 @@ using ordered_json = nlohmann::ordered_json;
 
 // Compact JSON; text that is not valid UTF-8 (a workbook may hold any
 // bytes) shows U+FFFD rather than failing the whole report.
-std::string dump(const ordered_json& j) {
-  return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-}
+std::string dump(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
 LoadResult load(const std::filesystem::path& input, Progress& progress, const LoadChoice& choice) {
   progress.begin("読み込み中");
@@ -77,8 +75,7 @@ ordered_json value_json(const ValueText& value) { return value ? ordered_json(*v
 
 }  // namespace
 
-void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress,
-                  const LoadChoice& choice) {
+void inspect_file(const std::filesystem::path& input, std::ostream& out, Progress& progress, const LoadChoice& choice) {
   const LoadResult loaded = load(input, progress, choice);
   ordered_json columns = ordered_json::array();
   for (const Value& label : loaded.table.column_labels()) columns.push_back(text_form(label));
@@ -141,9 +138,8 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   // No value and no --missing asks nothing: an unchanged copy, as in the
   // window. The groups are still needed to compare or to save a recipe.
   const bool asks = !request.values.empty() || request.missing;
-  const std::vector<ValueGroup> groups = asks || request.seen_values || request.save_recipe
-                                             ? group(table, position, progress)
-                                             : std::vector<ValueGroup>{};
+  const std::vector<ValueGroup> groups =
+      asks || request.seen_values || request.save_recipe ? group(table, position, progress) : std::vector<ValueGroup>{};
   GroupChoice choice = choice_by_texts(groups, request.values, request.missing);
   outcome.unmatched_values = std::move(choice.unmatched_texts);
   if (request.seen_values) {

@@ -32,13 +32,9 @@ QString base_dir() {
   return QFileInfo(executable.canonicalFilePath()).absolutePath();
 }
 
-QString target_path(const QString& base) {
-  return QDir(base).filePath(QStringLiteral("app/") + kApplicationFile);
-}
+QString target_path(const QString& base) { return QDir(base).filePath(QStringLiteral("app/") + kApplicationFile); }
 
-QString missing_application_message() {
-  return QString::fromUtf8(kMissingApplicationText) + kExpectedLayout;
-}
+QString missing_application_message() { return QString::fromUtf8(kMissingApplicationText) + kExpectedLayout; }
 
 int launch(const QString& base, const ErrorBox& show_error, const QStringList& arguments) {
   const QFileInfo target_info(QFileInfo(target_path(base)).absoluteFilePath());

@@ -101,8 +101,8 @@ int launch_windows(const std::wstring& base, const WideErrorBox& show_error,
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   const std::wstring folder = folder_of(target);
-  if (!CreateProcessW(target.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &startup, &process)) {
+  if (!CreateProcessW(target.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                      &process)) {
     show_error(title, widen(kStartFailedText) + last_error_text());
     return 1;
   }

@@ -53,8 +53,7 @@ class File {
   // nothing.
   void close() {
     std::FILE* stream = release();
-    if (stream != nullptr && std::fclose(stream) != 0)
-      throw std::system_error(errno, std::generic_category(), "close");
+    if (stream != nullptr && std::fclose(stream) != 0) throw std::system_error(errno, std::generic_category(), "close");
   }
 
  private:

@@ -80,7 +80,9 @@ bool is_damaged_utf8(std::string_view bytes) {
   std::vector<Counts> counts(cuts.size() - 1);
   {
     std::vector<std::jthread> threads;
-    const auto count_part = [&](std::size_t k) { counts[k] = count_sequences(bytes.substr(cuts[k], cuts[k + 1] - cuts[k])); };
+    const auto count_part = [&](std::size_t k) {
+      counts[k] = count_sequences(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]));
+    };
     for (std::size_t k = 1; k < counts.size(); ++k) threads.emplace_back(count_part, k);
     count_part(0);
   }

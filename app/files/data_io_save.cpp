@@ -21,10 +21,7 @@
 namespace sorvane {
 
 const std::vector<FileFilter> SAVE_FILETYPES_CSV = {
-    {"CSV/TSV/TXT", "*.csv *.tsv *.txt"},
-    {"CSV", "*.csv"},
-    {"TSV", "*.tsv"},
-    {"TXT", "*.txt"},
+    {"CSV/TSV/TXT", "*.csv *.tsv *.txt"}, {"CSV", "*.csv"}, {"TSV", "*.tsv"}, {"TXT", "*.txt"},
     {"すべてのファイル", "*.*"},
 };
 
@@ -50,8 +47,7 @@ SavedFormat saved_format(std::string_view file_type) {
 void refuse_input_file(const std::filesystem::path& path, const std::optional<std::filesystem::path>& input_path) {
   if (!input_path) return;
   std::error_code ec;
-  if (std::filesystem::equivalent(path, *input_path, ec))
-    throw RuntimeFailure(files_messages::overwrites_input());
+  if (std::filesystem::equivalent(path, *input_path, ec)) throw RuntimeFailure(files_messages::overwrites_input());
 }
 
 // Whether the path, or a link on the way from it, leads into the process's
@@ -191,8 +187,7 @@ std::optional<std::string> copy_workbook(const Table& df, const std::filesystem:
 SaveOutcome save_workbook(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress,
                           const std::optional<std::filesystem::path>& input_path, const SaveOptions& options) {
   const std::string ext = file_extension(path);
-  if (ext == ".xls")
-    throw RuntimeFailure(files_messages::xls_not_writable());
+  if (ext == ".xls") throw RuntimeFailure(files_messages::xls_not_writable());
   SaveOutcome outcome;
   if (input_path && df.sheet_header_row()) {
     const std::optional<std::string> reason = copy_workbook(df, path, *input_path, ops, progress, options);

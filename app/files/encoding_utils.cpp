@@ -117,9 +117,8 @@ using namespace encoding_internal;
 // The spellings a detector's answer may have to be taken; compared after
 // normalizing both sides.
 constexpr std::array<std::string_view, 19> kDetectorAllowList{
-    "sjis",   "cp932",    "utf_8",    "euc_jp",    "utf_16",     "utf_32",      "utf_16be",
-    "utf_16le", "shift_jis", "utf_8_sig", "iso2022_jp", "utf-8",    "euc-jp",      "utf-16",
-    "utf-32", "utf-16be", "utf-16le", "utf-8-sig", "iso-2022-jp"};
+    "sjis",       "cp932", "utf_8",  "euc_jp", "utf_16", "utf_32",   "utf_16be", "utf_16le",  "shift_jis",  "utf_8_sig",
+    "iso2022_jp", "utf-8", "euc-jp", "utf-16", "utf-32", "utf-16be", "utf-16le", "utf-8-sig", "iso-2022-jp"};
 
 bool allowed_from_detector(const std::string& normalized) {
   return std::any_of(kDetectorAllowList.begin(), kDetectorAllowList.end(),

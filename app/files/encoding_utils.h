@@ -27,9 +27,9 @@ std::shared_ptr<const CharsetDetector> default_charset_detector();
 
 // Ordered, distinct encoding names to try for the file, most likely first.
 // Never empty. A file that cannot be read throws std::system_error.
-std::vector<std::string> get_encoding_candidates(
-    const std::filesystem::path& path, std::size_t sample_size = 200000, std::size_t tail_size = 50000,
-    double threshold = 0.7, const CharsetDetector* detector = default_charset_detector().get());
+std::vector<std::string> get_encoding_candidates(const std::filesystem::path& path, std::size_t sample_size = 200000,
+                                                 std::size_t tail_size = 50000, double threshold = 0.7,
+                                                 const CharsetDetector* detector = default_charset_detector().get());
 
 // The first candidate that decodes the file's sample; throws RuntimeFailure
 // "文字コードの判定に失敗しました。..." when none does.

@@ -21,7 +21,9 @@ constexpr std::array<Signature, 12> kOtherKinds{{
     {"GIF87a"sv, "GIF 画像"},
     {"GIF89a"sv, "GIF 画像"},
     {"%PDF-"sv, "PDF 文書"},
-    {"\x7F" "ELF"sv, "実行ファイル"},
+    {"\x7F"
+     "ELF"sv,
+     "実行ファイル"},
     {"MZ"sv, "実行ファイル（Windows のプログラム）"},
     {"\xCF\xFA\xED\xFE"sv, "実行ファイル（macOS のプログラム）"},
     {"\xCE\xFA\xED\xFE"sv, "実行ファイル（macOS のプログラム）"},
@@ -50,12 +52,10 @@ std::optional<std::string> other_file_kind(std::string_view head) {
   if (std::optional<std::string> other = known_other_kind(head)) return other;
   if (head.starts_with(kZip) || head.starts_with(kEmptyZip)) {
     // A workbook's parts are named in the zip's local headers near its start.
-    if (head.find("xl/") != std::string_view::npos)
-      return files_messages::xlsx_with_other_name();
+    if (head.find("xl/") != std::string_view::npos) return files_messages::xlsx_with_other_name();
     return files_messages::not_a_table_file("ZIP 圧縮ファイル");
   }
-  if (head.starts_with(kCompound))
-    return files_messages::office_document_with_other_name();
+  if (head.starts_with(kCompound)) return files_messages::office_document_with_other_name();
   return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 #include "files/file_text_store.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <system_error>
 

@@ -21,8 +21,7 @@ std::string os_reason(std::error_code code) {
   if (c == errc::too_many_symbolic_link_levels) return "シンボリックリンクが循環しています";
   if (c == errc::no_space_on_device) return "ディスクの空き容量が足りません";
 #ifdef EDQUOT
-  if (code.category() == std::generic_category() && code.value() == EDQUOT)
-    return "ディスクの使用量の上限に達しました";
+  if (code.category() == std::generic_category() && code.value() == EDQUOT) return "ディスクの使用量の上限に達しました";
 #endif
   if (c == errc::read_only_file_system) return "読み取り専用の場所です";
   if (c == errc::text_file_busy || c == errc::device_or_resource_busy) return "ほかのプログラムが使用中です";
@@ -45,7 +44,9 @@ std::string os_failure(std::error_code code, const fs::path& path) {
   return message;
 }
 
-std::string save_folder_missing(const fs::path& path) { return "保存先のフォルダーが見つかりません: " + utf8_path(path); }
+std::string save_folder_missing(const fs::path& path) {
+  return "保存先のフォルダーが見つかりません: " + utf8_path(path);
+}
 
 std::string save_not_permitted(const fs::path& path) { return "保存先に書き込む権限がありません: " + utf8_path(path); }
 
@@ -106,8 +107,8 @@ std::string text_load_failed(const std::vector<std::string>& tried, std::size_t 
   }
   pairs += "]";
   return "CSV/TXTファイルの読み込みに失敗しました。\n試した組み合わせ（先頭から）: " + pairs +
-         (tried.size() > shown_pairs ? " ..." : "") + "\n最後のエラー: " +
-         last_error.value_or("どの組み合わせでも1列にしか分かれませんでした");
+         (tried.size() > shown_pairs ? " ..." : "") +
+         "\n最後のエラー: " + last_error.value_or("どの組み合わせでも1列にしか分かれませんでした");
 }
 
 std::string too_many_undecodable(std::size_t limit, const std::string& encoding) {
@@ -141,7 +142,9 @@ std::string encoding_detection_failed(const std::vector<std::string>& candidates
 
 // --- Loading a workbook ---
 
-std::string workbook_load_failed(const std::string& reason) { return "Excelファイルの読み込みに失敗しました: " + reason; }
+std::string workbook_load_failed(const std::string& reason) {
+  return "Excelファイルの読み込みに失敗しました: " + reason;
+}
 
 std::string workbook_out_of_memory() { return workbook_load_failed("メモリが足りません"); }
 
@@ -156,7 +159,9 @@ std::string workbook_reader_missing(const std::string& component) {
 
 // --- Saving ---
 
-std::string overwrites_input() { return "読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。"; }
+std::string overwrites_input() {
+  return "読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。";
+}
 
 std::string save_target_is_process_file(const fs::path& path, const std::string& process_file) {
   return "保存先「" + utf8_path(path) + "」はプログラムの入出力（" + process_file +

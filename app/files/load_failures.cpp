@@ -92,8 +92,8 @@ void LoadFailures::decode_failed(std::string_view bytes, const DecodeFailure& fa
   // reading is a last resort: how far it got says nothing about the file.
   const bool last_resort = is_wide_encoding(failure.encoding()) && !has_wide_bom(bytes, failure.encoding()) &&
                            !matches_utf16_nul_pattern(bytes.substr(0, 50000), failure.encoding());
-  attempts_.push_back({last_resort ? Kind::NotTable : Kind::Decode, failure.encoding(), last_resort ? 0 : failure.offset(),
-                       explain_decode_failure(bytes, failure)});
+  attempts_.push_back({last_resort ? Kind::NotTable : Kind::Decode, failure.encoding(),
+                       last_resort ? 0 : failure.offset(), explain_decode_failure(bytes, failure)});
 }
 
 void LoadFailures::parse_failed(std::string encoding, std::string explanation) {

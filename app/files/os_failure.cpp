@@ -15,8 +15,7 @@ OsFailure os_failure(const std::system_error& failure, const std::filesystem::pa
 
 OsFailure os_save_failure(std::error_code code, const std::filesystem::path& path) {
   const std::error_condition c = code.default_error_condition();
-  if (c == std::errc::no_such_file_or_directory)
-    return OsFailure(code, files_messages::save_folder_missing(path));
+  if (c == std::errc::no_such_file_or_directory) return OsFailure(code, files_messages::save_folder_missing(path));
   if (c == std::errc::permission_denied || c == std::errc::operation_not_permitted)
     return OsFailure(code, files_messages::save_not_permitted(path));
   return os_failure(code, path);
@@ -28,8 +27,7 @@ void require_regular_file(const std::filesystem::path& path) {
   const fs::file_status status = fs::status(path, ec);
   if (ec) throw os_failure(ec, path);
   if (fs::is_directory(status)) throw os_failure(std::make_error_code(std::errc::is_a_directory), path);
-  if (!fs::is_regular_file(status))
-    throw RuntimeFailure(files_messages::not_regular_input(path, status));
+  if (!fs::is_regular_file(status)) throw RuntimeFailure(files_messages::not_regular_input(path, status));
 }
 
 }  // namespace sorvane

@@ -3,13 +3,13 @@
 // each candidate encoding decodes the file once, after which its separators
 // parse that same text until a parse is accepted.
 #include <algorithm>
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <new>
-#include <stdexcept>
-#include <system_error>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/errors.h"
@@ -20,10 +20,10 @@
 #include "files/file_signature.h"
 #include "files/files_messages.h"
 #include "files/load_failures.h"
-#include "files/os_failure.h"
-#include "files/wide_text_check.h"
 #include "files/loading_internal.h"
+#include "files/os_failure.h"
 #include "files/text_file_bytes.h"
+#include "files/wide_text_check.h"
 #include "table/csv/csv_reader.h"
 #include "text/decode.h"
 #include "text/decode_replacing.h"
@@ -77,7 +77,8 @@ std::vector<Separator> order_separators(std::string_view sample) {
   const auto counts = separator_counts(sample);
   std::vector<Separator> order;
   for (std::size_t k = 0; k < kSeparators.size(); ++k) order.push_back({kSeparators[k], counts[k]});
-  std::stable_sort(order.begin(), order.end(), [](const Separator& a, const Separator& b) { return a.score > b.score; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Separator& a, const Separator& b) { return a.score > b.score; });
   return order;
 }
 
@@ -244,7 +245,8 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
         // decoding): the bar is full once the table stands.
         if (progress) progress->set_done(progress->total());
         // A one-column table has no separator to report.
-        LoadResult result{std::move(table), "csv", encoding, one_column ? std::nullopt : std::optional<char>(sep.ch), {}};
+        LoadResult result{
+            std::move(table), "csv", encoding, one_column ? std::nullopt : std::optional<char>(sep.ch), {}};
         result.text_format = format;
         return result;
       } catch (const DecodeFailure& e) {

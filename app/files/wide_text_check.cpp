@@ -6,9 +6,7 @@
 #include "files/files_messages.h"
 
 namespace sorvane {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool has_wide_bom(std::string_view bytes, std::string_view encoding) {
   const bool utf16_bom = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
@@ -78,11 +76,11 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
 bool is_unexpected(char32_t cp) {
   if (cp < 0x20) return cp != '\t' && cp != '\n' && cp != '\r';
   if (cp == 0x7F) return true;
-  if (cp >= 0xE000 && cp <= 0xF8FF) return true;               // private use
-  if (cp >= 0xF0000) return true;                              // supplementary private use
-  if (cp >= 0xFDD0 && cp <= 0xFDEF) return true;               // noncharacters
-  if ((cp & 0xFFFE) == 0xFFFE) return true;                    // U+xFFFE, U+xFFFF
-  if (cp >= 0xD800 && cp <= 0xDFFF) return true;               // surrogates
+  if (cp >= 0xE000 && cp <= 0xF8FF) return true;  // private use
+  if (cp >= 0xF0000) return true;                 // supplementary private use
+  if (cp >= 0xFDD0 && cp <= 0xFDEF) return true;  // noncharacters
+  if ((cp & 0xFFFE) == 0xFFFE) return true;       // U+xFFFE, U+xFFFF
+  if (cp >= 0xD800 && cp <= 0xDFFF) return true;  // surrogates
   return false;
 }
 

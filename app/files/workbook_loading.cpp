@@ -24,8 +24,8 @@ Table load_workbook(const std::filesystem::path& path, JobProgress* progress) {
   } catch (const std::bad_alloc&) {
     throw RuntimeFailure(files_messages::workbook_out_of_memory());
   } catch (const std::system_error& e) {
-    throw RuntimeFailure(
-        files_messages::workbook_load_failed(dynamic_cast<const OsFailure*>(&e) ? e.what() : os_failure(e, path).what()));
+    throw RuntimeFailure(files_messages::workbook_load_failed(
+        dynamic_cast<const OsFailure*>(&e) ? e.what() : os_failure(e, path).what()));
   } catch (const std::exception& e) {
     throw RuntimeFailure(files_messages::workbook_load_failed(e.what()));
   }

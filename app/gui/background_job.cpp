@@ -29,10 +29,8 @@ bool is_user_input(QEvent::Type type) {
     case QEvent::ShortcutOverride:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-      return true;
-    default:
-      return false;
+    case QEvent::Drop: return true;
+    default: return false;
   }
 }
 

@@ -37,8 +37,7 @@ QString grouped_number(std::size_t number) {
 }
 
 QString file_info_text(const FileFacts& facts) {
-  const QString size =
-      QStringLiteral("%1 行 × %2 列").arg(grouped_number(facts.rows), grouped_number(facts.columns));
+  const QString size = QStringLiteral("%1 行 × %2 列").arg(grouped_number(facts.rows), grouped_number(facts.columns));
   QStringList parts;
   if (facts.workbook) {
     if (facts.sheet_name) parts << QStringLiteral("シート: ") + to_qstring(*facts.sheet_name);

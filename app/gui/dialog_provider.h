@@ -37,8 +37,7 @@ class DialogProvider {
                                                                   const std::filesystem::path& initial_folder) = 0;
   // The chosen file, or nothing when the user cancels. Whether replacing an
   // existing file is confirmed is left to the dialog itself.
-  virtual std::optional<std::filesystem::path> get_save_file_name(QWidget* parent,
-                                                                  const SaveFileRequest& request) = 0;
+  virtual std::optional<std::filesystem::path> get_save_file_name(QWidget* parent, const SaveFileRequest& request) = 0;
   virtual void show_error(QWidget* parent, const QString& title, const QString& message) = 0;
   virtual void show_warning(QWidget* parent, const QString& title, const QString& message) = 0;
   // True for yes, false for no.

@@ -82,7 +82,8 @@ void open_folder(const std::filesystem::path& save_path, std::function<void()> o
   const QString folder = QFileInfo(file).absolutePath();
 #if defined(Q_OS_WIN)
   // Explorer opens the folder with the file selected.
-  if (!QProcess::startDetached(QStringLiteral("explorer.exe"), {QStringLiteral("/select,"), QDir::toNativeSeparators(file)}))
+  if (!QProcess::startDetached(QStringLiteral("explorer.exe"),
+                               {QStringLiteral("/select,"), QDir::toNativeSeparators(file)}))
     open_folder_detached(folder, on_failure);
 #elif defined(Q_OS_MACOS)
   if (!QProcess::startDetached(QStringLiteral("open"), {QStringLiteral("-R"), file}))
@@ -225,8 +226,7 @@ void DoneDialog::keyPressEvent(QKeyEvent* event) {
       close_dialog();
       event->accept();
       return;
-    default:
-      QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
   }
 }
 

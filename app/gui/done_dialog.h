@@ -29,8 +29,8 @@ class DoneDialog : public QDialog {
   // `image_size`; a picture that cannot be loaded is simply left out.
   DoneDialog(QWidget* master, const QString& title, const QString& message,
              std::optional<std::filesystem::path> save_path = std::nullopt,
-             std::optional<std::string> image_rel = std::nullopt, SizeSpec image_size = {72, 72},
-             int padding = 16, const std::string& bg_color = "#1f1f1f");
+             std::optional<std::string> image_rel = std::nullopt, SizeSpec image_size = {72, 72}, int padding = 16,
+             const std::string& bg_color = "#1f1f1f");
 
   const std::optional<std::filesystem::path>& save_path() const { return save_path_; }
   // The picture at its display size; absent when there is none.

@@ -2,9 +2,7 @@
 
 namespace sorvane::gui_messages {
 
-std::string bad_value_list_count(int count) {
-  return "値リストの数は 1 以上にしてください: " + std::to_string(count);
-}
+std::string bad_value_list_count(int count) { return "値リストの数は 1 以上にしてください: " + std::to_string(count); }
 
 std::string unknown_color_theme(std::string_view color_theme) {
   return "不明なカラーテーマです: " + std::string(color_theme);

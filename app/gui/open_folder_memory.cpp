@@ -37,6 +37,8 @@ bool remembered_keep_other_sheets() {
   return QSettings(kOrganization, kApplication).value(kKeepOtherSheetsKey, false).toBool();
 }
 
-void remember_keep_other_sheets(bool keep) { QSettings(kOrganization, kApplication).setValue(kKeepOtherSheetsKey, keep); }
+void remember_keep_other_sheets(bool keep) {
+  QSettings(kOrganization, kApplication).setValue(kKeepOtherSheetsKey, keep);
+}
 
 }  // namespace sorvane

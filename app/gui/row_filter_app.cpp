@@ -379,7 +379,8 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   save_recipe_button_->setEnabled(false);
   connect(save_recipe_button_, &QPushButton::clicked, this, &RowFilterApp::on_save_recipe);
   row->addWidget(with_margins(save_recipe_button_, {ui_.pad_section_x, ui_.pad_section_y, 0, ui_.pad_section_y}));
-  row->addWidget(with_margins(run_button_, {ui_.pad_section_x, ui_.pad_section_y, ui_.pad_section_x, ui_.pad_section_y}));
+  row->addWidget(
+      with_margins(run_button_, {ui_.pad_section_x, ui_.pad_section_y, ui_.pad_section_x, ui_.pad_section_y}));
 
   main_layout->addWidget(row_widget);
 }

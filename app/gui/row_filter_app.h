@@ -45,8 +45,7 @@ struct TableFileOperations {
   std::function<LoadResult(const std::filesystem::path&, const LoadOptions&, JobProgress*)> load =
       [](const auto& path, const auto& options, auto* progress) { return load_table_file(path, options, progress); };
   std::function<SaveOutcome(const Table&, const std::filesystem::path&, std::string_view file_type,
-                            const std::optional<std::filesystem::path>& input_path, JobProgress*,
-                            const SaveOptions&)>
+                            const std::optional<std::filesystem::path>& input_path, JobProgress*, const SaveOptions&)>
       save = [](const auto& df, const auto& path, auto file_type, const auto& input_path, auto* progress,
                 const auto& options) { return save_dataframe(df, path, file_type, input_path, progress, options); };
   std::function<std::vector<ValueGroup>(const Table&, std::size_t column, JobProgress*)> group =
@@ -64,8 +63,7 @@ class RowFilterApp : public QMainWindow {
   // (QtDialogProvider). Throws InvalidArgument for a UIConfig that cannot be
   // shown (fewer than one value list, bad geometry, unknown appearance or
   // theme).
-  explicit RowFilterApp(UIConfig ui = {}, std::shared_ptr<DialogProvider> dialogs = nullptr,
-                        QWidget* parent = nullptr);
+  explicit RowFilterApp(UIConfig ui = {}, std::shared_ptr<DialogProvider> dialogs = nullptr, QWidget* parent = nullptr);
   ~RowFilterApp() override;
 
   // The groups of one column, with their ids in the order the lists show

@@ -28,8 +28,8 @@
 #include "gui/row_filter_app.h"
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
-#include "logic/column_choice.h"
 #include "gui/value_order.h"
+#include "logic/column_choice.h"
 #include "logic/group_choice.h"
 #include "table/cell.h"
 #include "table/table_messages.h"
@@ -168,8 +168,7 @@ RowFilterApp::LoadedFile RowFilterApp::load_in_background(const std::filesystem:
         if (done.result.encoding) done.byte_order_mark = starts_with_byte_order_mark(path);
         if (!done.result.table.empty()) {
           step = Step::Grouping;
-          done.column = group_in_order(file_ops_, done.result.table, std::size_t{0}, order,
-                                       progress, step);
+          done.column = group_in_order(file_ops_, done.result.table, std::size_t{0}, order, progress, step);
         }
         return done;
       },
@@ -247,9 +246,7 @@ void RowFilterApp::on_column_chosen(int column) {
     const GroupOrder order = value_panel_->order();
     std::atomic<Step> step{Step::Grouping};
     grouped = job_->run(
-        [&](JobProgress& progress) {
-          return group_in_order(file_ops_, *df_, position, order, progress, step);
-        },
+        [&](JobProgress& progress) { return group_in_order(file_ops_, *df_, position, order, progress, step); },
         [&](const JobProgress& progress) {
           return step == Step::Ordering ? QStringLiteral("並べ替え中…") : grouping_text(progress);
         });
@@ -359,7 +356,9 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   try {
     // The loaded file is passed along so that it is never overwritten.
     outcome = job_->run(
-        [&](JobProgress& progress) { return file_ops_.save(filtered_df, *chosen, file_type, input, &progress, options); },
+        [&](JobProgress& progress) {
+          return file_ops_.save(filtered_df, *chosen, file_type, input, &progress, options);
+        },
         [rows = filtered_df.row_count()](const JobProgress& progress) {
           return QStringLiteral("保存中…\n%1 / %2 行").arg(grouped_number(progress.count()), grouped_number(rows));
         });
@@ -376,12 +375,11 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   const QString shown_path = path_to_qstring(*chosen);
   status_label_->setText(QStringLiteral("保存しました：") + shown_path);
   QString message = QStringLiteral("ファイルを保存しました。\n") + shown_path +
-                          QStringLiteral("\n%1 行のうち %2 行を保存しました。")
-                              .arg(grouped_number(df_->row_count()), grouped_number(filtered_df.row_count()));
+                    QStringLiteral("\n%1 行のうち %2 行を保存しました。")
+                        .arg(grouped_number(df_->row_count()), grouped_number(filtered_df.row_count()));
   if (outcome.values_only_note) message += QStringLiteral("\n") + to_qstring(*outcome.values_only_note);
-  dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(this, QStringLiteral("完了"), message, *chosen,
-                                                                ui_.done_image_rel, ui_.done_image_size, 16,
-                                                                ui_.window_bg));
+  dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(
+      this, QStringLiteral("完了"), message, *chosen, ui_.done_image_rel, ui_.done_image_size, 16, ui_.window_bg));
   return true;
 }
 

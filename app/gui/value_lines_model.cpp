@@ -118,8 +118,7 @@ void ValueLinesModel::set_shown(std::vector<std::size_t> shown_ids) {
   endResetModel();
 }
 
-void ValueLinesModel::set_selection(const GroupSelection* selection, const QColor& chosen_bg,
-                                    const QColor& chosen_fg) {
+void ValueLinesModel::set_selection(const GroupSelection* selection, const QColor& chosen_bg, const QColor& chosen_fg) {
   selection_ = selection;
   chosen_bg_ = chosen_bg;
   chosen_fg_ = chosen_fg;

@@ -33,8 +33,8 @@ bool types_text(const QKeyEvent* key) {
 
 std::optional<std::size_t> ValueListPanel::list_of(QObject* watched, bool viewport) const {
   for (std::size_t k = 0; k < value_listboxes_.size(); ++k) {
-    const QObject* target = viewport ? static_cast<QObject*>(value_listboxes_[k]->viewport())
-                                     : static_cast<QObject*>(value_listboxes_[k]);
+    const QObject* target =
+        viewport ? static_cast<QObject*>(value_listboxes_[k]->viewport()) : static_cast<QObject*>(value_listboxes_[k]);
     if (target == watched) return k;
   }
   return std::nullopt;
@@ -70,8 +70,7 @@ bool ValueListPanel::eventFilter(QObject* watched, QEvent* event) {
       if (!text.isEmpty()) emit text_typed(text);
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -138,8 +137,7 @@ bool ValueListPanel::handle_key(std::size_t list, QKeyEvent* key) {
     case Qt::Key_Home: line = 0; break;
     case Qt::Key_End: line = model_->rowCount() - 1; break;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return false;  // moving the focus between widgets
+    case Qt::Key_Backtab: return false;  // moving the focus between widgets
     default:
       if (types_text(key)) {
         emit text_typed(key->text());

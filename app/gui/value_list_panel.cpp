@@ -87,8 +87,7 @@ QString list_style_sheet(const UIConfig& ui) {
 
 }  // namespace
 
-ValueListPanel::ValueListPanel(const UIConfig& ui, const QFont& base_font, const QFont& listbox_font,
-                               QWidget* parent)
+ValueListPanel::ValueListPanel(const UIConfig& ui, const QFont& base_font, const QFont& listbox_font, QWidget* parent)
     : QWidget(parent),
       model_(new ValueLinesModel(ui.values_columns, this)),
       groups_(std::make_shared<const std::vector<ValueGroup>>()) {

@@ -29,9 +29,7 @@ void append_folded(std::string_view text, QString& out) {
 
 }  // namespace
 
-QString fold_for_search(const QString& text) {
-  return text.normalized(QString::NormalizationForm_KC).toCaseFolded();
-}
+QString fold_for_search(const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
 QString searchable_text(const ValueGroup& group) {
   return group.value ? to_qstring(text_form(*group.value)) : QStringLiteral("(空欄)");

@@ -36,8 +36,8 @@ class ValueSearchIndex {
   // One flag per group: does its folded text contain `needle` (not empty)?
   const std::vector<std::uint8_t>& matches(const QString& needle, std::size_t& found_count) const;
 
-  QString folded_;                   // every folded text, one after another
-  std::vector<qsizetype> starts_;    // where text i starts; one more entry for the end
+  QString folded_;                 // every folded text, one after another
+  std::vector<qsizetype> starts_;  // where text i starts; one more entry for the end
   // The flags of the last search, kept so each keystroke reuses their memory
   // (fresh pages cost more than the scan). Searches run on one thread.
   mutable std::vector<std::uint8_t> found_;

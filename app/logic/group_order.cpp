@@ -186,8 +186,7 @@ std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, G
   std::vector<std::size_t> ids(groups.size());
   std::iota(ids.begin(), ids.end(), std::size_t{0});
   switch (order) {
-    case GroupOrder::FirstAppearance:
-      break;
+    case GroupOrder::FirstAppearance: break;
     case GroupOrder::MostRows:
       std::stable_sort(ids.begin(), ids.end(), [&](std::size_t a, std::size_t b) {
         return groups[a].indices.size() > groups[b].indices.size();

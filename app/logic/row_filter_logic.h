@@ -62,8 +62,7 @@ std::vector<ValueGroup> group_column_values(const Table& df, std::size_t column,
 // The same for the one column labelled `column_name`. Throws LookupFailure
 // "列が存在しません: {column_name}", or naming the positions when several
 // columns carry that label.
-std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name,
-                                            JobProgress* progress = nullptr);
+std::vector<ValueGroup> group_column_values(const Table& df, const Value& column_name, JobProgress* progress = nullptr);
 
 // The row labels of the groups at the given positions, in the order given;
 // ids out of range are skipped, an id given twice contributes twice.

@@ -11,8 +11,8 @@ namespace sorvane {
 RowFilterApplication::RowFilterApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The window is Japanese whatever the system's language, so are Qt's texts.
   const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-  for (const QString& folder : {applicationDirPath() + QStringLiteral("/translations"),
-                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+  for (const QString& folder :
+       {applicationDirPath() + QStringLiteral("/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
     if (qt_texts_.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
       installTranslator(&qt_texts_);
       break;

@@ -90,8 +90,8 @@ void append_floating(double v, std::string& out) {
   const double magnitude = std::fabs(v);
   const bool positional = v == 0 || (magnitude >= kSmallestPositional && magnitude < kFirstExponential);
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v,
-                               positional ? std::chars_format::fixed : std::chars_format::scientific);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, v, positional ? std::chars_format::fixed : std::chars_format::scientific);
   out.append(buf, r.ptr);
 }
 

@@ -65,14 +65,54 @@ class CellView {
  public:
   CellView() = default;
   static CellView missing() { return {}; }
-  static CellView text(std::string_view t) { CellView c; c.kind_ = CellKind::Text; c.text_ = t; return c; }
-  static CellView integer(std::int64_t v) { CellView c; c.kind_ = CellKind::Integer; c.bits_.i = v; return c; }
-  static CellView floating(double v) { CellView c; c.kind_ = CellKind::Floating; c.bits_.f = v; return c; }
-  static CellView boolean(bool v) { CellView c; c.kind_ = CellKind::Boolean; c.bits_.i = v ? 1 : 0; return c; }
-  static CellView date(Date d) { CellView c; c.kind_ = CellKind::Date; c.bits_.i = d.days; return c; }
-  static CellView date_time(DateTime d) { CellView c; c.kind_ = CellKind::DateTime; c.bits_.i = d.seconds; return c; }
-  static CellView time_of_day(TimeOfDay t) { CellView c; c.kind_ = CellKind::TimeOfDay; c.bits_.i = t.seconds; return c; }
-  static CellView duration(Duration d) { CellView c; c.kind_ = CellKind::Duration; c.bits_.i = d.seconds; return c; }
+  static CellView text(std::string_view t) {
+    CellView c;
+    c.kind_ = CellKind::Text;
+    c.text_ = t;
+    return c;
+  }
+  static CellView integer(std::int64_t v) {
+    CellView c;
+    c.kind_ = CellKind::Integer;
+    c.bits_.i = v;
+    return c;
+  }
+  static CellView floating(double v) {
+    CellView c;
+    c.kind_ = CellKind::Floating;
+    c.bits_.f = v;
+    return c;
+  }
+  static CellView boolean(bool v) {
+    CellView c;
+    c.kind_ = CellKind::Boolean;
+    c.bits_.i = v ? 1 : 0;
+    return c;
+  }
+  static CellView date(Date d) {
+    CellView c;
+    c.kind_ = CellKind::Date;
+    c.bits_.i = d.days;
+    return c;
+  }
+  static CellView date_time(DateTime d) {
+    CellView c;
+    c.kind_ = CellKind::DateTime;
+    c.bits_.i = d.seconds;
+    return c;
+  }
+  static CellView time_of_day(TimeOfDay t) {
+    CellView c;
+    c.kind_ = CellKind::TimeOfDay;
+    c.bits_.i = t.seconds;
+    return c;
+  }
+  static CellView duration(Duration d) {
+    CellView c;
+    c.kind_ = CellKind::Duration;
+    c.bits_.i = d.seconds;
+    return c;
+  }
 
   CellKind kind() const { return kind_; }
   bool is_missing() const { return kind_ == CellKind::Missing; }

@@ -188,8 +188,7 @@ void TableBuilder::set_number_format(std::size_t column, CellKind kind, NumberFo
 }
 
 Table TableBuilder::build() && {
-  if (shared_->labels.size() != columns_.size())
-    throw std::logic_error("TableBuilder: one label per column is needed");
+  if (shared_->labels.size() != columns_.size()) throw std::logic_error("TableBuilder: one label per column is needed");
   std::size_t rows = 0;
   for (const auto& c : columns_) rows = std::max(rows, c.size());
   shared_->columns.reserve(columns_.size());

@@ -165,8 +165,7 @@ class Table {
   std::size_t row_label_bound() const { return shared_->row_count; }
 
   CellView cell(std::size_t column, std::size_t position) const {
-    return shared_->columns[column].cell(static_cast<std::size_t>(row_label(position)),
-                                         shared_->text.data());
+    return shared_->columns[column].cell(static_cast<std::size_t>(row_label(position)), shared_->text.data());
   }
 
   // Calls f(row label, cell) for each row in order.
@@ -217,7 +216,9 @@ class ColumnBuilder {
   // Gives `later`, the builder of the same column's next part, room for
   // `rows` cells from this column's row `at` on (within the reserved rows),
   // so that append_cells(later) moves nothing. Both must hold text cells only.
-  void lend(std::size_t at, std::size_t rows, ColumnBuilder& later) { column_.slots_.lend(at, rows, later.column_.slots_); }
+  void lend(std::size_t at, std::size_t rows, ColumnBuilder& later) {
+    column_.slots_.lend(at, rows, later.column_.slots_);
+  }
   std::size_t size() const { return column_.slots_.size(); }
 
   // Inline: readers call these once a cell.

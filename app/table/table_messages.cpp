@@ -15,9 +15,7 @@ std::string with_thousands(std::uint64_t n) {
 }
 
 // A value from the file, cut short so a long one does not swamp the message.
-std::string shown(std::string_view value) {
-  return std::string(value.substr(0, 40)) + (value.size() > 40 ? "…" : "");
-}
+std::string shown(std::string_view value) { return std::string(value.substr(0, 40)) + (value.size() > 40 ? "…" : ""); }
 
 }  // namespace
 
@@ -176,7 +174,8 @@ std::string file_truncated(const std::string& what) {
 std::string not_a_compound_file() { return "旧形式（.xls）のブックではありません"; }
 
 std::string bad_compound_header(unsigned version, unsigned sector_shift) {
-  return "複合ファイルのヘッダーが不正です（版 " + number(version) + "、セクタの大きさ 2^" + number(sector_shift) + "）";
+  return "複合ファイルのヘッダーが不正です（版 " + number(version) + "、セクタの大きさ 2^" + number(sector_shift) +
+         "）";
 }
 
 std::string bad_mini_sector_size(unsigned mini_sector_shift) {

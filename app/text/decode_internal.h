@@ -20,8 +20,8 @@ enum class Converter { Utf16Le, Utf16Be, Utf32Le, Utf32Be, Cp932, ShiftJis, EucJ
 // Decodes bytes from offset start to the end. Failure offsets are offsets
 // into bytes. With a progress, stops with JobCancelled between blocks once it
 // asks to.
-std::string decode_utf16_32(std::string_view bytes, std::size_t start, Converter converter,
-                            std::string_view encoding, const JobProgress* progress);
+std::string decode_utf16_32(std::string_view bytes, std::size_t start, Converter converter, std::string_view encoding,
+                            const JobProgress* progress);
 std::string decode_japanese(std::string_view bytes, Converter converter, std::string_view encoding,
                             const JobProgress* progress);
 

@@ -11,10 +11,10 @@
 namespace sorvane {
 
 struct ReplacedText {
-  std::string text;                // UTF-8
-  std::size_t replaced = 0;        // invalid sequences, each one U+FFFD
-  std::size_t first_offset = 0;    // byte offset of the first, when replaced > 0
-  bool stopped = false;            // more than max_replaced: text is incomplete
+  std::string text;              // UTF-8
+  std::size_t replaced = 0;      // invalid sequences, each one U+FFFD
+  std::size_t first_offset = 0;  // byte offset of the first, when replaced > 0
+  bool stopped = false;          // more than max_replaced: text is incomplete
 };
 
 // Adjacent invalid bytes count as one sequence. A byte-order mark is taken

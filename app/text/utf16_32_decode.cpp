@@ -65,8 +65,8 @@ std::string decode_units(std::string_view bytes, std::size_t start, std::string_
 
 }  // namespace
 
-std::string decode_utf16_32(std::string_view bytes, std::size_t start, Converter converter,
-                            std::string_view encoding, const JobProgress* progress) {
+std::string decode_utf16_32(std::string_view bytes, std::size_t start, Converter converter, std::string_view encoding,
+                            const JobProgress* progress) {
   switch (converter) {
     case Converter::Utf16Le: return decode_units<false, false>(bytes, start, encoding, progress);
     case Converter::Utf16Be: return decode_units<true, false>(bytes, start, encoding, progress);

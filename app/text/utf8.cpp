@@ -14,13 +14,13 @@ namespace {
 enum State : unsigned {
   kAccept,
   kReject,
-  kTail1,     // one continuation byte to go
-  kTail2,     // two to go
-  kAfterE0,   // A0..BF, then one more (no overlong 3-byte forms)
-  kAfterED,   // 80..9F, then one more (no surrogates)
-  kAfterF0,   // 90..BF, then two more (no overlong 4-byte forms)
-  kTail3,     // three to go
-  kAfterF4,   // 80..8F, then two more (nothing above U+10FFFF)
+  kTail1,    // one continuation byte to go
+  kTail2,    // two to go
+  kAfterE0,  // A0..BF, then one more (no overlong 3-byte forms)
+  kAfterED,  // 80..9F, then one more (no surrogates)
+  kAfterF0,  // 90..BF, then two more (no overlong 4-byte forms)
+  kTail3,    // three to go
+  kAfterF4,  // 80..8F, then two more (nothing above U+10FFFF)
   kStateCount
 };
 constexpr unsigned kBits = 6;

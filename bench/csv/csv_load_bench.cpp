@@ -102,7 +102,13 @@ void BM_ParseCsv(benchmark::State& state) {
   }
   report(state, path);
 }
-BENCHMARK(BM_ParseCsv)->Args({1, 1})->Args({1, 2})->Iterations(3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ParseCsv)
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_DecodeCp932(benchmark::State& state) {
   const auto path = bench_file(state);

@@ -16,22 +16,21 @@ namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 12> kFamily{"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺",
                                                    "山本", "中村", "小林", "加藤", "吉田", "山田"};
-constexpr std::array<std::string_view, 10> kGiven{"太郎", "花子", "健一", "美咲", "翔太",
+constexpr std::array<std::string_view, 10> kGiven{"太郎", "花子", "健一",   "美咲", "翔太",
                                                   "陽菜", "大輔", "さくら", "拓也", "由美"};
-constexpr std::array<std::string_view, 7> kDepartment{"営業部", "総務部", "経理部", "開発部",
+constexpr std::array<std::string_view, 7> kDepartment{"営業部", "総務部",     "経理部",        "開発部",
                                                       "人事部", "品質保証部", "情報システム部"};
 constexpr std::array<std::string_view, 5> kTitle{"部長", "課長", "係長", "主任", "一般"};
 constexpr std::array<std::string_view, 8> kPrefecture{"北海道", "東京都", "大阪府", "愛知県",
                                                       "福岡県", "宮城県", "広島県", "神奈川県"};
-constexpr std::array<std::string_view, 8> kNote{
-    "",
-    "資料送付済み",
-    "\"見積書を再送, 先方確認待ち\"",
-    "\"来月訪問予定, 担当者変更あり, 要連絡\"",
-    "契約更新済み",
-    "\"請求書の宛名を「株式会社サンプル」に修正, 再発行\"",
-    "\"打合せ: \"\"次回\"\"は本社で実施\"",
-    "特記事項なし"};
+constexpr std::array<std::string_view, 8> kNote{"",
+                                                "資料送付済み",
+                                                "\"見積書を再送, 先方確認待ち\"",
+                                                "\"来月訪問予定, 担当者変更あり, 要連絡\"",
+                                                "契約更新済み",
+                                                "\"請求書の宛名を「株式会社サンプル」に修正, 再発行\"",
+                                                "\"打合せ: \"\"次回\"\"は本社で実施\"",
+                                                "特記事項なし"};
 
 void append_row(std::string& out, std::mt19937_64& rng, std::size_t row) {
   auto pick = [&](const auto& list) { return list[rng() % list.size()]; };
@@ -49,8 +48,8 @@ void append_row(std::string& out, std::mt19937_64& rng, std::size_t row) {
   out += pick(kPrefecture);
   std::snprintf(buf, sizeof buf, ",%03u-%04u,%04u-%02u-%02u,%u,0%u-%04u-%04u,", unsigned(rng() % 1000),
                 unsigned(rng() % 10000), 1990 + unsigned(rng() % 35), 1 + unsigned(rng() % 12),
-                1 + unsigned(rng() % 28), unsigned(rng() % 2000000), 3 + unsigned(rng() % 7),
-                unsigned(rng() % 10000), unsigned(rng() % 10000));
+                1 + unsigned(rng() % 28), unsigned(rng() % 2000000), 3 + unsigned(rng() % 7), unsigned(rng() % 10000),
+                unsigned(rng() % 10000));
   out += buf;
   out += pick(kNote);
   out += '\n';

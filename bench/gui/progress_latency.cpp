@@ -83,8 +83,7 @@ int main(int argc, char** argv) {
 
   const auto ms = [](qint64 ns) { return static_cast<double>(ns) / 1e6; };
   std::printf("rows loaded:                         %zu\n", window.df() ? window.df()->row_count() : std::size_t{0});
-  std::printf("chosen -> first progress frame (ms): %.1f\n",
-              paint.at < 0 ? -1.0 : ms(paint.at - dialogs->chosen_at));
+  std::printf("chosen -> first progress frame (ms): %.1f\n", paint.at < 0 ? -1.0 : ms(paint.at - dialogs->chosen_at));
   std::printf("longest event-loop pause (ms):       %.1f\n", ms(longest_pause));
   std::printf("chosen -> loaded and shown (ms):     %.1f\n", ms(loaded_at - dialogs->chosen_at));
   return window.df() ? 0 : 1;

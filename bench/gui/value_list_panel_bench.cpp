@@ -34,8 +34,7 @@ double heap_in_use() {
 
 // One iteration: fill the lists, lay them out and draw the visible lines.
 void BM_PopulateValueLists(benchmark::State& state) {
-  const auto groups =
-      make_groups(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  const auto groups = make_groups(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
   ValueListPanel panel(UIConfig{}, QApplication::font(), QApplication::font());
   panel.resize(880, 420);
   panel.show();

@@ -54,11 +54,11 @@ std::shared_ptr<const std::vector<ValueGroup>> million_groups() {
 
 // What is typed, and how many of the million values it finds.
 const std::array<const char*, 5> kQueries = {
-    "取",       // every value
-    "ｻﾝﾌﾟﾙ",    // every value, half-width
-    "42",       // 40,951 values
-    "-00042",   // 10 values
-    "zz",       // none
+    "取",      // every value
+    "ｻﾝﾌﾟﾙ",   // every value, half-width
+    "42",      // 40,951 values
+    "-00042",  // 10 values
+    "zz",      // none
 };
 
 void BM_BuildSearchIndex(benchmark::State& state) {

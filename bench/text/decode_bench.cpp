@@ -25,8 +25,8 @@ std::string japanese_csv(std::size_t bytes, bool half_width = true) {
   const char* names[] = {"山田 太郎", "佐藤 花子", "鈴木 一郎", "高橋 美咲", "田中 健太", "伊藤 直子", "渡辺 翔"};
   const char* places[] = {"東京都千代田区丸の内1-1", "大阪府大阪市北区梅田2-2-2", "北海道札幌市中央区北一条西3",
                           "愛知県名古屋市中村区名駅4-5", "福岡県福岡市博多区博多駅前6"};
-  const char* notes[] = {"", "初回購入", "定期便（毎月）", half_width ? "ｶﾀｶﾅ ﾒﾓ" : "カタカナ メモ", "要確認・連絡済み",
-                         "Note: VIP"};
+  const char* notes[] = {
+      "", "初回購入", "定期便（毎月）", half_width ? "ｶﾀｶﾅ ﾒﾓ" : "カタカナ メモ", "要確認・連絡済み", "Note: VIP"};
   std::mt19937 rng(7);
   std::string text = "顧客ID,氏名,住所,購入日,金額,備考\n";
   while (text.size() < bytes) {
@@ -68,7 +68,7 @@ std::string input_for(const std::string& encoding) {
   return encode(text, "ISO-2022-JP");
 }
 
-const char* const kEncodings[] = {"utf-8-sig", "utf-8",  "utf-16",    "utf-16le", "utf-16be",
+const char* const kEncodings[] = {"utf-8-sig", "utf-8", "utf-16",    "utf-16le", "utf-16be",
                                   "utf-32",    "cp932", "shift_jis", "euc-jp",   "iso-2022-jp"};
 
 // Input bytes a second, conversion to UTF-8 included.

@@ -10,13 +10,13 @@
 namespace sorvane::bench {
 namespace {
 
-const char* const kPrefectures[] = {"東京都", "大阪府", "北海道", "福岡県", "愛知県",
+const char* const kPrefectures[] = {"東京都",   "大阪府", "北海道", "福岡県", "愛知県",
                                     "神奈川県", "京都府", "沖縄県", "宮城県", "広島県"};
 
 lxw_datetime civil(std::int32_t days, int seconds) {
   const CivilDate c = civil_from_days(days);
-  return {c.year, static_cast<int>(c.month), static_cast<int>(c.day), seconds / 3600, seconds / 60 % 60,
-          static_cast<double>(seconds % 60)};
+  return {c.year,         static_cast<int>(c.month), static_cast<int>(c.day),
+          seconds / 3600, seconds / 60 % 60,         static_cast<double>(seconds % 60)};
 }
 
 void write(const std::filesystem::path& path, StringStorage storage) {
@@ -30,7 +30,8 @@ void write(const std::filesystem::path& path, StringStorage storage) {
   format_set_num_format(date, "yyyy-mm-dd");
   lxw_format* date_time = workbook_add_format(book);
   format_set_num_format(date_time, "yyyy-mm-dd hh:mm:ss");
-  const char* heads[kBenchColumns] = {"ID", "顧客名", "都道府県", "商品", "数量", "単価", "注文日", "発送日時", "割引", "備考"};
+  const char* heads[kBenchColumns] = {"ID",   "顧客名", "都道府県", "商品", "数量",
+                                      "単価", "注文日", "発送日時", "割引", "備考"};
   for (lxw_col_t c = 0; c < kBenchColumns; ++c) worksheet_write_string(sheet, 0, c, heads[c], nullptr);
   const std::int32_t first_day = days_from_civil(2020, 1, 1);
   std::string text;

@@ -171,8 +171,9 @@ TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
 TEST_F(CliTest, GroupsInFirstAppearanceOrderWithNullForTheMissingGroup) {
   const Outcome r = run({"groups", file("orders.csv", kOrders).string(), "--column", "区分"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "[{\"value\":\"A\",\"count\":2},{\"value\":\"B\",\"count\":1},"
-                   "{\"value\":null,\"count\":1},{\"value\":\"C\",\"count\":1}]\n");
+  EXPECT_EQ(r.out,
+            "[{\"value\":\"A\",\"count\":2},{\"value\":\"B\",\"count\":1},"
+            "{\"value\":null,\"count\":1},{\"value\":\"C\",\"count\":1}]\n");
 
   const Outcome cp932 = run({"groups", copy_fixture("branches_cp932.tsv").string(), "--column", "都道府県"});
   ASSERT_EQ(cp932.code, 0) << cp932.err;
@@ -338,8 +339,8 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
   };
   const fs::path output = dir_ / "kept.xlsx";
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"filter", workbook.string(), "--column", "値", "--keep", "--output",
-                                     output.string()};
+    std::vector<std::string> args = {"filter", workbook.string(), "--column",     "値",
+                                     "--keep", "--output",        output.string()};
     for (const std::string& v : c.values) args.insert(args.end(), {"--value", v});
     const Outcome r = run(args);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -416,10 +417,9 @@ TEST_F(CliTest, AnOpenpyxlWorkbookKeepsItsValuesSheetNameAndFormatsThroughAFilte
     std::size_t column;
     CellKind kind;
     const char* format;
-  } formats[] = {{1, CellKind::Date, "yyyy/mm/dd"},
-                 {2, CellKind::DateTime, "yyyy/mm/dd hh:mm"}, {3, CellKind::TimeOfDay, "#20"},
-                 {4, CellKind::Duration, "#46"},        {6, CellKind::Text, "#49"},
-                 {8, CellKind::Floating, "#2"}};
+  } formats[] = {{1, CellKind::Date, "yyyy/mm/dd"}, {2, CellKind::DateTime, "yyyy/mm/dd hh:mm"},
+                 {3, CellKind::TimeOfDay, "#20"},   {4, CellKind::Duration, "#46"},
+                 {6, CellKind::Text, "#49"},        {8, CellKind::Floating, "#2"}};
   for (const auto& f : formats) {
     const sorvane::NumberFormat* kept_format = t.number_format(f.column, f.kind);
     ASSERT_NE(kept_format, nullptr) << f.format;
@@ -459,10 +459,11 @@ TEST_F(CliTest, TheInputIsNeverOverwritten) {
   const fs::path input = file("orders.csv", kOrders);
   fs::create_hard_link(input, dir_ / "link.csv");
   for (const fs::path& target : {input, dir_ / "." / "orders.csv", dir_ / "link.csv"}) {
-    const Outcome r = run({"filter", input.string(), "--column", "区分", "--delete", "--value", "A", "--output",
-                       target.string()});
+    const Outcome r =
+        run({"filter", input.string(), "--column", "区分", "--delete", "--value", "A", "--output", target.string()});
     EXPECT_EQ(r.code, 1) << target;
-    EXPECT_EQ(r.err, "保存に失敗しました: 読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。\n")
+    EXPECT_EQ(r.err,
+              "保存に失敗しました: 読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。\n")
         << target;
     EXPECT_EQ(r.out, "");
   }
@@ -559,7 +560,8 @@ TEST_F(CliTest, ProgressOnlyWhenAsked) {
 TEST_F(CliTest, ReplaceInvalidOpensAFileWithUndecodableBytes) {
   // 区分,金額 in Windows-31J; row 3 holds a lead byte whose trail is invalid.
   std::string text = "\x8B\xE6\x95\xAA,\x8B\xE0\x8A\x7A\n";
-  for (int i = 1; i <= 5; ++i) text += std::string(i == 3 ? "\x81\x7F" : "") + "\x93\x8C\x8B\x9E," + std::to_string(i) + "\n";
+  for (int i = 1; i <= 5; ++i)
+    text += std::string(i == 3 ? "\x81\x7F" : "") + "\x93\x8C\x8B\x9E," + std::to_string(i) + "\n";
   const fs::path input = file("broken.csv", text);
 
   const Outcome refused = run({"inspect", input.string()});
@@ -574,7 +576,8 @@ TEST_F(CliTest, ReplaceInvalidOpensAFileWithUndecodableBytes) {
   EXPECT_EQ(json::parse(inspected.out)["rows"], 5);
   EXPECT_EQ(inspected.err, "注意: 読めないバイト 1 か所を「\uFFFD」に置き換えました（最初: 4 行目）。\n");
 
-  const Outcome filtered = run({"filter", input.string(), "--column", "金額", "--keep", "--value", "3", "--replace-invalid"});
+  const Outcome filtered =
+      run({"filter", input.string(), "--column", "金額", "--keep", "--value", "3", "--replace-invalid"});
   ASSERT_EQ(filtered.code, 0) << filtered.err;
   EXPECT_EQ(read_bytes(dir_ / "broken_filtered.csv"), kBom + "区分,金額\r\n\uFFFD\x7F東京,3\r\n");
   EXPECT_EQ(read_bytes(input), text);

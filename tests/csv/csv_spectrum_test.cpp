@@ -74,9 +74,9 @@ TEST_P(CsvSpectrum, GivesTheExpectedCells) {
   }
 }
 
-const char* const kCases[] = {"comma_in_quotes", "empty",  "empty_crlf",          "escaped_quotes",
-                              "json",            "location_coordinates", "newlines", "newlines_crlf",
-                              "quotes_and_newlines", "simple", "simple_crlf",       "utf8"};
+const char* const kCases[] = {"comma_in_quotes",      "empty",    "empty_crlf",    "escaped_quotes",      "json",
+                              "location_coordinates", "newlines", "newlines_crlf", "quotes_and_newlines", "simple",
+                              "simple_crlf",          "utf8"};
 
 std::string case_name(const ::testing::TestParamInfo<const char*>& c) { return c.param; }
 

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using namespace encoding_internal;
 using Names = std::vector<std::string>;
 
-const Names kNoBomList = {"utf-8-sig", "utf-8",       "cp932",  "shift_jis", "euc-jp",
+const Names kNoBomList = {"utf-8-sig",   "utf-8",  "cp932",    "shift_jis", "euc-jp",
                           "iso-2022-jp", "utf-16", "utf-16le", "utf-16be"};
 
 class FakeDetector : public CharsetDetector {
@@ -73,29 +73,23 @@ TEST_F(EncodingCandidates, EmptyFileGivesTheFallbacks) {
 
 TEST_F(EncodingCandidates, DetectorVoteNeedsConfidenceAndAnAllowedName) {
   // A vote for Shift_JIS is a vote for Windows' Shift_JIS, cp932; shift_jis stays behind it.
-  const Names sjis_first = {"utf-8-sig", "utf-8",       "cp932", "shift_jis", "euc-jp",
+  const Names sjis_first = {"utf-8-sig",   "utf-8",  "cp932",    "shift_jis", "euc-jp",
                             "iso-2022-jp", "utf-16", "utf-16le", "utf-16be"};
-  const Names euc_first = {"utf-8-sig", "utf-8",       "euc-jp", "cp932",   "shift_jis",
+  const Names euc_first = {"utf-8-sig",   "utf-8",  "euc-jp",   "cp932",   "shift_jis",
                            "iso-2022-jp", "utf-16", "utf-16le", "utf-16be"};
   const struct {
     const char* name;
     double confidence;
     const Names& expected;
   } cases[] = {
-      {"SHIFT_JIS", 0.99, sjis_first},
-      {"SHIFT_JIS", 0.69, kNoBomList},
+      {"SHIFT_JIS", 0.99, sjis_first},   {"SHIFT_JIS", 0.69, kNoBomList},
       {"SHIFT_JIS", 0.7, sjis_first},  // the threshold itself passes
-      {" Shift-JIS ", 0.9, sjis_first},
-      {"sjis", 0.9, sjis_first},
-      {"EUC-JP", 1.0, euc_first},
-      {"eucJP", 1.0, euc_first},
+      {" Shift-JIS ", 0.9, sjis_first},  {"sjis", 0.9, sjis_first},
+      {"EUC-JP", 1.0, euc_first},        {"eucJP", 1.0, euc_first},
       {"utf-8", 0.99, kNoBomList},  // a repeat adds nothing
-      {"cp932", 0.99, kNoBomList},
-      {"ASCII", 1.0, kNoBomList},
-      {"WINDOWS-1252", 1.0, kNoBomList},
-      {"ISO-8859-1", 1.0, kNoBomList},
-      {"GB18030", 1.0, kNoBomList},
-      {"", 1.0, kNoBomList},
+      {"cp932", 0.99, kNoBomList},       {"ASCII", 1.0, kNoBomList},
+      {"WINDOWS-1252", 1.0, kNoBomList}, {"ISO-8859-1", 1.0, kNoBomList},
+      {"GB18030", 1.0, kNoBomList},      {"", 1.0, kNoBomList},
   };
   const fs::path path = file(kShiftJis);
   for (const auto& c : cases) {
@@ -109,13 +103,13 @@ TEST_F(EncodingCandidates, DetectorVoteNeedsConfidenceAndAnAllowedName) {
 
 TEST_F(EncodingCandidates, DetectorAddsAllowedNamesNormalized) {
   const FakeDetector iso("ISO2022_JP", 1.0);
-  EXPECT_EQ(get_encoding_candidates(file("a,b\n"), 200000, 50000, 0.7, &iso),
-            (Names{"utf-8-sig", "utf-8", "iso-2022-jp", "cp932", "shift_jis", "euc-jp", "utf-16", "utf-16le",
-                   "utf-16be"}));
+  EXPECT_EQ(
+      get_encoding_candidates(file("a,b\n"), 200000, 50000, 0.7, &iso),
+      (Names{"utf-8-sig", "utf-8", "iso-2022-jp", "cp932", "shift_jis", "euc-jp", "utf-16", "utf-16le", "utf-16be"}));
   const FakeDetector utf16("UTF-16BE", 1.0);
-  EXPECT_EQ(get_encoding_candidates(file("a,b\n"), 200000, 50000, 0.7, &utf16),
-            (Names{"utf-8-sig", "utf-8", "utf-16be", "cp932", "shift_jis", "euc-jp", "iso-2022-jp", "utf-16",
-                   "utf-16le"}));
+  EXPECT_EQ(
+      get_encoding_candidates(file("a,b\n"), 200000, 50000, 0.7, &utf16),
+      (Names{"utf-8-sig", "utf-8", "utf-16be", "cp932", "shift_jis", "euc-jp", "iso-2022-jp", "utf-16", "utf-16le"}));
 }
 
 TEST_F(EncodingCandidates, Utf8FileWithItsDetectorGivesTheFallbacks) {
@@ -126,23 +120,25 @@ TEST_F(EncodingCandidates, Utf8FileWithItsDetectorGivesTheFallbacks) {
 TEST_F(EncodingCandidates, ByteOrderMarksAndNulBytes) {
   std::string ascii16 = "\xFF\xFE";
   for (char c : std::string("id,name\n1,abc\n")) ascii16 += {c, '\0'};
-  EXPECT_EQ(get_encoding_candidates(file(ascii16), 200000, 50000, 0.7, nullptr),
-            (Names{"utf-16", "utf-8-sig", "utf-8", "utf-16le", "utf-16be", "cp932", "shift_jis", "euc-jp",
-                   "iso-2022-jp"}));
+  EXPECT_EQ(
+      get_encoding_candidates(file(ascii16), 200000, 50000, 0.7, nullptr),
+      (Names{"utf-16", "utf-8-sig", "utf-8", "utf-16le", "utf-16be", "cp932", "shift_jis", "euc-jp", "iso-2022-jp"}));
   std::string kana16 = "\xFF\xFE";
   for (int i = 0; i < 200; ++i) kana16 += "\x42\x30";  // あ: no NUL byte at all
-  kana16 += std::string("\n\0", 2);                   // one NUL in 403 bytes: under 1 %
-  EXPECT_EQ(get_encoding_candidates(file(kana16), 200000, 50000, 0.7, nullptr),
-            (Names{"utf-16", "utf-8-sig", "utf-8", "cp932", "shift_jis", "euc-jp", "iso-2022-jp", "utf-16le",
-                   "utf-16be"}));
+  kana16 += std::string("\n\0", 2);                    // one NUL in 403 bytes: under 1 %
+  EXPECT_EQ(
+      get_encoding_candidates(file(kana16), 200000, 50000, 0.7, nullptr),
+      (Names{"utf-16", "utf-8-sig", "utf-8", "cp932", "shift_jis", "euc-jp", "iso-2022-jp", "utf-16le", "utf-16be"}));
   EXPECT_EQ(get_encoding_candidates(file(std::string("\xFF\xFE\0\0a\0\0\0", 8)), 200000, 50000, 0.7, nullptr),
-            (Names{"utf-32", "utf-8-sig", "utf-8", "utf-16", "utf-16le", "utf-16be", "cp932", "shift_jis",
-                   "euc-jp", "iso-2022-jp"}));
+            (Names{"utf-32", "utf-8-sig", "utf-8", "utf-16", "utf-16le", "utf-16be", "cp932", "shift_jis", "euc-jp",
+                   "iso-2022-jp"}));
   EXPECT_EQ(get_encoding_candidates(file("\xEF\xBB\xBFid\n"), 200000, 50000, 0.7, nullptr), kNoBomList);
 }
 
 TEST(SniffBom, TestsUtf32BeforeUtf16) {
-  EXPECT_EQ(sniff_bom("\xEF\xBB\xBF" "a"), "utf-8-sig");
+  EXPECT_EQ(sniff_bom("\xEF\xBB\xBF"
+                      "a"),
+            "utf-8-sig");
   EXPECT_EQ(sniff_bom(std::string("\xFF\xFE\0\0", 4)), "utf-32");
   EXPECT_EQ(sniff_bom(std::string("\0\0\xFE\xFF", 4)), "utf-32");
   EXPECT_EQ(sniff_bom(std::string("\xFF\xFE\0a", 4)), "utf-16");
@@ -162,10 +158,18 @@ TEST(NulRatio, IsTheShareOfZeroBytes) {
 
 TEST(NormalizeEncodingName, TrimsLowersAndAppliesAliases) {
   const std::pair<const char*, const char*> cases[] = {
-      {"SJIS", "shift_jis"},      {"Shift_JIS", "shift_jis"}, {" shift-jis\t", "shift_jis"},
-      {"EUCJP", "euc-jp"},        {"euc_jp", "euc-jp"},       {"ISO2022_JP", "iso-2022-jp"},
-      {"UTF8", "utf-8"},          {"utf8_sig", "utf-8-sig"},  {"UTF_16LE", "utf-16le"},
-      {"Windows-1252", "windows-1252"}, {"  ", ""},           {"cp932", "cp932"},
+      {"SJIS", "shift_jis"},
+      {"Shift_JIS", "shift_jis"},
+      {" shift-jis\t", "shift_jis"},
+      {"EUCJP", "euc-jp"},
+      {"euc_jp", "euc-jp"},
+      {"ISO2022_JP", "iso-2022-jp"},
+      {"UTF8", "utf-8"},
+      {"utf8_sig", "utf-8-sig"},
+      {"UTF_16LE", "utf-16le"},
+      {"Windows-1252", "windows-1252"},
+      {"  ", ""},
+      {"cp932", "cp932"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(normalize_encoding_name(in), out) << in;
 }
@@ -200,8 +204,8 @@ TEST_F(EncodingCandidates, SampleIsHeadLineFeedAndTail) {
 
 TEST_F(EncodingCandidates, UnreadableFileFailsWithTheSystemsText) {
   const fs::path missing = folder_ / "missing.csv";
-  for (auto call : {+[](const fs::path& p) { get_encoding_candidates(p); },
-                    +[](const fs::path& p) { detect_encoding(p); }}) {
+  for (auto call :
+       {+[](const fs::path& p) { get_encoding_candidates(p); }, +[](const fs::path& p) { detect_encoding(p); }}) {
     try {
       call(missing);
       ADD_FAILURE() << "no failure";
@@ -227,9 +231,9 @@ TEST_F(EncodingCandidates, Iso2022JpDesignationComesFirstInASevenBitSample) {
   EXPECT_EQ(get_encoding_candidates(file("\xE3\x81\x82\x1B$B\x30\x21"), 200000, 50000, 0.7, nullptr), kNoBomList);
   // A detector's vote for another name keeps its place behind.
   const FakeDetector sjis("SHIFT_JIS", 1.0);
-  EXPECT_EQ(get_encoding_candidates(file("\x1B$B\x30\x21"), 200000, 50000, 0.7, &sjis),
-            (Names{"iso-2022-jp", "utf-8-sig", "utf-8", "cp932", "shift_jis", "euc-jp", "utf-16", "utf-16le",
-                   "utf-16be"}));
+  EXPECT_EQ(
+      get_encoding_candidates(file("\x1B$B\x30\x21"), 200000, 50000, 0.7, &sjis),
+      (Names{"iso-2022-jp", "utf-8-sig", "utf-8", "cp932", "shift_jis", "euc-jp", "utf-16", "utf-16le", "utf-16be"}));
 
   const std::string bytes = data_file("addresses.iso-2022-jp.csv");
   EXPECT_NO_THROW(decode(bytes, "utf-8-sig"));  // what the order protects against
@@ -243,8 +247,8 @@ TEST_F(EncodingCandidates, UchardetPutsEucJpAheadOfCp932) {
   const std::string bytes = data_file("addresses.euc-jp.csv");
   EXPECT_NE(decode(bytes, "cp932"), decode(bytes, "euc-jp"));  // cp932 reads it, wrongly
   const Names names = get_encoding_candidates(file(bytes));
-  EXPECT_EQ(names, (Names{"utf-8-sig", "utf-8", "euc-jp", "cp932", "shift_jis", "iso-2022-jp", "utf-16",
-                          "utf-16le", "utf-16be"}));
+  EXPECT_EQ(names, (Names{"utf-8-sig", "utf-8", "euc-jp", "cp932", "shift_jis", "iso-2022-jp", "utf-16", "utf-16le",
+                          "utf-16be"}));
   EXPECT_EQ(detect_encoding(file(bytes)), "euc-jp");
   EXPECT_EQ(get_encoding_candidates(file("id,name\n1,abc\n")), kNoBomList);  // ASCII adds nothing
 }
@@ -256,8 +260,8 @@ TEST_F(EncodingCandidates, AWindowsMadeShiftJisFileIsReadAsCp932) {
   EXPECT_NE(decode(bytes, "shift_jis"), decode(bytes, "cp932"));  // both read it without error
   const FakeDetector sjis("SHIFT_JIS", 0.99);
   const std::shared_ptr<const CharsetDetector> uchardet = default_charset_detector();
-  for (const CharsetDetector* detector : {static_cast<const CharsetDetector*>(&sjis), uchardet.get(),
-                                          static_cast<const CharsetDetector*>(nullptr)}) {
+  for (const CharsetDetector* detector :
+       {static_cast<const CharsetDetector*>(&sjis), uchardet.get(), static_cast<const CharsetDetector*>(nullptr)}) {
     const Names names = get_encoding_candidates(file(bytes), 200000, 50000, 0.7, detector);
     const auto cp932 = std::find(names.begin(), names.end(), "cp932");
     const auto shift_jis = std::find(names.begin(), names.end(), "shift_jis");

@@ -271,7 +271,8 @@ TEST(ImperfectFiles, NonRegularFilesAreNamedAndTheSystemsCauseIsKept) {
   }
   // Causes without a Japanese sentence keep the system's text.
   const std::string other = os_failure(std::make_error_code(std::errc::invalid_seek), "x.csv").what();
-  EXPECT_EQ(other, "ファイルを扱えませんでした（" + std::make_error_code(std::errc::invalid_seek).message() + "）: x.csv");
+  EXPECT_EQ(other,
+            "ファイルを扱えませんでした（" + std::make_error_code(std::errc::invalid_seek).message() + "）: x.csv");
 }
 
 TEST(ImperfectFiles, UndecodableBytesOpenOnRequestWithReplacementCharacters) {

@@ -42,10 +42,8 @@ TEST(LoadTextTable, EachEncodingAndSeparator) {
     const char* encoding;
     char separator;
   } cases[] = {
-      {"utf8_comma.csv", "utf-8-sig", ','},
-      {"utf8_bom_comma.csv", "utf-8-sig", ','},
-      {"utf16le_bom_tab.txt", "utf-16", '\t'},
-      {"utf16be_bom_comma.csv", "utf-16", ','},
+      {"utf8_comma.csv", "utf-8-sig", ','},        {"utf8_bom_comma.csv", "utf-8-sig", ','},
+      {"utf16le_bom_tab.txt", "utf-16", '\t'},     {"utf16be_bom_comma.csv", "utf-16", ','},
       {"iso2022jp_comma.csv", "iso-2022-jp", ','},
   };
   for (const auto& c : cases) {
@@ -99,7 +97,9 @@ TEST(LoadTextTable, SeparatorOrder) {
   } cases[] = {
       // Decimal commas outnumber semicolons: comma is tried first, fails on
       // the rows, and semicolon follows.
-      {"semicolon_decimal_comma.csv", ';', {"品名", "単価", "重さ"},
+      {"semicolon_decimal_comma.csv",
+       ';',
+       {"品名", "単価", "重さ"},
        {{"りんご", "1,234,5", "2,25"}, {"みかん", "0,5", "1,0"}, {"ぶどう", "12,5", "0,75"}}},
       // A comma parse that succeeds is taken, whatever its columns.
       {"semicolon_comma_accepted.csv", ',', {"商品;単価", "円"}, {{"りんご;1", "5"}, {"みかん;2", "25"}}},
@@ -259,7 +259,7 @@ TEST(LoadDataframe, ChoosesTheReaderByExtension) {
     const char* name;
     const char* extension;
   } names[] = {{"DATA.XLSX", ".xlsx"}, {"a.Xlsm", ".xlsm"}, {"old.xls", ".xls"}, {"data.xlsx.csv", ".csv"},
-               {".xlsx", ""},          {"book.", ""},        {"noext", ""},      {"x.TSV", ".tsv"}};
+               {".xlsx", ""},          {"book.", ""},       {"noext", ""},       {"x.TSV", ".tsv"}};
   for (const auto& n : names) EXPECT_EQ(file_extension(n.name), n.extension) << n.name;
 
   test::TempFolder dir;

@@ -98,7 +98,7 @@ TEST(SaveDataframe, WorkbooksByName) {
     const char* name;
     const std::string& type;
   } cases[] = {
-      {"out.xlsx", kWorkbookType}, {"OUT.XLSX", kWorkbookType},      {"other.dat", kWorkbookType},
+      {"out.xlsx", kWorkbookType}, {"OUT.XLSX", kWorkbookType},        {"other.dat", kWorkbookType},
       {"plain", kWorkbookType},    {"macro.xlsm", kMacroWorkbookType}, {"MACRO.XLSM", kMacroWorkbookType},
   };
   for (const Case& c : cases) {
@@ -171,8 +171,10 @@ TEST(SaveDataframe, OnlyRegularFilesAreReplaced) {
     const char* name;
     std::string message;
   } cases[] = {
-      {"pipe.csv", named("pipe.csv") + "は通常のファイルではありません（名前付きパイプ）。別のファイル名を指定してください。"},
-      {"null.csv", named("null.csv") + "は通常のファイルではありません（デバイス）。別のファイル名を指定してください。"},
+      {"pipe.csv",
+       named("pipe.csv") + "は通常のファイルではありません（名前付きパイプ）。別のファイル名を指定してください。"},
+      {"null.csv",
+       named("null.csv") + "は通常のファイルではありません（デバイス）。別のファイル名を指定してください。"},
       {"dangling.csv", "保存に失敗しました: 保存先「" + (dir / "dangling.csv").string() +
                            "」は行き先のないシンボリックリンクです。別のファイル名を指定してください。"},
       {"loop-a.csv", "保存に失敗しました: シンボリックリンクが循環しています: " + (dir / "loop-a.csv").string()},
@@ -209,7 +211,8 @@ TEST(SaveDataframe, TheInputFileIsNeverWritten) {
   targets.push_back(dir / "sub" / "link.csv");
 #endif
 
-  const std::string refused = "保存に失敗しました: 読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。";
+  const std::string refused =
+      "保存に失敗しました: 読み込んだ元のファイルには上書きできません。別のファイル名を指定してください。";
   for (const auto& target : targets) {
     EXPECT_THROW_MESSAGE(save_dataframe(sample(), target, "csv", input), RuntimeFailure, refused) << target;
     EXPECT_THROW_MESSAGE(save_dataframe(sample(), target, "excel", input), RuntimeFailure, refused) << target;
@@ -241,7 +244,8 @@ TEST(SaveDataframe, TextTableRoundTripKeepsEveryCellByteForByte) {
   ASSERT_EQ(again.column_count(), read.column_count());
   EXPECT_EQ(again.column_labels(), read.column_labels());
   for (std::size_t c = 0; c < read.column_count(); ++c)
-    for (std::size_t r = 0; r < read.row_count(); ++r) EXPECT_EQ(text_form(again.cell(c, r)), text_form(read.cell(c, r)));
+    for (std::size_t r = 0; r < read.row_count(); ++r)
+      EXPECT_EQ(text_form(again.cell(c, r)), text_form(read.cell(c, r)));
 }
 
 TEST(SaveDataframe, ATsvReadAndSavedIsCommaSeparatedUtf8WithTheSameCells) {
@@ -253,7 +257,8 @@ TEST(SaveDataframe, ATsvReadAndSavedIsCommaSeparatedUtf8WithTheSameCells) {
   const auto output = dir / make_default_filtered_name(input);
   save_dataframe(table, output, kind, input);
   EXPECT_EQ(output.filename(), "list_filtered.tsv");
-  EXPECT_EQ(read_bytes(output), read_bytes(std::filesystem::path(SORVANE_TEST_DATA) / "saving" / "list_filtered.expected.csv"));
+  EXPECT_EQ(read_bytes(output),
+            read_bytes(std::filesystem::path(SORVANE_TEST_DATA) / "saving" / "list_filtered.expected.csv"));
 
   const auto [again, again_kind] = load_dataframe(output);
   EXPECT_EQ(again_kind, "csv");

@@ -84,7 +84,8 @@ TEST(CsvWriter, FindsAQuoteTriggerAtAnyPositionOfAnyLength) {
 
 TEST(CsvWriter, HeaderMissingCellsAndTypedCells) {
   TableBuilder b(5);
-  b.set_column_labels({std::string("名前,姓"), std::int64_t{2024}, std::string(""), std::string("日付"), std::string("時間")});
+  b.set_column_labels(
+      {std::string("名前,姓"), std::int64_t{2024}, std::string(""), std::string("日付"), std::string("時間")});
   b.column(0).append_text("佐藤");
   b.column(1).append_integer(-7);
   b.column(2).append_floating(2.5);
@@ -214,7 +215,7 @@ TEST(XlsxWriter, HeaderRowAndTypedCells) {
       {"B2", R"(<c r="B2"><v>42</v></c>)"},
       {"C2", R"(<c r="C2"><v>0.1</v></c>)"},
       {"D2", R"(<c r="D2" t="b"><v>1</v></c>)"},
-      {"E2", R"(<c r="E2" s="1"><v>45351</v></c>)"},  // 2024-02-29
+      {"E2", R"(<c r="E2" s="1"><v>45351</v></c>)"},    // 2024-02-29
       {"F2", R"(<c r="F2" s="2"><v>44931.5</v></c>)"},  // 2023-01-05 12:00
       {"A3", R"(<c r="A3" t="inlineStr"><is><t>&lt;&amp;&gt;</t></is></c>)"},
       {"B3", ""},  // missing cells stay empty
@@ -304,8 +305,9 @@ TEST(XlsxWriter, KeepsTheSheetNameTheColumnFormatsAndLiteralEscapeLikeTexts) {
 TEST(XlsxWriter, DatesOutsideExcelsCalendarAndNonFiniteNumbersStayText) {
   TableBuilder b(2);
   b.set_column_labels({std::string("d"), std::string("f")});
-  const std::int32_t days[] = {days_from_civil(1899, 12, 31), days_from_civil(1900, 1, 1), days_from_civil(1900, 2, 28),
-                               days_from_civil(1900, 3, 1), days_from_civil(9999, 12, 31), days_from_civil(10000, 1, 1)};
+  const std::int32_t days[] = {days_from_civil(1899, 12, 31), days_from_civil(1900, 1, 1),
+                               days_from_civil(1900, 2, 28),  days_from_civil(1900, 3, 1),
+                               days_from_civil(9999, 12, 31), days_from_civil(10000, 1, 1)};
   for (std::int32_t d : days) b.column(0).append_date(Date{d});
   b.column(1).append_floating(std::numeric_limits<double>::quiet_NaN());
   b.column(1).append_floating(-std::numeric_limits<double>::infinity());
@@ -378,15 +380,13 @@ TEST(XlsxWriter, RefusesWhatAWorksheetCannotHold) {
     for (std::size_t i = 0; i < n; ++i) s += unit;
     return s;
   };
-  const std::string too_long =
-      "セルの文字数がExcelの上限（32,767 文字）を超えています: 列「長文」の 3 行目";
+  const std::string too_long = "セルの文字数がExcelの上限（32,767 文字）を超えています: 列「長文」の 3 行目";
   struct Case {
     std::string text;
     bool fits;
   } cases[] = {
-      {repeat("a", 32'767), true},    {repeat("a", 32'768), false},
-      {repeat("あ", 32'767), true},   {repeat("あ", 32'768), false},
-      {repeat("😀", 16'383) + "a", true}, {repeat("😀", 16'384), false},
+      {repeat("a", 32'767), true},   {repeat("a", 32'768), false},      {repeat("あ", 32'767), true},
+      {repeat("あ", 32'768), false}, {repeat("😀", 16'383) + "a", true}, {repeat("😀", 16'384), false},
   };
   for (const Case& c : cases) {
     const Table t = text_table({"長文"}, {{"short"}, {c.text}});
@@ -461,8 +461,10 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoTemporaryFile) {
   const Table big = std::move(b).build();
 
   using Step = FailingOps::Step;
-  const std::pair<Step, int> cases[] = {{Step::CreateNew, EACCES}, {Step::SecondWrite, ENOSPC},
-                                        {Step::Close, EIO},        {Step::Sync, EIO},
+  const std::pair<Step, int> cases[] = {{Step::CreateNew, EACCES},
+                                        {Step::SecondWrite, ENOSPC},
+                                        {Step::Close, EIO},
+                                        {Step::Sync, EIO},
                                         {Step::Replace, EBUSY}};
   for (const auto& [step, error] : cases) {
     TempFolder dir;
@@ -470,9 +472,8 @@ TEST(SafeWrite, AFailureAtAnyStepLeavesTheTargetAsItWasAndNoTemporaryFile) {
     write_bytes(target, "previous content");
     FailingOps ops(step, error);
     try {
-      write_file_safely(target, ops, [&](TempFile& temp) {
-        write_csv(big, [&](std::string_view chunk) { temp.write(chunk); });
-      });
+      write_file_safely(target, ops,
+                        [&](TempFile& temp) { write_csv(big, [&](std::string_view chunk) { temp.write(chunk); }); });
       ADD_FAILURE() << "no failure for step " << static_cast<int>(step);
     } catch (const std::system_error& e) {
       EXPECT_EQ(e.code().value(), error);
@@ -574,9 +575,9 @@ TEST(SafeWrite, ReplacesTheTargetKeepingItsModeAndWritesThroughLinks) {
   write_file_safely(dir / "link.csv", ops, [](TempFile& temp) { temp.write("new"); });
   EXPECT_EQ(read_bytes(target), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.csv"));
-  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                std::filesystem::perms::group_read);
+  EXPECT_EQ(
+      std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"link.csv", "out.csv"}));
 }
 

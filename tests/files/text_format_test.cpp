@@ -68,7 +68,8 @@ TEST(SameFormat, WritesEveryKeptFileBackByteForByte) {
     ASSERT_TRUE(loaded.text_format) << c.name;
     EXPECT_EQ(*loaded.text_format, c.format) << c.name;
     const std::filesystem::path output = dir / "out.txt";
-    save_dataframe(loaded.table, output, "csv", input, nullptr, {.text_format = resolve_csv_format(kSameFormat, loaded.text_format)});
+    save_dataframe(loaded.table, output, "csv", input, nullptr,
+                   {.text_format = resolve_csv_format(kSameFormat, loaded.text_format)});
     EXPECT_EQ(test::to_hex(read_bytes(output)), test::to_hex(c.bytes)) << c.name;
   }
 }
@@ -84,7 +85,8 @@ TEST(SameFormat, FilteredRowsKeepTheFormat) {
   ASSERT_EQ(loaded.table.cell(0, 0).as_text(), "髙");
   const std::filesystem::path output = dir / "out.tsv";
   const Table kept = text_table({"a", "b"}, {{"髙", "1"}});
-  save_dataframe(kept, output, "csv", input, nullptr, {.text_format = resolve_csv_format(kSameFormat, loaded.text_format)});
+  save_dataframe(kept, output, "csv", input, nullptr,
+                 {.text_format = resolve_csv_format(kSameFormat, loaded.text_format)});
   EXPECT_EQ(read_bytes(output), "a\tb\r\n\xFB\xFC\t1\r\n");
 }
 
@@ -95,7 +97,8 @@ TEST(NamedFormat, SeparatorsMarksAndEncodings) {
   const Table t = text_table({"名前", "値"}, {{"1,5", "a;b"}, {"x\ty", "東京"}});
   const auto written = [&](const TextOutputFormat& format) {
     TempFolder dir;
-    save_dataframe(t, dir / "out.csv", "csv", std::nullopt, nullptr, {.text_format = resolve_csv_format(format, std::nullopt)});
+    save_dataframe(t, dir / "out.csv", "csv", std::nullopt, nullptr,
+                   {.text_format = resolve_csv_format(format, std::nullopt)});
     return read_bytes(dir / "out.csv");
   };
   EXPECT_EQ(written({}), "\xEF\xBB\xBF名前,値\r\n\"1,5\",a;b\r\nx\ty,東京\r\n");
@@ -112,10 +115,12 @@ TEST(NamedFormat, SeparatorsMarksAndEncodings) {
   }
   const Table big = std::move(b).build();
   TempFolder dir;
-  save_dataframe(big, dir / "utf8.csv", "csv", std::nullopt, nullptr, {.text_format = resolve_csv_format({"utf-8", ','}, {})});
+  save_dataframe(big, dir / "utf8.csv", "csv", std::nullopt, nullptr,
+                 {.text_format = resolve_csv_format({"utf-8", ','}, {})});
   const std::string expected = read_bytes(dir / "utf8.csv");
   for (const char* name : {"cp932", "euc-jp", "utf-16be", "shift_jis"}) {
-    save_dataframe(big, dir / "out.csv", "csv", std::nullopt, nullptr, {.text_format = resolve_csv_format({name, ','}, {})});
+    save_dataframe(big, dir / "out.csv", "csv", std::nullopt, nullptr,
+                   {.text_format = resolve_csv_format({name, ','}, {})});
     EXPECT_TRUE(decode(read_bytes(dir / "out.csv"), name) == expected) << name;
   }
 }
@@ -154,9 +159,9 @@ TEST(Unencodable, FailsNamingTheFirstAndLeavesNoFile) {
   // A file already at the target stays as it was.
   TempFolder dir;
   const std::filesystem::path target = dir.write("out.csv", "before");
-  EXPECT_THROW(
-      save_dataframe(cases[0].table, target, "csv", std::nullopt, nullptr, {.text_format = resolve_csv_format({"cp932", ','}, {})}),
-      UnencodableTextFailure);
+  EXPECT_THROW(save_dataframe(cases[0].table, target, "csv", std::nullopt, nullptr,
+                              {.text_format = resolve_csv_format({"cp932", ','}, {})}),
+               UnencodableTextFailure);
   EXPECT_EQ(read_bytes(target), "before");
 }
 

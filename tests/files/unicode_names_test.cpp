@@ -31,8 +31,9 @@ TEST(UnicodeFileNames, LoadSaveAndRefuseTheInput) {
   TempFolder dir;
   const fs::path input = dir.path() / path_from_utf8("売上_한국_€.csv");
   // cp932 with CRLF line ends: the saved text is UTF-8 with the same ends.
-  write_bytes(input, "\x93\x73\x93\xB9\x95\x7B\x8C\xA7,\x8C\x8F\x90\x94\r\n\x93\x8C\x8B\x9E\x93\x73,1\r\n"
-                     "\x91\xE5\x8D\xE3\x95\x7B,2\r\n");
+  write_bytes(input,
+              "\x93\x73\x93\xB9\x95\x7B\x8C\xA7,\x8C\x8F\x90\x94\r\n\x93\x8C\x8B\x9E\x93\x73,1\r\n"
+              "\x91\xE5\x8D\xE3\x95\x7B,2\r\n");
   const LoadResult loaded = load_table_file(input);
   ASSERT_EQ(loaded.table.row_count(), 2u);
 

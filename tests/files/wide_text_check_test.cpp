@@ -22,7 +22,8 @@ TEST(WideTextCheck, OnlyTableLikeTextPasses) {
     const char* explanation;  // none: plausible
   } cases[] = {
       {"lines of text", "a", "番号,氏名\n1,山田\n", "utf-16", nullptr},
-      {"one line", "a", "番号,氏名,部署", "utf-16le", "文字コード utf-16le として読むと、改行のない 1 行の文字列になります。"},
+      {"one line", "a", "番号,氏名,部署", "utf-16le",
+       "文字コード utf-16le として読むと、改行のない 1 行の文字列になります。"},
       {"a control character", "a", "a,b\n\x01,2\n", "utf-16be",
        "文字コード utf-16be として読むと、表には使われない文字（U+0001）が現れます。"},
       {"a NUL character", "a", std::string("a,b\n\0,2\n", 8), "utf-32",

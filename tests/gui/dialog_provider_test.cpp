@@ -14,9 +14,8 @@ namespace sorvane {
 namespace {
 
 TEST(QtFilterText, JoinsLabelsAndPatterns) {
-  const std::vector<FileFilter> filters{{"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
-                                        {"CSV", "*.csv *.tsv *.txt"},
-                                        {"All files", "*.*"}};
+  const std::vector<FileFilter> filters{
+      {"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"}, {"CSV", "*.csv *.tsv *.txt"}, {"All files", "*.*"}};
 #ifdef Q_OS_WIN
   const char* all = "All files (*.*)";
 #else

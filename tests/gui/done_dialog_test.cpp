@@ -36,11 +36,9 @@ TEST(CenteredPosition, HalvesTheDifferencesRoundingDown) {
   const struct {
     int width, height, x, y;
   } cases[] = {
-      {300, 200, 400, 255},
-      {301, 201, 399, 254},
+      {300, 200, 400, 255}, {301, 201, 399, 254},
       {1001, 611, 49, 49},  // (900 - 1001) div 2 = -51, (610 - 611) div 2 = -1
-      {900, 610, 100, 50},
-      {1002, 612, 49, 49},
+      {900, 610, 100, 50},  {1002, 612, 49, 49},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(centered_position(master, master_size, QSize(c.width, c.height)), QPoint(c.x, c.y))
@@ -125,8 +123,7 @@ TEST_F(DoneDialogTest, AMissingOrUnreadablePictureIsLeftOut) {
 TEST_F(DoneDialogTest, IsCentredOverItsMaster) {
   master_.show();
   DoneDialog dialog(&master_, "完了", "ファイルを保存しました。");
-  const QPoint expected =
-      centered_position(master_.mapToGlobal(QPoint(0, 0)), master_.size(), dialog.size());
+  const QPoint expected = centered_position(master_.mapToGlobal(QPoint(0, 0)), master_.size(), dialog.size());
   EXPECT_EQ(dialog.pos(), expected);
   master_.hide();
 }
@@ -216,8 +213,8 @@ TEST_F(OpenFolderTest, PassesTheFolderAsOneArgumentWithoutAShell) {
   const QString folder = test::qt_path(data_, QStringLiteral("保存 先; touch pwned $(touch pwned2)"));
   ASSERT_TRUE(QDir().mkpath(folder));
   QWidget master;
-  QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。",
-                                               qstring_to_path(folder + QStringLiteral("/out.csv")));
+  QPointer<DoneDialog> dialog =
+      new DoneDialog(&master, "完了", "ファイルを保存しました。", qstring_to_path(folder + QStringLiteral("/out.csv")));
   dialog->show();
   child<QPushButton>(*dialog, "open_folder_button")->click();
 
@@ -236,8 +233,7 @@ TEST_F(OpenFolderTest, AnOpenerThatSucceedsAddsNothingToTheDialog) {
   script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexit 0\n").arg(record_).toUtf8());
   script.close();
   QWidget master;
-  QPointer<DoneDialog> dialog =
-      new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
+  QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
   dialog->show();
   child<QPushButton>(*dialog, "open_folder_button")->click();
   QTRY_COMPARE(recorded(), (QStringList{QStringLiteral("1"), test::qt_path(data_)}));
@@ -251,7 +247,8 @@ TEST_F(OpenFolderTest, AnOpenerThatSucceedsAddsNothingToTheDialog) {
 TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
   QFile script(test::qt_path(bin_, QStringLiteral("xdg-open")));
   ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexec /bin/sleep 30\n").arg(record_).toUtf8());
+  script.write(
+      QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '%1'\nexec /bin/sleep 30\n").arg(record_).toUtf8());
   script.close();
   QWidget master;
   QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
@@ -270,8 +267,7 @@ TEST_F(OpenFolderTest, ReturnsAtOnceWhileTheOpenerKeepsRunning) {
 TEST_F(OpenFolderTest, NoFileManagerAtAllSaysSoAndShowsThePathToCopy) {
   qputenv("PATH", test::qt_path(data_).toUtf8());  // no xdg-open anywhere
   QWidget master;
-  QPointer<DoneDialog> dialog =
-      new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
+  QPointer<DoneDialog> dialog = new DoneDialog(&master, "完了", "ファイルを保存しました。", data_ / "out.csv");
   dialog->show();
   child<QPushButton>(*dialog, "open_folder_button")->click();
   QTRY_VERIFY(child<QLabel>(*dialog, "folder_failure_label")->isVisible());

@@ -129,8 +129,17 @@ class FilterJobTest : public ::testing::Test {
 
   WindowState state() const {
     const QComboBox* combo = child<QComboBox>("column_combo");
-    WindowState s{child<QLabel>("file_label")->text(), status(), combo->currentText(), {}, {}, selected(),
-                  window_->file_path(), window_->file_type(), 0, 0, &window_->value_groups(),
+    WindowState s{child<QLabel>("file_label")->text(),
+                  status(),
+                  combo->currentText(),
+                  {},
+                  {},
+                  selected(),
+                  window_->file_path(),
+                  window_->file_type(),
+                  0,
+                  0,
+                  &window_->value_groups(),
                   child<QPushButton>("run_button")->isEnabled()};
     for (int i = 0; i < combo->count(); ++i) s.combo_items << combo->itemText(i);
     for (std::size_t k = 0; k < window_->value_panel().value_listboxes().size(); ++k) s.lists.push_back(lines(k));
@@ -159,11 +168,11 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
   open(kSjisTable);
 
   ASSERT_EQ(dialogs_->open_titles, (std::vector<QString>{"CSV または Excel ファイルを選択"}));
-  EXPECT_EQ(dialogs_->open_filters.front(), (std::vector<FileFilter>{
-                                                {"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
-                                                {"CSV", "*.csv *.tsv *.txt"},
-                                                {"Excel", "*.xls *.xlsx *.xlsm"},
-                                                {"All files", "*.*"}}));
+  EXPECT_EQ(dialogs_->open_filters.front(),
+            (std::vector<FileFilter>{{"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
+                                     {"CSV", "*.csv *.tsv *.txt"},
+                                     {"Excel", "*.xls *.xlsx *.xlsm"},
+                                     {"All files", "*.*"}}));
   EXPECT_TRUE(dialogs_->boxes.empty());
   EXPECT_EQ(child<QLabel>("file_label")->text(), path_to_qstring(kSjisTable));
   EXPECT_EQ(window_->file_type(), "csv");
@@ -298,8 +307,10 @@ TEST_F(FilterJobTest, NothingSelectedAsksAndYesSavesEveryRowInEitherMode) {
     const char* mode;
     bool answer;
     const char* file;
-  } cases[] = {{"mode_delete", false, "no.csv"}, {"mode_keep", false, "no_keep.csv"},
-               {"mode_keep", true, "yes_keep.csv"}, {"mode_delete", true, "yes_delete.csv"}};
+  } cases[] = {{"mode_delete", false, "no.csv"},
+               {"mode_keep", false, "no_keep.csv"},
+               {"mode_keep", true, "yes_keep.csv"},
+               {"mode_delete", true, "yes_delete.csv"}};
   for (const auto& c : cases) {
     dialogs_->boxes.clear();
     dialogs_->save_requests.clear();

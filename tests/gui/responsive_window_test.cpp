@@ -198,8 +198,8 @@ TEST_F(ResponsiveWindowTest, CancelledSaveLeavesNoFileAndNoTemporaryFile) {
   // the cancel after it has made its temporary file.
   TableFileOperations real;
   window_->set_table_file_operations(
-      {.save = [&](const Table& df, const fs::path& path, std::string_view kind,
-                   const std::optional<fs::path>& input, JobProgress* progress, const SaveOptions& options) {
+      {.save = [&](const Table& df, const fs::path& path, std::string_view kind, const std::optional<fs::path>& input,
+                   JobProgress* progress, const SaveOptions& options) {
         while (!progress->cancel_requested()) std::this_thread::sleep_for(5ms);
         return real.save(df, path, kind, input, progress, options);
       }});

@@ -27,7 +27,6 @@ namespace {
 
 class RowFilterAppTest : public ::testing::Test {
  protected:
-
   std::unique_ptr<RowFilterApp> make_window(UIConfig config = {}) {
     return std::make_unique<RowFilterApp>(std::move(config), dialogs_);
   }
@@ -155,9 +154,7 @@ TEST_F(RowFilterAppTest, AnUnreadableHeaderImageIsNoPictureEither) {
 
 TEST_F(RowFilterAppTest, HeaderImageIsFiftyWideWithTruncatedHeight) {
   test::ResourceFolder folder;
-  const struct {
-    int width, height, shown_height;
-  } cases[] = {{200, 120, 30}, {3, 2, 33}, {97, 97, 49}, {50, 80, 80}};
+  const struct { int width, height, shown_height; } cases[] = {{200, 120, 30}, {3, 2, 33}, {97, 97, 49}, {50, 80, 80}};
   for (const auto& c : cases) {
     const QString name = QStringLiteral("h%1x%2.png").arg(c.width).arg(c.height);
     const auto window = make_window(UIConfig{.header_image_rel = folder.write_png(name, c.width, c.height)});

@@ -12,8 +12,8 @@
 #include "gui/theme.h"
 #include "gui/ui_config.h"
 #include "gui/value_lines_model.h"
-#include "support/throws.h"
 #include "gui_test_support.h"
+#include "support/throws.h"
 
 namespace sorvane {
 namespace {

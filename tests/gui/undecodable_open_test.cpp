@@ -77,7 +77,8 @@ TEST_F(UndecodableOpenTest, YesOpensWithReplacementCharactersAndSavesThem) {
   ASSERT_EQ(table.row_count(), 20u);
   EXPECT_EQ(table.cell(0, 10).as_text(), "東京\xEF\xBF\xBD\x7F");
   EXPECT_EQ(table.cell(0, 13).as_text(), "大阪\xEF\xBF\xBD");
-  EXPECT_TRUE(status().endsWith("読めないバイト 2 か所を「\uFFFD」に置き換えました（最初: 12 行目）。")) << status().toStdString();
+  EXPECT_TRUE(status().endsWith("読めないバイト 2 か所を「\uFFFD」に置き換えました（最初: 12 行目）。"))
+      << status().toStdString();
 
   // The input is never changed; the saved copy holds U+FFFD.
   const fs::path saved = temp_ / "saved.csv";

@@ -119,12 +119,22 @@ TEST_F(ValueChooserTest, NoKeyButSpaceAndCtrlAChangesTheChoices) {
     Qt::KeyboardModifiers modifiers;
     int expected_first_line;  // -1: not checked
   } keys[] = {
-      {Qt::Key_Down, {}, -1},           {Qt::Key_Right, {}, -1},          {Qt::Key_Up, {}, -1},
-      {Qt::Key_Left, {}, -1},           {Qt::Key_PageDown, {}, page},     {Qt::Key_PageDown, {}, 2 * page},
-      {Qt::Key_PageUp, {}, page},       {Qt::Key_End, {}, 40 - page},     {Qt::Key_Home, {}, 0},
-      {Qt::Key_Down, Qt::ShiftModifier, -1}, {Qt::Key_End, Qt::ControlModifier, -1},
-      {Qt::Key_Return, {}, -1},         {Qt::Key_Backspace, {}, -1},      {Qt::Key_Delete, {}, -1},
-      {Qt::Key_Escape, {}, -1},         {Qt::Key_Insert, {}, -1},
+      {Qt::Key_Down, {}, -1},
+      {Qt::Key_Right, {}, -1},
+      {Qt::Key_Up, {}, -1},
+      {Qt::Key_Left, {}, -1},
+      {Qt::Key_PageDown, {}, page},
+      {Qt::Key_PageDown, {}, 2 * page},
+      {Qt::Key_PageUp, {}, page},
+      {Qt::Key_End, {}, 40 - page},
+      {Qt::Key_Home, {}, 0},
+      {Qt::Key_Down, Qt::ShiftModifier, -1},
+      {Qt::Key_End, Qt::ControlModifier, -1},
+      {Qt::Key_Return, {}, -1},
+      {Qt::Key_Backspace, {}, -1},
+      {Qt::Key_Delete, {}, -1},
+      {Qt::Key_Escape, {}, -1},
+      {Qt::Key_Insert, {}, -1},
   };
   for (const auto& k : keys) {
     QWidget* focused = QApplication::focusWidget();
@@ -164,8 +174,8 @@ TEST_F(ValueChooserTest, ADoubleClickTogglesTwiceAndLeavesTheLineAsItWas) {
 }
 
 TEST_F(ValueChooserTest, SearchIgnoresWidthAndCaseAndKeepsHiddenChoices) {
-  open(values_table({"カタカナ", "ＡＢＣ商店", "abc食品", "ｶﾀｶﾅ工業", "Straße", "", "１２３", "123", "ab", "cd",
-                     "<b>タグ</b>"}));
+  open(values_table(
+      {"カタカナ", "ＡＢＣ商店", "abc食品", "ｶﾀｶﾅ工業", "Straße", "", "１２３", "123", "ab", "cd", "<b>タグ</b>"}));
   const struct {
     const char* query;
     QStringList expected;
@@ -177,7 +187,7 @@ TEST_F(ValueChooserTest, SearchIgnoresWidthAndCaseAndKeepsHiddenChoices) {
       {"ABC", {"ＡＢＣ商店 (1 件)", "abc食品 (1 件)"}},
       {"ｓＴＲａ", {"Straße (1 件)"}},
       {"123", {"１２３ (1 件)", "123 (1 件)"}},
-      {"空欄", {"(空欄) (1 件)"}},        // the empty cell, as its line shows it
+      {"空欄", {"(空欄) (1 件)"}},                      // the empty cell, as its line shows it
       {"bc", {"ＡＢＣ商店 (1 件)", "abc食品 (1 件)"}},  // never across two values ("ab" + "cd")
       {"<b>", {"<b>タグ</b> (1 件)"}},
       {"zzz", {}},
@@ -247,7 +257,8 @@ TEST_F(ValueChooserTest, EachOrderRefillsTheListsAndKeepsTheChoices) {
     const char* order;
     QStringList expected;
   } cases[] = {
-      {"件数の多い順", {"10 (3 件)", "100 (2 件)", "9 (1 件)", "(空欄) (1 件)", "b (1 件)", "2024/1/5 (1 件)", "a (1 件)"}},
+      {"件数の多い順",
+       {"10 (3 件)", "100 (2 件)", "9 (1 件)", "(空欄) (1 件)", "b (1 件)", "2024/1/5 (1 件)", "a (1 件)"}},
       {"値の順", {"9 (1 件)", "10 (3 件)", "100 (2 件)", "2024/1/5 (1 件)", "a (1 件)", "b (1 件)", "(空欄) (1 件)"}},
       {"出現順", {"9 (1 件)", "100 (2 件)", "10 (3 件)", "(空欄) (1 件)", "b (1 件)", "2024/1/5 (1 件)", "a (1 件)"}},
   };
@@ -292,9 +303,9 @@ TEST_F(ValueChooserTest, SummaryCountsTheChoicesAndTheRowsARunSaves) {
 
 TEST_F(ValueChooserTest, TheRunKeepsExactlyTheChosenValuesWhateverTheListsShow) {
   open(kSjisTable);
-  click_line(1, 0);                        // 大阪
+  click_line(1, 0);  // 大阪
   search()->setText(QStringLiteral("福"));
-  click_line(0, 0);                        // 福岡
+  click_line(0, 0);  // 福岡
   set_order("値の順");
   search()->setText(QStringLiteral("東"));  // both hidden now
   child<QRadioButton>("mode_keep")->click();
@@ -302,8 +313,9 @@ TEST_F(ValueChooserTest, TheRunKeepsExactlyTheChosenValuesWhateverTheListsShow) 
   dialogs_->next_save_answer = saved;
   child<QPushButton>("run_button")->click();
   ASSERT_TRUE(dialogs_->boxes.empty());
-  EXPECT_EQ(read_bytes(saved), "\xEF\xBB\xBF区分,品名,数量\r\n大阪,みかん,5\r\n福岡,\"なし,大\",7\r\n福岡,もも,4\r\n"
-                               "大阪,かき,6\r\n");
+  EXPECT_EQ(read_bytes(saved),
+            "\xEF\xBB\xBF区分,品名,数量\r\n大阪,みかん,5\r\n福岡,\"なし,大\",7\r\n福岡,もも,4\r\n"
+            "大阪,かき,6\r\n");
 }
 
 TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
@@ -314,7 +326,9 @@ TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
   EXPECT_TRUE(info->isVisible());
   EXPECT_EQ(child<QLabel>("status_label")->text(), "列「区分」内の値ごとに行をまとめました。");
 
-  open(temp_file("semi.csv", "\xEF\xBB\xBF" "a;b\n1;2\n"));
+  open(temp_file("semi.csv",
+                 "\xEF\xBB\xBF"
+                 "a;b\n1;2\n"));
   EXPECT_EQ(info->text(), "1 行 × 2 列・UTF-8 (BOM付き)・セミコロン区切り");
   open(temp_file("plain.csv", "a,b\n1,2\n"));
   EXPECT_EQ(info->text(), "1 行 × 2 列・UTF-8・カンマ区切り");

@@ -36,7 +36,6 @@ std::shared_ptr<const std::vector<ValueGroup>> shared(std::vector<ValueGroup> gr
 
 class ValueListPanelTest : public ::testing::Test {
  protected:
-
   void make_panel(UIConfig config = {}) {
     panel_ = std::make_unique<ValueListPanel>(config, QApplication::font(), QApplication::font());
   }
@@ -207,12 +206,11 @@ TEST_F(ValueListPanelTest, EveryWheelEventScrollsAllListsByExactlyOneLine) {
     int delta;
     int expected_line;
   } steps[] = {
-      {0, -120, 1},  // one notch down
-      {1, -480, 2},  // a fast flick: still one line
-      {2, 0, 2},     // no delta: nothing
-      {2, 120, 1},   // one notch up
-      {0, 480, 0},
-      {1, 120, 0},   // already at the top
+      {0, -120, 1},               // one notch down
+      {1, -480, 2},               // a fast flick: still one line
+      {2, 0, 2},                  // no delta: nothing
+      {2, 120, 1},                // one notch up
+      {0, 480, 0},  {1, 120, 0},  // already at the top
   };
   for (const auto& step : steps) {
     EXPECT_TRUE(send_wheel(step.over_list, step.delta)) << "the event is consumed";

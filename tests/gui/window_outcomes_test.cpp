@@ -214,18 +214,18 @@ TEST_F(WindowOutcomesTest, ACancelBeforeTheRenameSavesNothingAndOneAfterItIsIgno
     ASSERT_TRUE(status().startsWith("保存しました："));
 
     TableFileOperations real;
-    window_->set_table_file_operations({.save = [&](const Table& df, const fs::path& path, std::string_view kind,
-                                                    const std::optional<fs::path>& in, JobProgress* progress,
-                                                    const SaveOptions& options) {
-      if (c.cancel_before) {
-        window_->background_job().request_cancel();
-      }
-      const SaveOutcome outcome = real.save(df, path, kind, in, progress, options);
-      if (!c.cancel_before) {
-        EXPECT_FALSE(window_->background_job().request_cancel());
-      }
-      return outcome;
-    }});
+    window_->set_table_file_operations(
+        {.save = [&](const Table& df, const fs::path& path, std::string_view kind, const std::optional<fs::path>& in,
+                     JobProgress* progress, const SaveOptions& options) {
+          if (c.cancel_before) {
+            window_->background_job().request_cancel();
+          }
+          const SaveOutcome outcome = real.save(df, path, kind, in, progress, options);
+          if (!c.cancel_before) {
+            EXPECT_FALSE(window_->background_job().request_cancel());
+          }
+          return outcome;
+        }});
     const fs::path out = dir() / (std::string(c.cancel_before ? "before" : "after") + ".csv");
     dialogs_->next_save_answer = out;
     window_->on_run();

@@ -21,8 +21,7 @@ class InstallLayoutTest : public ::testing::Test {
     ASSERT_TRUE(root_->isValid());
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
-    install.start(CMAKE_COMMAND_PATH, {"--install", BUILD_TREE, "--config", BUILD_CONFIG,
-                                       "--prefix", dist()});
+    install.start(CMAKE_COMMAND_PATH, {"--install", BUILD_TREE, "--config", BUILD_CONFIG, "--prefix", dist()});
     ASSERT_TRUE(install.waitForFinished(120000)) << install.errorString().toStdString();
     install_output_ = install.readAll().toStdString();
     install_exit_code_ = install.exitCode();

@@ -32,8 +32,8 @@ class DebianPackageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     work_ = std::make_unique<QTemporaryDir>();
-    const Finished packed = run(CPACK_COMMAND_PATH, {"-G", "DEB", "--config", QString(BUILD_TREE) + "/CPackConfig.cmake",
-                                                "-B", work_->path()});
+    const Finished packed = run(
+        CPACK_COMMAND_PATH, {"-G", "DEB", "--config", QString(BUILD_TREE) + "/CPackConfig.cmake", "-B", work_->path()});
     log_ = packed.output;
     const QStringList debs = QDir(work_->path()).entryList({"*.deb"}, QDir::Files);
     if (packed.exit_code != 0 || debs.size() != 1) return;
@@ -71,7 +71,8 @@ TEST_F(DebianPackageTest, LinksCommandsDesktopEntryAndIconIntoTheSystem) {
       {"/usr/bin/sorvane", "/opt/sorvane/launcher"},
       {"/usr/bin/sorvane-cli", "/opt/sorvane/sorvane-cli"},
       {"/usr/share/applications/sorvane.desktop", "/opt/sorvane/share/applications/sorvane.desktop"},
-      {"/usr/share/icons/hicolor/scalable/apps/sorvane.svg", "/opt/sorvane/share/icons/hicolor/scalable/apps/sorvane.svg"},
+      {"/usr/share/icons/hicolor/scalable/apps/sorvane.svg",
+       "/opt/sorvane/share/icons/hicolor/scalable/apps/sorvane.svg"},
   };
   for (const auto& [link, target] : links) {
     const QFileInfo info(in_root(link));
@@ -87,8 +88,8 @@ TEST_F(DebianPackageTest, LinksCommandsDesktopEntryAndIconIntoTheSystem) {
 TEST_F(DebianPackageTest, DeclaresItsDependencies) {
   const Finished depends = run("dpkg-deb", {"--field", deb_, "Depends"});
   ASSERT_EQ(depends.exit_code, 0) << depends.output.toStdString();
-  for (const char* package : {"libqt6widgets6", "libqt6gui6", "libuchardet0", "libzip4", "libexpat1",
-                              "libxlsxwriter", "fonts-noto-cjk"})
+  for (const char* package :
+       {"libqt6widgets6", "libqt6gui6", "libuchardet0", "libzip4", "libexpat1", "libxlsxwriter", "fonts-noto-cjk"})
     EXPECT_TRUE(depends.output.contains(package)) << package << " in " << depends.output.toStdString();
 }
 

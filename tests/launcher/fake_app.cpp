@@ -34,8 +34,7 @@ int main(int argc, char* argv[]) {
   const fs::path own_dir = fs::absolute(argv[0]).parent_path();
   // argc, own path, working directory, then each argument on its own line,
   // in UTF-8 on Windows.
-  std::string started =
-      std::to_string(argc) + "\n" + text(argv[0]) + "\n" + text(fs::current_path()) + "\n";
+  std::string started = std::to_string(argc) + "\n" + text(argv[0]) + "\n" + text(fs::current_path()) + "\n";
   for (int i = 1; i < argc; ++i) started += text(argv[i]) + "\n";
   write_file(own_dir / "started.txt", started);
   for (int i = 0; i < 600 && !fs::exists(own_dir / "release"); ++i) {

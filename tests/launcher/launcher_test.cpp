@@ -58,9 +58,7 @@ class LauncherTest : public ::testing::Test {
   }
 
   ErrorBox recorder() {
-    return [this](const QString& title, const QString& message) {
-      boxes_.push_back({title, message});
-    };
+    return [this](const QString& title, const QString& message) { boxes_.push_back({title, message}); };
   }
 
   // Lets a started fake application end before the folder is removed.
@@ -156,8 +154,7 @@ TEST_F(LauncherTest, StartFailureShowsTheSystemsReason) {
     EXPECT_TRUE(box.message.startsWith(prefix)) << box.message.toStdString();
 #ifndef _WIN32
     const std::string reason = std::generic_category().message(EACCES);
-    EXPECT_TRUE(box.message.mid(prefix.size()).contains(QString::fromStdString(reason)))
-        << box.message.toStdString();
+    EXPECT_TRUE(box.message.mid(prefix.size()).contains(QString::fromStdString(reason))) << box.message.toStdString();
 #endif
   }
 }

@@ -34,9 +34,8 @@ std::wstring read_back(const std::wstring& quoted) {
 }
 
 TEST(WindowsLauncher, QuotedArgumentsReadBackUnchanged) {
-  for (const std::wstring argument :
-       {L"plain.csv", L"C:\\売上 2024\\データ.csv", L"", L"a\"b", L"ends in backslash\\",
-        L"C:\\a b\\\\", L"tab\there", L"\\\\server\\share\\x y.csv", L"𠮷野家.xlsx"}) {
+  for (const std::wstring argument : {L"plain.csv", L"C:\\売上 2024\\データ.csv", L"", L"a\"b", L"ends in backslash\\",
+                                      L"C:\\a b\\\\", L"tab\there", L"\\\\server\\share\\x y.csv", L"𠮷野家.xlsx"}) {
     EXPECT_EQ(read_back(quote_argument(argument)), argument);
   }
   EXPECT_EQ(quote_argument(L"plain.csv"), L"plain.csv");

@@ -48,9 +48,8 @@ TEST(GroupColumnValues, FirstAppearanceOrderAndOneMissingGroup) {
 }
 
 TEST(GroupColumnValues, OnlyMissingAndNoRows) {
-  const auto all_missing =
-      group_column_values(typed_column({CellView::missing(), CellView::floating(std::nan("")), CellView::missing()}),
-                          label("c"));
+  const auto all_missing = group_column_values(
+      typed_column({CellView::missing(), CellView::floating(std::nan("")), CellView::missing()}), label("c"));
   ASSERT_EQ(all_missing.size(), 1u);
   EXPECT_FALSE(all_missing[0].value);
   EXPECT_EQ(labels_of(all_missing[0]), (L{0, 1, 2}));
@@ -113,12 +112,12 @@ TEST(GroupColumnValues, ADateAndTheDateTimeAtItsMidnightAreOneValue) {
 }
 
 TEST(GroupColumnValues, TimesOfDayAndDurationsAreValuesOfTheirOwnKind) {
-  const auto groups = group_column_values(
-      typed_column({CellView::time_of_day(TimeOfDay{34200}), CellView::duration(Duration{34200}),
-                    CellView::text("09:30:00"), CellView::time_of_day(TimeOfDay{34200}),
-                    CellView::duration(Duration{99000}), CellView::duration(Duration{34200}),
-                    CellView::floating(34200)}),
-      label("c"));
+  const auto groups =
+      group_column_values(typed_column({CellView::time_of_day(TimeOfDay{34200}), CellView::duration(Duration{34200}),
+                                        CellView::text("09:30:00"), CellView::time_of_day(TimeOfDay{34200}),
+                                        CellView::duration(Duration{99000}), CellView::duration(Duration{34200}),
+                                        CellView::floating(34200)}),
+                          label("c"));
   ASSERT_EQ(groups.size(), 5u);
   EXPECT_EQ(groups[0].value, Value(TimeOfDay{34200}));
   EXPECT_EQ(labels_of(groups[0]), (L{0, 3}));
@@ -230,11 +229,8 @@ TEST(ApplyRowFilter, DeleteAndKeep) {
     const char* mode;
     L expected;
   } cases[] = {
-      {{4, 1}, "keep", {1, 4}},
-      {{4, 1, 1}, "delete", {0, 2, 3}},
-      {{}, "keep", {}},
-      {{}, "delete", {0, 1, 2, 3, 4}},
-      {{99, -3, 2}, "keep", {2}},
+      {{4, 1}, "keep", {1, 4}},        {{4, 1, 1}, "delete", {0, 2, 3}}, {{}, "keep", {}},
+      {{}, "delete", {0, 1, 2, 3, 4}}, {{99, -3, 2}, "keep", {2}},
   };
   for (const auto& c : cases) {
     const Table out = apply_row_filter(t, c.targets, c.mode);

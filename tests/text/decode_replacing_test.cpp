@@ -24,12 +24,21 @@ TEST(DecodeReplacing, OneReplacementPerInvalidSequence) {
       {"valid", "a,b\n", "utf-8", "a,b\n", 0, 0},
       {"cut-off UTF-8 character", "a\xE5\xB1,b", "utf-8", "a" + R + ",b", 1, 1},
       {"two places", "\xFF,\xFE\xFE,x", "utf-8", R + "," + R + ",x", 2, 0},
-      {"BOM skipped at the start only", "\xEF\xBB\xBF" "a\xFF" "\xEF\xBB\xBF", "utf-8-sig", "a" + R + "\xEF\xBB\xBF", 1, 4},
+      {"BOM skipped at the start only",
+       "\xEF\xBB\xBF"
+       "a\xFF"
+       "\xEF\xBB\xBF",
+       "utf-8-sig", "a" + R + "\xEF\xBB\xBF", 1, 4},
       {"cp932 lead byte with an invalid trail", "\x8E\x52\x81\x7F", "cp932", "山" + R + "\x7F", 1, 2},
       {"cp932 lead byte at the end", "a\x81", "cp932", "a" + R, 1, 1},
       {"UTF-16LE odd length", std::string("a\0b\0c", 5), "utf-16le", "ab" + R, 1, 4},
-      {"UTF-16LE lone surrogate, then aligned", std::string("\x00\xD8" "a\0", 4), "utf-16le", R + "a", 1, 0},
-      {"UTF-16 BOM decides the order throughout", std::string("\xFE\xFF\0a\xDC\x00\0b", 8), "utf-16", "a" + R + "b", 1, 4},
+      {"UTF-16LE lone surrogate, then aligned",
+       std::string("\x00\xD8"
+                   "a\0",
+                   4),
+       "utf-16le", R + "a", 1, 0},
+      {"UTF-16 BOM decides the order throughout", std::string("\xFE\xFF\0a\xDC\x00\0b", 8), "utf-16", "a" + R + "b", 1,
+       4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,7 +33,10 @@ DecodeFailure failure_of(const std::string& bytes, const std::string& encoding) 
 }
 
 TEST(Decode, FailureNamesEncodingOffsetAndBytes) {
-  const DecodeFailure f = failure_of("ab\x81\x7F" "cdef", "cp932");
+  const DecodeFailure f = failure_of(
+      "ab\x81\x7F"
+      "cdef",
+      "cp932");
   EXPECT_EQ(f.encoding(), "cp932");
   EXPECT_EQ(f.offset(), 2u);
   EXPECT_STREQ(f.what(), "文字コード 'cp932' では読めないバイト列があります（位置 2: 0x81 0x7F 0x63 0x64）");
@@ -51,12 +54,27 @@ TEST(Decode, ReportsOffsetsFarIntoLongInput) {
     std::string bad;
     std::string after = "tail";
   } cases[] = {
-      {"utf-8", "\xE3\x81\x82" "a", "\xED\xA0\x80"},
-      {"cp932", "\x82\xA0" "a", "\x81\x7F"},
-      {"cp932", "\x82\xA0" "a", "\x81", ""},      // cut off at the end
-      {"utf-16le", "\x42\x30", "\x41", ""},      // odd length
-      {"shift_jis", "\x82\xA0" "a", "\xA0"},
-      {"euc-jp", "\xA4\xA2" "a", "\x85"},          // C1 byte glibc would pass
+      {"utf-8",
+       "\xE3\x81\x82"
+       "a",
+       "\xED\xA0\x80"},
+      {"cp932",
+       "\x82\xA0"
+       "a",
+       "\x81\x7F"},
+      {"cp932",
+       "\x82\xA0"
+       "a",
+       "\x81", ""},                          // cut off at the end
+      {"utf-16le", "\x42\x30", "\x41", ""},  // odd length
+      {"shift_jis",
+       "\x82\xA0"
+       "a",
+       "\xA0"},
+      {"euc-jp",
+       "\xA4\xA2"
+       "a",
+       "\x85"},  // C1 byte glibc would pass
       {"euc-jp", "\x8E\xB1\x8F\xB0\xA1", "\x8F\xA2"},
       {"iso-2022-jp", "\x1B$B\x30\x21\x1B(Ba", "\x1B(I"},
       {"iso-2022-jp", "\x1B$B\x30\x21\x30\x21", " "},  // SPACE in two-byte mode
@@ -94,8 +112,12 @@ TEST(Decode, Iso2022JpAcrossScanBlocks) {
 }
 
 TEST(Decode, WindowsSingleBytesOfCp932AtChunkEdges) {
-  const std::string tail = "\x80\xA0\xFD\xFE\xFF" "b";
-  const std::string expected_tail = "\xC2\x80\xEF\xA3\xB0\xEF\xA3\xB1\xEF\xA3\xB2\xEF\xA3\xB3" "b";
+  const std::string tail =
+      "\x80\xA0\xFD\xFE\xFF"
+      "b";
+  const std::string expected_tail =
+      "\xC2\x80\xEF\xA3\xB0\xEF\xA3\xB1\xEF\xA3\xB2\xEF\xA3\xB3"
+      "b";
   for (std::size_t lead : {0u, 1u, 32767u, 32768u, 32769u}) {
     EXPECT_EQ(decode(std::string(lead, 'a') + tail, "cp932"), std::string(lead, 'a') + expected_tail) << lead;
   }
@@ -109,14 +131,17 @@ TEST(Decode, ByteOrderMarkChoosesOrderForEachInputAlone) {
   EXPECT_EQ(decode(std::string("\x00\x00\xFE\xFF\x00\x00\x30\x42", 8), "utf-32"), "\xE3\x81\x82");
   EXPECT_EQ(decode(std::string("\x42\x30\x00\x00", 4), "utf-32"), "\xE3\x81\x82");
   // The fixed orders consume no mark, and a failure counts the mark's bytes.
-  EXPECT_EQ(decode(std::string("\xFF\xFE\x41\x00", 4), "utf-16le"), "\xEF\xBB\xBF" "A");
+  EXPECT_EQ(decode(std::string("\xFF\xFE\x41\x00", 4), "utf-16le"),
+            "\xEF\xBB\xBF"
+            "A");
   EXPECT_EQ(failure_of(std::string("\xFF\xFE\x41\x00\x00\xDC", 6), "utf-16").offset(), 4u);
   EXPECT_EQ(failure_of("\xFF\xFE\x41", "utf-16").offset(), 2u);
 }
 
 TEST(Decode, Iso2022JpAcceptsOnlyItsFourDesignations) {
   EXPECT_EQ(decode("\x1B$B\x30\x21\x1B(Ba\x1B$@\x30\x21\x1B(J\\~", "iso-2022-jp"),
-            "\xE4\xBA\x9C" "a\xE4\xBA\x9C\xC2\xA5\xE2\x80\xBE");
+            "\xE4\xBA\x9C"
+            "a\xE4\xBA\x9C\xC2\xA5\xE2\x80\xBE");
   // The shift state holds across line ends and lasts to the end.
   EXPECT_EQ(decode("\x1B$B\x30\x21\n\x30\x21", "iso-2022-jp"), "\xE4\xBA\x9C\n\xE4\xBA\x9C");
   for (const char* escape : {"\x1B$(B", "\x1B(I", "\x1B$A", "\x1B)B", "\x1B.A", "\x1B\x1B", "\x1B"}) {
@@ -149,7 +174,9 @@ TEST(InPlace, OnlyTheUtf8NamesDecodeInPlace) {
 }
 
 TEST(InPlace, SkipsOnlyTheMarkOfUtf8Sig) {
-  const std::string marked = "\xEF\xBB\xBF" "a,b\n";
+  const std::string marked =
+      "\xEF\xBB\xBF"
+      "a,b\n";
   EXPECT_EQ(validate_in_place(marked, "utf-8-sig"), 3u);
   EXPECT_EQ(validate_in_place("a,b\n", "utf-8-sig"), 0u);
   EXPECT_EQ(validate_in_place(marked, "utf-8"), 0u);
@@ -157,7 +184,10 @@ TEST(InPlace, SkipsOnlyTheMarkOfUtf8Sig) {
   EXPECT_EQ(decode(marked, "utf-8"), marked);  // the mark stays as U+FEFF
   EXPECT_EQ(decode("\xEF\xBB\xBF\xEF\xBB\xBF", "utf-8-sig"), "\xEF\xBB\xBF");
   try {
-    validate_in_place("\xEF\xBB\xBF" "ab\xFF", "utf-8-sig");
+    validate_in_place(
+        "\xEF\xBB\xBF"
+        "ab\xFF",
+        "utf-8-sig");
     ADD_FAILURE() << "no failure";
   } catch (const DecodeFailure& f) {
     EXPECT_EQ(f.offset(), 5u);  // counted from the start of the input

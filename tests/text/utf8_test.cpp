@@ -16,8 +16,21 @@ constexpr auto npos = std::string_view::npos;
 
 // Characters of every length, including the edges of each length's range.
 const std::vector<std::string> kCharacters = {
-    "a", "\xC2\x80", "\xE3\x81\x82", "\xF0\x9F\x98\x80", ",", "\xDF\xBF", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF",
-    "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80", "0", "\xE6\x9D\xB1", "\n",
+    "a",
+    "\xC2\x80",
+    "\xE3\x81\x82",
+    "\xF0\x9F\x98\x80",
+    ",",
+    "\xDF\xBF",
+    "\xEF\xBF\xBF",
+    "\xF4\x8F\xBF\xBF",
+    "\xE0\xA0\x80",
+    "\xED\x9F\xBF",
+    "\xEE\x80\x80",
+    "\xF0\x90\x80\x80",
+    "0",
+    "\xE6\x9D\xB1",
+    "\n",
 };
 
 // A text of the characters above, several times over, and the offset at
@@ -41,7 +54,8 @@ Text mixed_text(const std::string& lead_in) {
 TEST(FindInvalidUtf8, AcceptsValidText) {
   EXPECT_EQ(find_invalid_utf8(""), npos);
   EXPECT_EQ(find_invalid_utf8(std::string(1000, 'x')), npos);
-  for (std::size_t lead = 0; lead < 20; ++lead) EXPECT_EQ(find_invalid_utf8(mixed_text(std::string(lead, 'x')).bytes), npos);
+  for (std::size_t lead = 0; lead < 20; ++lead)
+    EXPECT_EQ(find_invalid_utf8(mixed_text(std::string(lead, 'x')).bytes), npos);
 }
 
 TEST(FindInvalidUtf8, FindsTextCutOffInsideACharacter) {
@@ -64,20 +78,24 @@ TEST(FindInvalidUtf8, FindsTextCutOffInsideACharacter) {
 
 TEST(FindInvalidUtf8, FindsEachKindOfInvalidSequenceAtEveryOffset) {
   const std::vector<std::string> invalid = {
-      "\x80",                      // continuation without a lead
-      "\xBF\x80",                  // two of them
-      "\xC0\xAF",                  // overlong '/'
-      "\xC1\xBF",                  // overlong
-      "\xE0\x9F\xBF",              // overlong 3-byte form
-      "\xF0\x8F\xBF\xBF",          // overlong 4-byte form
-      "\xED\xA0\x80",              // high surrogate
-      "\xED\xBF\xBF",              // low surrogate
-      "\xF4\x90\x80\x80",          // above U+10FFFF
-      "\xF5\x80\x80\x80",          // lead beyond F4
-      "\xFE", "\xFF",
-      "\xC3" "a",                  // lead, then no continuation
-      "\xE3\x81" "a",              // three-byte form cut short
-      "\xF0\x9F\x98" "\xE3\x81\x82",  // four-byte form cut short by a new lead
+      "\x80",              // continuation without a lead
+      "\xBF\x80",          // two of them
+      "\xC0\xAF",          // overlong '/'
+      "\xC1\xBF",          // overlong
+      "\xE0\x9F\xBF",      // overlong 3-byte form
+      "\xF0\x8F\xBF\xBF",  // overlong 4-byte form
+      "\xED\xA0\x80",      // high surrogate
+      "\xED\xBF\xBF",      // low surrogate
+      "\xF4\x90\x80\x80",  // above U+10FFFF
+      "\xF5\x80\x80\x80",  // lead beyond F4
+      "\xFE",
+      "\xFF",
+      "\xC3"
+      "a",  // lead, then no continuation
+      "\xE3\x81"
+      "a",  // three-byte form cut short
+      "\xF0\x9F\x98"
+      "\xE3\x81\x82",  // four-byte form cut short by a new lead
   };
   const Text t = mixed_text(std::string(21, 'x'));
   for (const std::string& bad : invalid) {
@@ -94,8 +112,14 @@ TEST(PutUtf8, EncodesEachLength) {
   const struct {
     char32_t c;
     std::string utf8;
-  } cases[] = {{0x24, "$"}, {0x7F, "\x7F"}, {0x80, "\xC2\x80"}, {0x7FF, "\xDF\xBF"}, {0x800, "\xE0\xA0\x80"},
-               {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+  } cases[] = {{0x24, "$"},
+               {0x7F, "\x7F"},
+               {0x80, "\xC2\x80"},
+               {0x7FF, "\xDF\xBF"},
+               {0x800, "\xE0\xA0\x80"},
+               {0xFFFF, "\xEF\xBF\xBF"},
+               {0x10000, "\xF0\x90\x80\x80"},
+               {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
   for (const auto& c : cases) {
     const char* end = put_utf8(buffer, c.c);
     const char* begin = buffer;

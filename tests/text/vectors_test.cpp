@@ -170,8 +170,8 @@ TEST(UtfVectors, MatchReference) {
 // A few lines of realistic text in each encoding, decoded whole: shift
 // states, mixed widths and line ends in one input.
 TEST(SampleText, DecodesInEveryEncoding) {
-  for (const char* encoding : {"utf-8-sig", "utf-8", "utf-16", "utf-16le", "utf-16be", "utf-32", "cp932",
-                               "shift_jis", "euc-jp", "iso-2022-jp"}) {
+  for (const char* encoding : {"utf-8-sig", "utf-8", "utf-16", "utf-16le", "utf-16be", "utf-32", "cp932", "shift_jis",
+                               "euc-jp", "iso-2022-jp"}) {
     const std::string name = std::string("sample.") + encoding;
     const std::string expected = read_file(name + ".expected");
     EXPECT_GT(expected.size(), 150u) << encoding;

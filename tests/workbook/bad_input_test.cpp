@@ -59,8 +59,8 @@ TEST(BadInput, TruncatedAndDamagedArchives) {
   test::TempFolder dir;
   std::string data(kHeaderRow);
   for (int r = 2; r < 3000; ++r)
-    data += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r * 7919 % 10007) +
-            "</v></c></row>";
+    data += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+            std::to_string(r * 7919 % 10007) + "</v></c></row>";
   test::PackageSpec p = test::one_sheet(data);
   std::vector<test::ZipMember> members = p.members();
   // The sheet first, so that the middle of the file is its compressed data.
@@ -75,7 +75,8 @@ TEST(BadInput, TruncatedAndDamagedArchives) {
                          HasSubstr("ファイルが壊れているか途中で切れています"));
   }
   std::string damaged = good;
-  for (std::size_t i = damaged.size() * 2 / 5; i < damaged.size() * 2 / 5 + 64; ++i) damaged[i] = static_cast<char>(~damaged[i]);
+  for (std::size_t i = damaged.size() * 2 / 5; i < damaged.size() * 2 / 5 + 64; ++i)
+    damaged[i] = static_cast<char>(~damaged[i]);
   test::write_bytes(dir / "damaged.xlsx", damaged);
   EXPECT_THROW_MESSAGE(read_workbook(dir / "damaged.xlsx"), RuntimeFailure, HasSubstr("xl/worksheets/sheet1.xml"));
 }
@@ -138,7 +139,9 @@ TEST(BadInput, DocumentTypesAndEntitiesAreRefused) {
   const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>";
   for (const std::string& prolog : {laughs, external}) {
     test::PackageSpec p = test::one_sheet(kHeaderRow);
-    p.sheets[0].xml = prolog + "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&lol3;&xxe;</t></is></c></row></sheetData></worksheet>";
+    p.sheets[0].xml = prolog +
+                      "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
+                      "t=\"inlineStr\"><is><t>&lol3;&xxe;</t></is></c></row></sheetData></worksheet>";
     EXPECT_THROW_MESSAGE(read_package(p.members()), RuntimeFailure,
                          HasSubstr("xl/worksheets/sheet1.xml: 文書型宣言（DOCTYPE）を含むため読み込みません"));
     p = test::one_sheet(kHeaderRow);
@@ -168,7 +171,8 @@ TEST(BadInput, ZipBombs) {
   test::TempFolder dir;
   const auto path = dir / "bomb.xlsx";
   std::string rows(kHeaderRow);
-  for (int r = 2; r < 200; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
+  for (int r = 2; r < 200; ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>1</v></c></row>";
   test::write_zip(path, test::one_sheet(rows).members());
   ASSERT_NO_THROW(read_workbook(path));
 
@@ -232,7 +236,8 @@ TEST(BadInput, ImpossibleCells) {
       {R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "セル参照が不正です: XFE1"},
       {R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)", "セル参照が不正です: A1048577"},
       {R"(<row r="0"><c><v>1</v></c></row>)", "行番号が不正です: 0"},
-      {R"(<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>2</v></c></row>)", "セルの並びが不正です（A1 が B1 の後にあります）"},
+      {R"(<row r="1"><c r="B1"><v>1</v></c><c r="A1"><v>2</v></c></row>)",
+       "セルの並びが不正です（A1 が B1 の後にあります）"},
       {R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="1"><c r="A1"><v>2</v></c></row>)",
        "セルの並びが不正です（A1 が A2 の後にあります）"},
       {R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFD1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>1</v></c></row>)",

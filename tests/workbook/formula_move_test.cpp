@@ -37,20 +37,20 @@ TEST(FormulaMoveTest, ReferencesMoveAsDeletedRowsMoveThem) {
   const RowMap rows = sample_rows();
   FormulaSheets sheets{&rows, "売上", true, {"集計"}};
   const Case cases[] = {
-      {"C5*D5", "C3*D3"},                                  // relative, below removed rows
-      {"$C$5+C$2", "$C$3+C$2"},                            // absolute rows move too
-      {"SUM(F2:F11)", "SUM(F2:F8)"},                       // a range shrinks
-      {"SUM(F3:F4)", "SUM(#REF!)"},                        // a range wholly removed
-      {"C3", "#REF!"},                                     // a removed cell
-      {"売上!A5+'売上'!B5", "売上!A3+'売上'!B3"},          // qualified, quoted
-      {"集計!A1*2", "#REF!*2"},                            // a dropped sheet
-      {"Other!A5", "Other!A5"},                            // another sheet stays
-      {"\"C5\"&C5", "\"C5\"&C3"},                          // strings pass
-      {"A:A", "A:A"},                                      // whole columns
-      {"SUM(5:6)", "SUM(3:4)"},                            // whole rows
-      {"LOG10(C5)", "LOG10(C3)"},                          // a function that looks like a cell
+      {"C5*D5", "C3*D3"},                          // relative, below removed rows
+      {"$C$5+C$2", "$C$3+C$2"},                    // absolute rows move too
+      {"SUM(F2:F11)", "SUM(F2:F8)"},               // a range shrinks
+      {"SUM(F3:F4)", "SUM(#REF!)"},                // a range wholly removed
+      {"C3", "#REF!"},                             // a removed cell
+      {"売上!A5+'売上'!B5", "売上!A3+'売上'!B3"},  // qualified, quoted
+      {"集計!A1*2", "#REF!*2"},                    // a dropped sheet
+      {"Other!A5", "Other!A5"},                    // another sheet stays
+      {"\"C5\"&C5", "\"C5\"&C3"},                  // strings pass
+      {"A:A", "A:A"},                              // whole columns
+      {"SUM(5:6)", "SUM(3:4)"},                    // whole rows
+      {"LOG10(C5)", "LOG10(C3)"},                  // a function that looks like a cell
       {"Table1[[#This Row],[Amount]]*2", "Table1[[#This Row],[Amount]]*2"},
-      {"[1]売上!A5", "[1]売上!A5"},                        // another workbook
+      {"[1]売上!A5", "[1]売上!A5"},  // another workbook
       {"#REF!+1", "#REF!+1"},
       {"1.5E+3+C5", "1.5E+3+C3"},
   };

@@ -14,8 +14,9 @@ namespace {
 
 TEST(WorkbookLoading, ReadsTheFirstWorksheet) {
   test::TempFolder dir;
-  test::write_zip(dir / "DATA.XLSX",
-                  test::one_sheet(R"(<row><c t="inlineStr"><is><t>列</t></is></c></row><row><c><v>1</v></c></row>)").members());
+  test::write_zip(
+      dir / "DATA.XLSX",
+      test::one_sheet(R"(<row><c t="inlineStr"><is><t>列</t></is></c></row><row><c><v>1</v></c></row>)").members());
   const LoadResult loaded = load_table_file(dir / "DATA.XLSX");
   EXPECT_EQ(test::labels_of(loaded.table), std::vector<std::string>{"列"});
   EXPECT_EQ(loaded.table.row_count(), 1u);
@@ -28,16 +29,18 @@ TEST(WorkbookLoading, ExtensionOfTheLastComponent) {
     const char* path;
     const char* extension;
   } cases[] = {
-      {"DATA.XLSX", ".xlsx"},     {"dir/book.Xlsm", ".xlsm"}, {"old.xls", ".xls"},
-      {"data.xlsx.csv", ".csv"},  {".xlsx", ""},              {"name.", ""},
-      {"dir.xlsx/plain", ""},     {"no_extension", ""},
+      {"DATA.XLSX", ".xlsx"}, {"dir/book.Xlsm", ".xlsm"},
+      {"old.xls", ".xls"},    {"data.xlsx.csv", ".csv"},
+      {".xlsx", ""},          {"name.", ""},
+      {"dir.xlsx/plain", ""}, {"no_extension", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(file_extension(c.path), c.extension) << c.path;
 }
 
 TEST(WorkbookLoading, WorkbooksByExtensionTextTablesOtherwise) {
   test::TempFolder dir;
-  const auto book = test::one_sheet(R"(<row><c t="inlineStr"><is><t>x</t></is></c></row><row><c><v>1</v></c></row>)").members();
+  const auto book =
+      test::one_sheet(R"(<row><c t="inlineStr"><is><t>x</t></is></c></row><row><c><v>1</v></c></row>)").members();
   for (const char* name : {"DATA.XLSX", "macro.xlsm", "legacy_name.xls"}) {
     test::write_zip(dir / name, book);
     const auto [table, kind] = load_dataframe(dir / name);

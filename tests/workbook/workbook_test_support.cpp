@@ -46,17 +46,19 @@ std::vector<ZipMember> PackageSpec::members() const {
   out.push_back({"_rels/.rels",
                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
                  "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-                 "Type=\"" + std::string(kRel) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"});
+                 "Type=\"" +
+                     std::string(kRel) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"});
   std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"" + std::string(kMain) +
                          "\" xmlns:r=\"" + kRel + "\"><workbookPr " + workbook_pr + "/><sheets>";
-  std::string rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
-                     "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  std::string rels =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   const std::string prefix = absolute_targets ? "/xl/" : "";
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     const SheetSpec& s = sheets[i];
-    workbook += "<sheet name=\"" + (i < sheet_names.size() ? sheet_names[i] : "Sheet" + n) + "\" sheetId=\"" + n + "\"" +
-                (s.state.empty() ? "" : " state=\"" + s.state + "\"") + " r:id=\"rIdS" + n + "\"/>";
+    workbook += "<sheet name=\"" + (i < sheet_names.size() ? sheet_names[i] : "Sheet" + n) + "\" sheetId=\"" + n +
+                "\"" + (s.state.empty() ? "" : " state=\"" + s.state + "\"") + " r:id=\"rIdS" + n + "\"/>";
     const std::string folder = s.chart_sheet ? "chartsheets/" : "worksheets/";
     rels += "<Relationship Id=\"rIdS" + n + "\" Type=\"" + kRel + (s.chart_sheet ? "/chartsheet" : "/worksheet") +
             "\" Target=\"" + prefix + folder + "sheet" + n + ".xml\"/>";
@@ -91,8 +93,8 @@ PackageSpec one_sheet(std::string_view sheet_data) {
 }
 
 std::string shared_strings(std::string_view items) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"" + std::string(kMain) + "\">" +
-         std::string(items) + "</sst>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"" + std::string(kMain) + "\">" + std::string(items) +
+         "</sst>";
 }
 
 std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_format_ids) {

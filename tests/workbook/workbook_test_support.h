@@ -24,8 +24,8 @@ void write_zip(const std::filesystem::path& path, const std::vector<ZipMember>& 
 
 // One sheet of a hand-made package.
 struct SheetSpec {
-  std::string xml;            // the whole worksheet (or chartsheet) document
-  std::string state;          // "" or "hidden"
+  std::string xml;    // the whole worksheet (or chartsheet) document
+  std::string state;  // "" or "hidden"
   bool chart_sheet = false;
 };
 
@@ -34,10 +34,10 @@ struct SheetSpec {
 struct PackageSpec {
   std::vector<SheetSpec> sheets;
   std::vector<std::string> sheet_names;  // by position, escaped for XML; beyond them Sheet1, Sheet2, ...
-  std::string shared_strings;     // whole sst document; empty: no part
-  std::string styles;             // whole styleSheet document; empty: no part
-  std::string workbook_pr;        // attributes of workbookPr, e.g. date1904="1"
-  bool absolute_targets = false;  // "/xl/worksheets/sheet1.xml" instead of "worksheets/sheet1.xml"
+  std::string shared_strings;            // whole sst document; empty: no part
+  std::string styles;                    // whole styleSheet document; empty: no part
+  std::string workbook_pr;               // attributes of workbookPr, e.g. date1904="1"
+  bool absolute_targets = false;         // "/xl/worksheets/sheet1.xml" instead of "worksheets/sheet1.xml"
   std::vector<ZipMember> members() const;
 };
 

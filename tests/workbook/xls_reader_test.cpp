@@ -35,7 +35,7 @@ TEST(XlsReader, TypedCellsOfTheFirstSheet) {
                                 {NA, "123456789", "0.1", NA, NA, NA, NA}}));
   // Numbers are Floating whether the file keeps them as RK integers or not, as in .xlsx.
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Floating, CellKind::Date,
-                                                 CellKind::DateTime, CellKind::TimeOfDay, CellKind::Boolean}));
+                                                CellKind::DateTime, CellKind::TimeOfDay, CellKind::Boolean}));
 }
 
 TEST(XlsReader, TableStartingAtC4) {
@@ -63,7 +63,8 @@ TEST(XlsReader, HandMadeBiff8Records) {
                    {"ﾌﾘｶﾞﾅ付き", "#DIV/0!", "18:00:00", "#N/A"},
                    {"値", "FALSE", "36:00:00", "2.25"},
                    {"末尾", NA, NA, NA}}));
-  EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Floating, CellKind::Date, CellKind::Boolean}));
+  EXPECT_EQ(kinds(t, 1),
+            (std::vector<CellKind>{CellKind::Floating, CellKind::Floating, CellKind::Date, CellKind::Boolean}));
   EXPECT_EQ(kinds(t, 2)[1], CellKind::Text);  // an error value is its text, as in .xlsx
 }
 
@@ -135,7 +136,8 @@ TEST(XlsReader, DamagedFilesFailWithTheirReason) {
   } cases[] = {
       {"biff5_label_overrun.xls", "セル A4 の文字列（300 バイト）がレコードの終わりを超えています"},
       {"entry_name_size.xls",
-       "ファイルにブックのデータ（Workbook ストリーム）がありません（ディレクトリ項目 1 の名前の長さ（65535 バイト）が不正です）"},
+       "ファイルにブックのデータ（Workbook ストリーム）がありません（ディレクトリ項目 1 の名前の長さ（65535 "
+       "バイト）が不正です）"},
       {"difat_self_loop.xls", "DIFAT のセクタの連鎖が循環しています（セクタ 10）"},
       {"fat_loop.xls", "ストリーム Workbook のセクタの連鎖が循環しています（セクタ 1）"},
       {"sector_past_end.xls", "ストリーム Workbook のセクタ番号 100000 がファイルの範囲外です"},
@@ -215,7 +217,6 @@ TEST(XlsReader, DamagedCompoundFile) {
     EXPECT_THROW(read_workbook(dir / "cut.xls"), RuntimeFailure) << keep;
   }
 }
-
 
 }  // namespace
 }  // namespace sorvane

@@ -28,17 +28,16 @@ Table read_package_members(const std::vector<test::ZipMember>& members) {
 Table read_package(const test::PackageSpec& package) { return read_package_members(package.members()); }
 
 TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
-  test::PackageSpec p = test::one_sheet(
-      R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
-      R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
-      R"(<row r="3"><c r="A3" t="s"><v>4</v></c><c r="B3" t="s"><v>2</v></c></row>)");
-  p.shared_strings = test::shared_strings(
-      R"(<si><t>地名</t></si>)"
-      R"(<si><r><rPr><b/></rPr><t>太字</t></r><r><t xml:space="preserve"> と普通</t></r></si>)"
-      R"(<si><t>東京</t><rPh sb="0" eb="2"><t>トウキョウ</t></rPh><phoneticPr fontId="1"/></si>)"
-      R"(<si><t>一行目_x000D_
+  test::PackageSpec p = test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                                        R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
+                                        R"(<row r="3"><c r="A3" t="s"><v>4</v></c><c r="B3" t="s"><v>2</v></c></row>)");
+  p.shared_strings =
+      test::shared_strings(R"(<si><t>地名</t></si>)"
+                           R"(<si><r><rPr><b/></rPr><t>太字</t></r><r><t xml:space="preserve"> と普通</t></r></si>)"
+                           R"(<si><t>東京</t><rPh sb="0" eb="2"><t>トウキョウ</t></rPh><phoneticPr fontId="1"/></si>)"
+                           R"(<si><t>一行目_x000D_
 二行目 _x005F_x000D_ のまま</t></si>)"
-      R"(<si><t></t></si>)");
+                           R"(<si><t></t></si>)");
   const Table t = read_package(p);
   EXPECT_EQ(labels_of(t), (Labels{"地名", "太字 と普通"}));
   EXPECT_EQ(cells_of(t), (Cells{{"東京", "一行目\r\n二行目 _x000D_ のまま"}, {NA, "東京"}}));
@@ -88,7 +87,7 @@ TEST(XlsxHandmade, ValueTypesOfCells) {
   EXPECT_EQ(cells_of(t), (Cells{{"-1500", "TRUE", "#DIV/0!", "-1500x", "2024-03-05 13:45:00", NA},
                                 {"1.2345678901234568e+16", "FALSE", "#N/A", NA, "1999-12-31", "2"}}));
   EXPECT_EQ(kinds(t, 1), (std::vector<CellKind>{CellKind::Floating, CellKind::Boolean, CellKind::Text,
-                                                 CellKind::Missing, CellKind::Date, CellKind::Floating}));
+                                                CellKind::Missing, CellKind::Date, CellKind::Floating}));
 }
 
 TEST(XlsxHandmade, EmptyValuesOfEveryTypeAreEmptyCells) {
@@ -106,14 +105,13 @@ TEST(XlsxHandmade, EmptyValuesOfEveryTypeAreEmptyCells) {
 TEST(XlsxHandmade, DatesByCellStyleInBothDateSystems) {
   // Styles: 0 general, 1 built-in date 14, 2 custom date-time 164, 3 built-in
   // time 20, 4 custom number 165 that reuses a date-like id's neighbour.
-  const std::string data =
-      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)"
-      R"(<row r="2"><c r="A2" s="1"><v>43830</v></c></row>)"
-      R"(<row r="3"><c r="A3" s="2"><v>43830.75</v></c></row>)"
-      R"(<row r="4"><c r="A4" s="3"><v>0.25</v></c></row>)"
-      R"(<row r="5"><c r="A5" s="4"><v>43830</v></c></row>)"
-      R"(<row r="6"><c r="A6" s="0"><v>43830</v></c></row>)"
-      R"(<row r="7"><c r="A7" s="99"><v>43830</v></c></row>)";
+  const std::string data = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)"
+                           R"(<row r="2"><c r="A2" s="1"><v>43830</v></c></row>)"
+                           R"(<row r="3"><c r="A3" s="2"><v>43830.75</v></c></row>)"
+                           R"(<row r="4"><c r="A4" s="3"><v>0.25</v></c></row>)"
+                           R"(<row r="5"><c r="A5" s="4"><v>43830</v></c></row>)"
+                           R"(<row r="6"><c r="A6" s="0"><v>43830</v></c></row>)"
+                           R"(<row r="7"><c r="A7" s="99"><v>43830</v></c></row>)";
   test::PackageSpec p = test::one_sheet(data);
   p.styles = test::styles(R"(<numFmt numFmtId="164" formatCode="yyyy/mm/dd\ hh:mm"/>)"
                           R"(<numFmt numFmtId="165" formatCode="#,##0"/>)",
@@ -164,9 +162,9 @@ TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
     EXPECT_EQ(t.cell(0, i).kind(), cases[i].kind) << cases[i].iso << " s=" << cases[i].style;
   }
 
-  test::PackageSpec in1904 = test::one_sheet(
-      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)"
-      R"(<row r="2"><c r="A2" t="d" s="3"><v>1904-01-01T06:00:00</v></c></row>)");
+  test::PackageSpec in1904 =
+      test::one_sheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)"
+                      R"(<row r="2"><c r="A2" t="d" s="3"><v>1904-01-01T06:00:00</v></c></row>)");
   in1904.styles = test::styles("", {0, 14, 22, 21, 46});
   in1904.workbook_pr = R"(date1904="1")";
   EXPECT_EQ(cells_of(read_package(in1904)), (Cells{{"06:00:00"}}));
@@ -174,8 +172,10 @@ TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
 
 TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {
   test::PackageSpec p;
-  p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>hidden</t></is></c></row>)"), "hidden", false});
-  p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>shown</t></is></c></row>)"), "", false});
+  p.sheets.push_back(
+      {test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>hidden</t></is></c></row>)"), "hidden", false});
+  p.sheets.push_back(
+      {test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>shown</t></is></c></row>)"), "", false});
   EXPECT_EQ(labels_of(read_package(p)), (Labels{"hidden"}));
 }
 
@@ -183,7 +183,8 @@ TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
   // A chart sheet ahead of the first worksheet lends it neither cells nor name.
   test::PackageSpec p;
   p.sheets.push_back({"<chartsheet/>", "", true});
-  p.sheets.push_back({test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>品名</t></is></c></row>)"), "", false});
+  p.sheets.push_back(
+      {test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>品名</t></is></c></row>)"), "", false});
   p.sheets.push_back({test::worksheet(""), "", false});
   p.sheet_names = {"グラフ", "売上明細", "Sheet3"};
   const Table t = read_package(p);
@@ -199,7 +200,8 @@ TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
 }
 
 TEST(XlsxHandmade, AbsoluteRelationshipTargets) {
-  test::PackageSpec p = test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>45292</v></c></row>)");
+  test::PackageSpec p =
+      test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>45292</v></c></row>)");
   p.shared_strings = test::shared_strings("<si><t>abs</t></si>");
   p.styles = test::styles("", {0, 14});
   p.absolute_targets = true;
@@ -212,7 +214,8 @@ TEST(XlsxHandmade, WorkbookPartNamedByThePackageRelationships) {
   const Table t = read_package_members({
       {"_rels/.rels", "<Relationships xmlns=\"" + rels_ns + "\"><Relationship Id=\"a\" Type=\"" + rel +
                           "/officeDocument\" Target=\"/book/main.xml\"/></Relationships>"},
-      {"book/main.xml", "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>"},
+      {"book/main.xml",
+       "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>"},
       {"book/_rels/main.xml.rels", "<Relationships xmlns=\"" + rels_ns + "\"><Relationship Id=\"s1\" Type=\"" + rel +
                                        "/worksheet\" Target=\"../sheets/first.xml\"/></Relationships>"},
       {"sheets/first.xml", test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>moved</t></is></c></row>)")},

@@ -82,8 +82,8 @@ TEST(XlsxWritten, TypedCellsUnderAHeader) {
             (Cells{{"りんご", "3", "2024-01-05", "2024-01-05 13:45:30", "09:30:00", "TRUE", "6", "りんご!", "#N/A"},
                    {"カンマ, \"引用\" と\n改行", "0.1", NA, NA, NA, "FALSE", NA, NA, NA}}));
   EXPECT_EQ(kinds(t, 0), (std::vector<CellKind>{CellKind::Text, CellKind::Floating, CellKind::Date, CellKind::DateTime,
-                                                CellKind::TimeOfDay, CellKind::Boolean, CellKind::Floating, CellKind::Text,
-                                                CellKind::Text}));
+                                                CellKind::TimeOfDay, CellKind::Boolean, CellKind::Floating,
+                                                CellKind::Text, CellKind::Text}));
   EXPECT_EQ(t.sheet_name(), "データ");
 }
 

@@ -139,7 +139,8 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   std::atomic<std::size_t> first_failed{n};
   on_all_chunks([&](std::size_t k) {
     try {
-      chunks[k].stop = scanner.read_rows(starts[k], starts[k + 1], *chunks[k].rows, {&first_failed, k, options.progress});
+      chunks[k].stop =
+          scanner.read_rows(starts[k], starts[k + 1], *chunks[k].rows, {&first_failed, k, options.progress});
     } catch (...) {
       chunks[k].error = std::current_exception();
       std::size_t seen = first_failed.load();

@@ -56,7 +56,8 @@ std::size_t Scanner::scan_unquoted(std::size_t pos) const {
   const __m128i cr = _mm_set1_epi8('\r');
   for (; pos + 16 <= size_; pos += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + pos));
-    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, sep), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    const __m128i hit =
+        _mm_or_si128(_mm_cmpeq_epi8(v, sep), _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
     if (mask) return pos + static_cast<std::size_t>(std::countr_zero(mask));
   }
@@ -196,8 +197,7 @@ std::size_t Scanner::skip_empty_fields(std::size_t pos) const {
 
 void Scanner::fail_too_many(std::size_t record, std::size_t expected) const {
   std::size_t found = 1;
-  for (std::size_t p = read_field(record).end; p < size_ && text_[p] == separator_; ++found)
-    p = read_field(p + 1).end;
+  for (std::size_t p = read_field(record).end; p < size_ && text_[p] == separator_; ++found) p = read_field(p + 1).end;
   throw RuntimeFailure(table_messages::too_many_fields(line_of({text_, size_}, record), expected, found));
 }
 

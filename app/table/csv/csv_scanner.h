@@ -90,7 +90,6 @@ class Scanner {
   std::size_t skip_empty_fields(std::size_t pos) const;
   [[noreturn]] void fail_too_many(std::size_t record, std::size_t expected) const;
 
-
   const char* text_;
   std::size_t size_;
   char separator_;

@@ -42,14 +42,12 @@ const char* record_name(std::uint16_t type) {
 
 bool RecordStream::next(Record& record) {
   if (next_ >= stream_.size()) return false;
-  if (stream_.size() - next_ < 4)
-    throw RuntimeFailure(table_messages::records_truncated_at(next_));
+  if (stream_.size() - next_ < 4) throw RuntimeFailure(table_messages::records_truncated_at(next_));
   const std::uint16_t type = le16(stream_, next_);
   const std::uint16_t size = le16(stream_, next_ + 2);
   record.type = type;
   record.offset = next_;
-  if (stream_.size() - next_ - 4 < size)
-    throw RuntimeFailure(table_messages::record_past_end(describe(record), size));
+  if (stream_.size() - next_ - 4 < size) throw RuntimeFailure(table_messages::record_past_end(describe(record), size));
   record.body = stream_.substr(next_ + 4, size);
   next_ += 4 + std::size_t{size};
   return true;

@@ -170,8 +170,7 @@ void CodePageText::append(std::string_view bytes, std::string& out) const {
     default: break;
   }
   const char* decoder = decoder_for(code_page_);
-  if (!decoder)
-    throw RuntimeFailure(table_messages::code_page_unsupported(code_page_));
+  if (!decoder) throw RuntimeFailure(table_messages::code_page_unsupported(code_page_));
   try {
     out += decode(bytes, decoder);
   } catch (const DecodeFailure& e) {

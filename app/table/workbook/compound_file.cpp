@@ -29,9 +29,8 @@ enum EntryType : std::uint8_t { kStorage = 1, kStream = 2, kRoot = 5 };
 char16_t fold(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
 
 bool same_name(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-           return fold(x) == fold(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return fold(x) == fold(y); });
 }
 
 void append_entries(std::string_view sector, std::vector<std::uint32_t>& table) {
@@ -67,19 +66,17 @@ void CompoundFile::read_header() {
 }
 
 std::string_view CompoundFile::sector(std::uint32_t index) const {
-  if (index >= sector_count_)
-    fail(table_messages::sector_outside_file(index, sector_count_));
+  if (index >= sector_count_) fail(table_messages::sector_outside_file(index, sector_count_));
   const std::uint64_t offset = (std::uint64_t{index} + 1) << sector_shift_;
   return bytes_.substr(offset, sector_size_);  // the file's last sector may be short
 }
 
 void CompoundFile::read_fat() {
-  if (fat_sectors_ > sector_count_)
-    fail(table_messages::fat_size_mismatch(fat_sectors_));
+  if (fat_sectors_ > sector_count_) fail(table_messages::fat_size_mismatch(fat_sectors_));
   // The FAT's own sectors: the first 109 listed in the header, the rest in
   // the DIFAT chain, each of whose sectors ends with the next one's number.
-  std::vector<std::uint32_t> fat_sector_numbers(header_difat_.begin(),
-                                                header_difat_.begin() + std::min<std::uint32_t>(fat_sectors_, kHeaderDifatEntries));
+  std::vector<std::uint32_t> fat_sector_numbers(
+      header_difat_.begin(), header_difat_.begin() + std::min<std::uint32_t>(fat_sectors_, kHeaderDifatEntries));
   // The whole DIFAT chain is walked, even past the sectors the FAT needs:
   // a chain that loops or leaves the file is damage, not slack.
   std::vector<bool> visited(sector_count_);
@@ -109,8 +106,7 @@ std::vector<std::uint32_t> CompoundFile::chain(std::uint32_t start, const std::v
   std::vector<bool> visited(std::min<std::uint64_t>(table.size(), sector_limit));
   for (std::uint32_t s = start; s != kEndOfChain && sectors.size() < wanted; s = table[s]) {
     if (s > kLastRegularSector) fail(table_messages::chain_broken(what));
-    if (s >= visited.size())
-      fail(table_messages::chain_sector_outside_file(what, s));
+    if (s >= visited.size()) fail(table_messages::chain_sector_outside_file(what, s));
     if (visited[s]) fail(table_messages::chain_loop(what, s));
     visited[s] = true;
     sectors.push_back(s);
@@ -119,8 +115,7 @@ std::vector<std::uint32_t> CompoundFile::chain(std::uint32_t start, const std::v
 }
 
 std::string CompoundFile::read_chain(std::uint32_t start, std::uint64_t size, const char* what) const {
-  if (size > bytes_.size())
-    fail(table_messages::larger_than_file(what, size, bytes_.size()));
+  if (size > bytes_.size()) fail(table_messages::larger_than_file(what, size, bytes_.size()));
   const std::uint64_t wanted = (size + sector_size_ - 1) / sector_size_;
   const std::vector<std::uint32_t> sectors = chain(start, fat_, sector_count_, what, wanted);
   if (sectors.size() < wanted) fail_truncated(what);
@@ -147,8 +142,7 @@ void CompoundFile::read_directory() {
   }
   const std::size_t count = directory.size() / kEntrySize;
   const auto entry = [&](std::size_t i) { return std::string_view(directory).substr(i * kEntrySize, kEntrySize); };
-  if (count == 0 || static_cast<std::uint8_t>(entry(0)[66]) != kRoot)
-    fail(table_messages::no_root_entry());
+  if (count == 0 || static_cast<std::uint8_t>(entry(0)[66]) != kRoot) fail(table_messages::no_root_entry());
   const auto size_of = [&](std::string_view e) {
     // Version 3 files keep only the low 32 bits; some leave junk in the high ones.
     return version4_ ? le64(e, 120) : std::uint64_t{le32(e, 120)};
@@ -173,8 +167,7 @@ void CompoundFile::read_directory() {
     if (static_cast<std::uint8_t>(e[66]) != kStream) continue;
     const unsigned name_bytes = le16(e, 64);
     if (name_bytes < 2 || name_bytes > 64 || name_bytes % 2 != 0) {
-      if (skipped_entry_reason_.empty())
-        skipped_entry_reason_ = table_messages::bad_entry_name_length(i, name_bytes);
+      if (skipped_entry_reason_.empty()) skipped_entry_reason_ = table_messages::bad_entry_name_length(i, name_bytes);
       continue;
     }
     Entry stream;
@@ -206,8 +199,7 @@ std::string CompoundFile::read_stream(const Entry& entry) const {
     if (s.size() < sector_size_) fail_truncated(table_messages::kMiniFat);
     append_entries(s, mini_fat);
   }
-  if (entry.size > mini_stream.size())
-    fail(table_messages::larger_than_mini_stream(what, entry.size));
+  if (entry.size > mini_stream.size()) fail(table_messages::larger_than_mini_stream(what, entry.size));
   const std::uint64_t wanted = (entry.size + kMiniSectorSize - 1) / kMiniSectorSize;
   const std::uint64_t mini_sectors = (mini_stream.size() + kMiniSectorSize - 1) / kMiniSectorSize;
   const std::vector<std::uint32_t> sectors = chain(entry.start, mini_fat, mini_sectors, what.c_str(), wanted);

@@ -117,8 +117,8 @@ FormatKind format_code_kind(std::string_view code) {
   return scan.kind();
 }
 
-void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, double serial,
-                FormatKind kind, bool date1904) {
+void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, double serial, FormatKind kind,
+                bool date1904) {
   const double last = date1904 ? kLastSerial1900 - 1462 : kLastSerial1900;
   if (kind == FormatKind::Number || !std::isfinite(serial) || serial < 0 || serial >= last) {
     sheet.add_floating(row, column, serial);
@@ -154,7 +154,8 @@ void add_calendar(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t col
                   std::int64_t seconds_of_day, FormatKind kind, bool date1904) {
   // Days since the epoch as producers of ISO cells count them (serial 0 is
   // 1899-12-30, or 1904-01-01), without the 1900 system's phantom day.
-  const std::int64_t epoch_days = std::int64_t{days} - (date1904 ? days_from_civil(1904, 1, 1) : days_from_civil(1899, 12, 30));
+  const std::int64_t epoch_days =
+      std::int64_t{days} - (date1904 ? days_from_civil(1904, 1, 1) : days_from_civil(1899, 12, 30));
   if (kind == FormatKind::Time && epoch_days == 0) {
     sheet.add_time_of_day(row, column, TimeOfDay{seconds_of_day});
   } else if (kind == FormatKind::Duration && epoch_days >= 0) {

@@ -32,8 +32,8 @@ FormatKind format_code_kind(std::string_view code);
 // elapsed-time format a Duration. A number outside the calendar (negative,
 // past 9999-12-31, not finite) stays a number. The 1900 system counts the
 // nonexistent 1900-02-29, so serials below 60 are one day off.
-void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, double serial,
-                FormatKind kind, bool date1904);
+void add_serial(SheetTableBuilder& sheet, std::uint32_t row, std::uint32_t column, double serial, FormatKind kind,
+                bool date1904);
 
 // Places a calendar date and time of day (an ISO 8601 date cell) shown in
 // the given format, by the same rules: a Date when the time is midnight and

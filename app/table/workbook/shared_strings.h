@@ -2,8 +2,8 @@
 // The workbook's shared strings, read into one text buffer that later
 // becomes the Table's text store, so a shared-string cell costs no copy.
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -200,8 +200,8 @@ void SheetTableBuilder::set_column_formats(std::uint32_t sheet_column, std::size
     NumberFormat format;
     FormatKind format_kind;
     // The last definition of an id counts, as a later one overrides.
-    const auto defined = std::find_if(format_codes_.rbegin(), format_codes_.rend(),
-                                      [&](const auto& d) { return d.first == id; });
+    const auto defined =
+        std::find_if(format_codes_.rbegin(), format_codes_.rend(), [&](const auto& d) { return d.first == id; });
     if (defined != format_codes_.rend()) {
       format.code = defined->second;
       format_kind = format_code_kind(format.code);

@@ -14,7 +14,7 @@ class StylesHandler : public XmlHandler {
  public:
   std::unordered_map<unsigned, FormatKind> custom;  // numFmt definitions, by id
   std::vector<std::pair<std::uint32_t, std::string>> codes;
-  std::vector<unsigned> style_format_ids;           // cellXfs, in order
+  std::vector<unsigned> style_format_ids;  // cellXfs, in order
 
   void start(std::string_view name, const char** attributes) override {
     if (name == "numFmt") {

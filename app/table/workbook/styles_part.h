@@ -19,7 +19,7 @@ struct CellStyle {
 };
 
 struct CellStyles {
-  std::vector<CellStyle> styles;                              // by style index
+  std::vector<CellStyle> styles;                             // by style index
   std::vector<std::pair<std::uint32_t, std::string>> codes;  // the workbook's numFmt definitions
 };
 

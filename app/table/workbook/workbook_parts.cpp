@@ -108,8 +108,7 @@ WorkbookParts find_workbook_parts(ZipArchive& archive) {
   std::string workbook = "xl/workbook.xml";
   const std::vector<Relationship> package_rels = read_relationships(archive, "");
   if (const Relationship* r = find_by_type(package_rels, "/officeDocument")) workbook = resolve_target("", r->target);
-  if (!archive.contains(workbook))
-    throw RuntimeFailure(table_messages::workbook_part_missing(workbook));
+  if (!archive.contains(workbook)) throw RuntimeFailure(table_messages::workbook_part_missing(workbook));
 
   WorkbookHandler info;
   parse_xml_member(archive, workbook, info);
@@ -131,9 +130,9 @@ WorkbookParts find_workbook_parts(ZipArchive& archive) {
   }
   parts.sheets = std::move(info.sheets);
   if (parts.sheet.empty()) throw RuntimeFailure(table_messages::no_worksheet());
-  if (!archive.contains(parts.sheet))
-    throw RuntimeFailure(table_messages::sheet_part_missing(parts.sheet));
-  if (const Relationship* r = find_by_type(rels, "/sharedStrings")) parts.shared_strings = resolve_target(workbook, r->target);
+  if (!archive.contains(parts.sheet)) throw RuntimeFailure(table_messages::sheet_part_missing(parts.sheet));
+  if (const Relationship* r = find_by_type(rels, "/sharedStrings"))
+    parts.shared_strings = resolve_target(workbook, r->target);
   if (const Relationship* r = find_by_type(rels, "/styles")) parts.styles = resolve_target(workbook, r->target);
   if (!parts.shared_strings.empty() && !archive.contains(parts.shared_strings))
     throw RuntimeFailure(table_messages::shared_strings_part_missing(parts.shared_strings));

@@ -28,11 +28,11 @@ struct WorkbookParts {
   std::string workbook;            // the workbook part ("xl/workbook.xml")
   std::vector<SheetEntry> sheets;  // every sheet, in workbook order
   std::size_t sheet_index = 0;     // the first worksheet's place among them
-  std::string sheet;           // part name of the first worksheet
-  std::string sheet_name;      // its name as the workbook lists it ("売上明細")
-  std::string shared_strings;  // empty when the workbook has none
-  std::string styles;          // empty when the workbook has none
-  bool date1904 = false;       // serial 0 is 1904-01-01 instead of 1899-12-30
+  std::string sheet;               // part name of the first worksheet
+  std::string sheet_name;          // its name as the workbook lists it ("売上明細")
+  std::string shared_strings;      // empty when the workbook has none
+  std::string styles;              // empty when the workbook has none
+  bool date1904 = false;           // serial 0 is 1904-01-01 instead of 1899-12-30
 };
 
 WorkbookParts find_workbook_parts(ZipArchive& archive);

@@ -75,9 +75,7 @@ Table read_workbook(const std::filesystem::path& path, JobProgress* progress) {
 
 namespace workbook {
 
-void fail_encrypted() {
-  throw RuntimeFailure(table_messages::encrypted_workbook());
-}
+void fail_encrypted() { throw RuntimeFailure(table_messages::encrypted_workbook()); }
 
 }  // namespace workbook
 }  // namespace sorvane

@@ -27,8 +27,7 @@ void read_bof(biff::RecordStream& records, XlsGlobals& globals) {
   biff::require_size(bof, 4);
   const std::uint16_t version = le16(bof.body, 0);
   if (version != kBiff5 && version != kBiff8) throw RuntimeFailure(table_messages::unsupported_biff_version(version));
-  if (le16(bof.body, 2) != biff::kGlobalsSubstream)
-    throw RuntimeFailure(table_messages::globals_not_first());
+  if (le16(bof.body, 2) != biff::kGlobalsSubstream) throw RuntimeFailure(table_messages::globals_not_first());
   globals.biff8 = version == kBiff8;
 }
 

@@ -70,8 +70,7 @@ class SheetReader {
     unsigned depth = 1;  // charts embedded in the sheet are substreams of their own
     Record r;
     while (depth > 0 && records.next(r)) {
-      if (budget < 4 + r.body.size())
-        throw RuntimeFailure(table_messages::sheet_position_loops(biff::describe(r)));
+      if (budget < 4 + r.body.size()) throw RuntimeFailure(table_messages::sheet_position_loops(biff::describe(r)));
       budget -= 4 + r.body.size();
       if (r.type == biff::kBof) ++depth;
       else if (r.type == biff::kEof) --depth;
@@ -117,8 +116,7 @@ class SheetReader {
     if (r.type != biff::kString && r.type != kSharedFormula && r.type != kArray && r.type != kTable)
       pending_formula_text_ = false;
     switch (r.type) {
-      case biff::kWsBool:
-        return r.body.size() < 2 || (le16(r.body, 0) & 0x0010) == 0;
+      case biff::kWsBool: return r.body.size() < 2 || (le16(r.body, 0) & 0x0010) == 0;
       case biff::kDimension: reserve_cells(r); break;
       case biff::kNumber:
         biff::require_size(r, 14);
@@ -197,8 +195,7 @@ class SheetReader {
 
   void push(const Record& r, std::uint32_t column, CellType type, FormatKind kind, std::uint64_t payload) {
     const std::uint32_t row = le16(r.body, 0);
-    if (column >= kMaxSheetColumns)
-      throw RuntimeFailure(table_messages::cell_outside_sheet(biff::describe(r)));
+    if (column >= kMaxSheetColumns) throw RuntimeFailure(table_messages::cell_outside_sheet(biff::describe(r)));
     const Cell cell{row, static_cast<std::uint16_t>(column), type, kind, payload};
     if (!cells_.empty() && cell.key() <= cells_.back().key()) sorted_ = false;
     cells_.push_back(cell);
@@ -215,8 +212,7 @@ class SheetReader {
   }
 
   void add_boolean_or_error(const Record& r, std::uint8_t value, bool error) {
-    if (error && !error_text(value))
-      throw RuntimeFailure(table_messages::bad_error_value(reference(r), value));
+    if (error && !error_text(value)) throw RuntimeFailure(table_messages::bad_error_value(reference(r), value));
     push(r, le16(r.body, 2), error ? CellType::Error : CellType::Boolean, FormatKind::Number, value);
   }
 
@@ -250,8 +246,7 @@ class SheetReader {
     } else {
       const std::string_view body = parts.front();
       const std::size_t length = body.size() >= 2 ? le16(body, 0) : 0;
-      if (body.size() < 2 + length)
-        throw RuntimeFailure(table_messages::text_past_record(what, length));
+      if (body.size() < 2 + length) throw RuntimeFailure(table_messages::text_past_record(what, length));
       globals_.code_page.append(body.substr(2, length), globals_.text);
     }
     span.length = globals_.text.size() - span.offset;

@@ -22,11 +22,11 @@ struct TextSpan {
 };
 
 struct XlsGlobals {
-  bool biff8 = true;              // else BIFF5 (Excel 5.0/95)
-  CodePageText code_page;         // BIFF5 strings
+  bool biff8 = true;       // else BIFF5 (Excel 5.0/95)
+  CodePageText code_page;  // BIFF5 strings
   bool date1904 = false;
-  std::vector<FormatKind> xf_kinds;    // by XF index
-  std::string text;                    // shared strings, then the sheet's own texts
+  std::vector<FormatKind> xf_kinds;  // by XF index
+  std::string text;                  // shared strings, then the sheet's own texts
   std::vector<TextSpan> shared_strings;
   struct Sheet {
     std::uint32_t offset;  // of its BOF record in the stream

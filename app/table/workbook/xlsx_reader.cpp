@@ -7,8 +7,8 @@
 
 #include "common/ascii.h"
 #include "common/errors.h"
-#include "table/table_messages.h"
 #include "common/job_progress.h"
+#include "table/table_messages.h"
 #include "table/workbook/number_formats.h"
 #include "table/workbook/readers.h"
 #include "table/workbook/shared_strings.h"
@@ -58,8 +58,7 @@ bool parse_reference(std::string_view ref, std::uint32_t& row, std::uint32_t& co
     col = col * 26 + static_cast<std::uint32_t>(c - 'a' + 1);
   }
   std::uint32_t r = 0;
-  if (i == 0 || col > kMaxSheetColumns || !parse_whole(ref.substr(i), r) || r == 0 || r > kMaxSheetRows)
-    return false;
+  if (i == 0 || col > kMaxSheetColumns || !parse_whole(ref.substr(i), r) || r == 0 || r > kMaxSheetRows) return false;
   row = r - 1;
   column = col - 1;
   return true;
@@ -200,7 +199,8 @@ class SheetHandler : public XmlHandler {
       }
     } else {
       column_ = next_column_;
-      if (column_ >= kMaxSheetColumns) throw RuntimeFailure(table_messages::too_many_cells_in_row(std::uint64_t{row_} + 1));
+      if (column_ >= kMaxSheetColumns)
+        throw RuntimeFailure(table_messages::too_many_cells_in_row(std::uint64_t{row_} + 1));
     }
     next_column_ = column_ + 1;
   }
@@ -242,9 +242,7 @@ class SheetHandler : public XmlHandler {
         sheet_.add_boolean(row_, column_, v == "1" || v == "true");
         return;
       }
-      case CellType::Error:
-        sheet_.add_text(row_, column_, trim(value_));
-        return;
+      case CellType::Error: sheet_.add_text(row_, column_, trim(value_)); return;
       case CellType::IsoDate: {
         const std::string_view v = trim(value_);
         if (!v.empty() && !parse_iso_date(v, style.kind, date1904_, sheet_, row_, column_))

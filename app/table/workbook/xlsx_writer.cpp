@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "common/errors.h"
-#include "table/table_messages.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
+#include "table/table_messages.h"
 #include "table/workbook/shared_strings.h"
 #include "table/workbook/sheet_limits.h"
 
@@ -83,8 +83,7 @@ std::optional<double> excel_serial(std::int64_t days) {
 #ifdef EDQUOT
   disk_full = disk_full || os_error == EDQUOT;
 #endif
-  if (disk_full)
-    throw std::system_error(os_error, std::generic_category(), utf8_path(path));
+  if (disk_full) throw std::system_error(os_error, std::generic_category(), utf8_path(path));
   throw RuntimeFailure(table_messages::workbook_not_written(lxw_strerror(error)));
 }
 
@@ -207,7 +206,7 @@ class SheetWriter {
   // One library format for each distinct number format the columns keep.
   void add_column_formats(lxw_workbook* workbook) {
     std::map<std::pair<std::uint32_t, std::string>, lxw_format*> made;
-    constexpr CellKind kinds[] = {CellKind::Text, CellKind::Integer, CellKind::Floating, CellKind::Date,
+    constexpr CellKind kinds[] = {CellKind::Text,     CellKind::Integer,   CellKind::Floating, CellKind::Date,
                                   CellKind::DateTime, CellKind::TimeOfDay, CellKind::Duration};
     for (std::size_t c = 0; c < table_.column_count(); ++c) {
       for (CellKind kind : kinds) {
@@ -230,7 +229,9 @@ class SheetWriter {
     const auto row = static_cast<lxw_row_t>(r);
     const auto col = static_cast<lxw_col_t>(c);
     // The header row is written as it is, without the columns' formats.
-    const auto format = [&](CellKind kind, lxw_format* fallback) { return r == 0 ? fallback : format_of(col, kind, fallback); };
+    const auto format = [&](CellKind kind, lxw_format* fallback) {
+      return r == 0 ? fallback : format_of(col, kind, fallback);
+    };
     switch (cell.kind()) {
       case CellKind::Missing: return;
       case CellKind::Text: write_text(row, col, cell.as_text(), format(CellKind::Text, nullptr)); return;
@@ -244,7 +245,9 @@ class SheetWriter {
           check(worksheet_write_number(sheet_, row, col, cell.as_floating(), format(CellKind::Floating, nullptr)));
         else write_text(row, col, text_form(cell));
         return;
-      case CellKind::Boolean: check(worksheet_write_boolean(sheet_, row, col, cell.as_boolean() ? 1 : 0, nullptr)); return;
+      case CellKind::Boolean:
+        check(worksheet_write_boolean(sheet_, row, col, cell.as_boolean() ? 1 : 0, nullptr));
+        return;
       case CellKind::Date:
         write_date(row, col, cell, cell.as_date().days, 0.0, format(CellKind::Date, date_format_), kDateWidth);
         return;

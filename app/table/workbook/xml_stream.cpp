@@ -46,8 +46,7 @@ void guarded(void* data, F&& f) {
 
 void on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
   guarded(data, [&](XmlHandler& h) {
-    if (++static_cast<Session*>(data)->depth > kMaxDepth)
-      throw RuntimeFailure(table_messages::xml_too_deep(kMaxDepth));
+    if (++static_cast<Session*>(data)->depth > kMaxDepth) throw RuntimeFailure(table_messages::xml_too_deep(kMaxDepth));
     h.start(element_name(data, name), attributes);
   });
 }
@@ -64,9 +63,7 @@ void on_text(void* data, const XML_Char* text, int length) {
 }
 
 void on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-  guarded(data, [](XmlHandler&) {
-    throw RuntimeFailure(table_messages::xml_doctype());
-  });
+  guarded(data, [](XmlHandler&) { throw RuntimeFailure(table_messages::xml_doctype()); });
 }
 
 struct ParserFree {

@@ -16,7 +16,7 @@ void XmlWriter::attribute(std::string_view name, std::string_view value) {
                          : c == '\t' ? "&#9;"
                          : c == '\n' ? "&#10;"
                          : c == '\r' ? "&#13;"
-                                      : nullptr;
+                                     : nullptr;
     if (!escape) continue;
     out.append(value.substr(plain, i - plain));
     out.append(escape);

@@ -23,8 +23,7 @@ std::string error_text(zip_error_t* error) { return zip_error_strerror(error); }
 [[noreturn]] void fail_open(zip_error_t* error) {
   const int code = zip_error_code_zip(error);
   const std::string detail = error_text(error);
-  if (code == ZIP_ER_NOZIP)
-    throw RuntimeFailure(table_messages::zip_not_readable(detail));
+  if (code == ZIP_ER_NOZIP) throw RuntimeFailure(table_messages::zip_not_readable(detail));
   if (code == ZIP_ER_INCONS) throw RuntimeFailure(table_messages::zip_damaged(detail));
   throw RuntimeFailure(table_messages::zip_not_openable(detail));
 }
@@ -103,8 +102,7 @@ ZipMember ZipArchive::open(const std::string& name) {
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
     throw RuntimeFailure(table_messages::part_encrypted(name));
   const std::uint64_t declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
-  if (declared > budget_)
-    throw RuntimeFailure(table_messages::part_too_large(name, declared));
+  if (declared > budget_) throw RuntimeFailure(table_messages::part_too_large(name, declared));
   zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
   if (!file) fail_member(name, zip_get_error(zip_));
   // The member may inflate to its declared size and no further (read checks).
@@ -129,8 +127,7 @@ std::size_t ZipMember::read(char* buffer, std::size_t capacity) {
   if (n < 0) fail_member(name_, zip_file_get_error(file_));
   const auto got = static_cast<std::uint64_t>(n);
   read_size_ += got;
-  if (read_size_ > declared_size_)
-    throw RuntimeFailure(table_messages::part_longer_than_recorded(name_));
+  if (read_size_ > declared_size_) throw RuntimeFailure(table_messages::part_longer_than_recorded(name_));
   return static_cast<std::size_t>(got);
 }
 
