@@ -56,7 +56,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 data=$work/売上_𠮷.csv
 python3 - "$data" <<'EOF'
 import sys
-rows = ["伝票番号,都道府県,金額"] + [f"{i},{p},{i * 100}" for i, p in
+rows = ["都道府県,伝票番号,金額"] + [f"{p},{i},{i * 100}" for i, p in
         enumerate(["東京都", "大阪府", "北海道", "東京都", "沖縄県", "大阪府"], 1)]
 open(sys.argv[1], "wb").write(("\r\n".join(rows) + "\r\n").encode("cp932"))
 EOF
