@@ -214,8 +214,9 @@ run_project_tests() {
   # (QTest's waits and modal loops time out, on the offscreen platform and
   # the windows one alike), while the program's own window works, as the
   # smoke run below shows. Those tests run on Linux; here they are named.
-  local shown='ResponsiveWindowTest|FilterJobTest|ValueListPanelTest|ValueChooserTest|DoneDialogTest'
-  shown+='|RecipeWindow|QtDialogProvider[.]ShowsTheCompletionDialog|StartupTest[.]AWindowThatClosesNormally'
+  local shown='ResponsiveWindowTest|FilterJobTest|ValueListPanelTest|ValueChooserTest|DoneDialogTest|OpenFolderTest'
+  shown+='|RecipeWindowTest|WindowOutcomesTest|QtDialogProvider[.]ShowsTheCompletionDialog'
+  shown+='|StartupTest[.]AWindowThatClosesNormally|RowFilterAppTest[.]TabGoesTopToBottom|RowFilterAppTest[.]AFocusedButton'
   echo "build-windows: not run under Wine, their windows are never exposed there:" \
     "$(cd "$build/sorvane" && ctest -N -R "$shown" | grep -c 'Test *#') tests matching $shown"
   # Under load, a Wine client now and then loses its server ("wine client

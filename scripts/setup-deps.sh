@@ -10,6 +10,7 @@ packages=(
   libuchardet-dev libxlsxwriter-dev libzip-dev libexpat1-dev
   libcli11-dev nlohmann-json3-dev
   clang clang-format clang-tidy  # scripts/check-style.sh, scripts/fuzz.sh
+  python3-openpyxl python3-xlsxwriter libreoffice-calc-nogui  # workbooks written and checked by other programs
   npm
 )
 
