@@ -163,9 +163,12 @@ TEST_F(RecipeCliTest, DryRunPrintsWhatARunWouldDoAndWritesNothing) {
     const Outcome r = run(args);
     EXPECT_EQ(r.code, strict ? 3 : 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(json::parse(r.out), json::parse(R"({"file": ")" + may + R"(", "output": ")" + at("may_filtered.csv") +
-                                              R"(", "mode": "keep", "rows_read": 4, "rows_written": 1,
-        "unseen_values": [{"value": "札幌", "count": 2}], "missing_values": ["博多", null]})"));
+    // Paths go in as JSON strings: Windows' hold backslashes.
+    json expected = json::parse(R"({"file": "", "output": "", "mode": "keep", "rows_read": 4, "rows_written": 1,
+        "unseen_values": [{"value": "札幌", "count": 2}], "missing_values": ["博多", null]})");
+    expected["file"] = may;
+    expected["output"] = at("may_filtered.csv");
+    EXPECT_EQ(json::parse(r.out), expected);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line";
   }
   // Without a recipe it reports the rows and the values that name nothing.

@@ -200,7 +200,7 @@ TEST(ImperfectFiles, EachCaseLoadsAsWhatItIsOrSaysWhyNot) {
        [](const TempDir& d) { return d.write("names.txt", "氏名\n山田\x01\n佐藤\n"); },
        {.failure = "列の区切り（カンマ・タブ・セミコロン）がファイルの先頭に見つからないため、列に分けられません。"}},
       {"a NUL byte in a cell",
-       [](const TempDir& d) { return d.write("nul.csv", std::string("a,b,c\n\0,2,3\n", 13)); },
+       [](const TempDir& d) { return d.write("nul_byte.csv", std::string("a,b,c\n\0,2,3\n", 13)); },
        {.failure = "2 行目に NUL バイト（0x00）があります。"}},
       {"missing file",
        [](const TempDir& d) { return d.path() / "gone.csv"; },
