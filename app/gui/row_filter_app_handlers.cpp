@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -198,7 +199,8 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
   file_type_ = std::move(file_type);
   shown_column_.clear();
 
-  file_label_->setText(path_to_qstring(*file_path_));
+  // Shown as the system writes paths: Qt's dialogs give / on Windows too.
+  file_label_->setText(QDir::toNativeSeparators(path_to_qstring(*file_path_)));
   status_label_->setText(QStringLiteral("%1 行 x %2 列 を読み込みました。")
                              .arg(grouped_number(df_->row_count()), grouped_number(df_->column_count())));
 
@@ -372,7 +374,7 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
     return false;
   }
 
-  const QString shown_path = path_to_qstring(*chosen);
+  const QString shown_path = QDir::toNativeSeparators(path_to_qstring(*chosen));
   status_label_->setText(QStringLiteral("保存しました：") + shown_path);
   QString message = QStringLiteral("ファイルを保存しました。\n") + shown_path +
                     QStringLiteral("\n%1 行のうち %2 行を保存しました。")
