@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <vector>
 
 #if defined(SORVANE_HAVE_QTDBUS)
 #include <QDBusConnection>
@@ -31,6 +32,14 @@ namespace sorvane {
 namespace {
 
 [[maybe_unused]] constexpr int kFileManagerTimeoutMs = 10000;
+
+// Openers still running. One left running when the program ends is meant to
+// stay (it may be the file manager itself); the list, never freed, keeps it
+// known rather than lost.
+[[maybe_unused]] std::vector<QProcess*>& running_openers() {
+  static auto* openers = new std::vector<QProcess*>;
+  return *openers;
+}
 
 // Division rounding toward negative infinity (C++'s / truncates toward 0).
 int floor_div(int value, int divisor) {
@@ -62,14 +71,19 @@ void open_folder_detached(const QString& folder, const std::function<void()>& on
   // Without a parent: an opener still running when the program ends (one
   // that stays as the file manager) is left running, not killed with it.
   auto* opener = new QProcess;
-  QObject::connect(opener, &QProcess::finished, opener, [opener, fail](int status, QProcess::ExitStatus how) {
-    if (how != QProcess::NormalExit || status != 0) fail();
+  running_openers().push_back(opener);
+  const auto finished = [opener] {
+    std::erase(running_openers(), opener);
     opener->deleteLater();
+  };
+  QObject::connect(opener, &QProcess::finished, opener, [fail, finished](int status, QProcess::ExitStatus how) {
+    if (how != QProcess::NormalExit || status != 0) fail();
+    finished();
   });
-  QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, fail](QProcess::ProcessError error) {
+  QObject::connect(opener, &QProcess::errorOccurred, opener, [fail, finished](QProcess::ProcessError error) {
     if (error != QProcess::FailedToStart) return;
     fail();
-    opener->deleteLater();
+    finished();
   });
   opener->start(QStringLiteral("xdg-open"), {folder});
 #endif
