@@ -86,9 +86,7 @@ class FilterJobTest : public ::testing::Test {
 
   template <typename W>
   W* child(const char* name) const {
-    W* widget = window_->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::named_child<W>(*window_, name);
   }
   QString status() const { return child<QLabel>("status_label")->text(); }
   QListView* list(std::size_t k) const { return window_->value_panel().value_listboxes().at(k); }

@@ -3,6 +3,8 @@
 // what was asked, and small groups and pictures. Linking it also gives every
 // test the application object (SorvaneApp's own class).
 
+#include <gtest/gtest.h>
+
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
@@ -24,6 +26,14 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 QT_END_NAMESPACE
 
 namespace sorvane::test {
+
+// The child widget named `name`; the test fails where there is none.
+template <typename W>
+W* named_child(const QWidget& parent, const char* name) {
+  W* widget = parent.findChild<W*>(QString::fromLatin1(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
 
 struct AskedBox {
   std::string kind;  // "error", "warning", "question"

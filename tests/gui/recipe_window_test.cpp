@@ -83,9 +83,7 @@ class RecipeWindowTest : public ::testing::Test {
 
   template <typename W>
   W* child(const char* name) const {
-    W* widget = window_->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::named_child<W>(*window_, name);
   }
   void open(const fs::path& path) {
     dialogs_->next_open_answer = path;

@@ -55,9 +55,7 @@ class WindowOutcomesTest : public ::testing::Test {
   fs::path dir() const { return qstring_to_path(temp_.path()); }
   template <typename W>
   W* child(const char* name) const {
-    W* widget = window_->findChild<W*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::named_child<W>(*window_, name);
   }
   QString status() const { return child<QLabel>("status_label")->text(); }
   QString summary() const { return child<QLabel>("choice_summary_label")->text(); }
