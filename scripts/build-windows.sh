@@ -176,11 +176,10 @@ setup_wine() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installer
   export WINEPATH="Z:$qt/bin;Z:$prefix/bin;Z:$gcc_runtime;Z:$mingw_lib"
-  # The window's tests find the offscreen platform in Qt's own folder.
-  export QT_PLUGIN_PATH="Z:$qt/plugins"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     step "creating the Wine prefix"
     "$wine" wineboot --init >/dev/null 2>&1 || true
+    /usr/lib/wine/wineserver -w  # until the new prefix's services are up
   fi
   # Japanese text in the window needs a Japanese font in the prefix.
   local fonts=$WINEPREFIX/drive_c/windows/Fonts
@@ -192,7 +191,11 @@ setup_wine() {
   # once the prefix's services are up, which the first program waits for.
   /usr/lib/wine/wineserver -p 2>/dev/null || true
   trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-  "$wine" cmd /c exit >/dev/null 2>&1 || true
+  # Wine keeps every QT_* variable of the Unix side from Windows programs, so
+  # the window's tests get their headless platform, and its fonts, from the
+  # prefix's own environment. Qt finds its plugins beside Qt6Core.dll.
+  "$wine" reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d 'C:\windows\Fonts' /f >/dev/null 2>&1
 }
 
 # --- The project ------------------------------------------------------------
@@ -210,20 +213,11 @@ build_project() {
 
 run_project_tests() {
   step "running the tests under Wine"
-  # Under Wine the test programs' own windows never become exposed or active
-  # (QTest's waits and modal loops time out, on the offscreen platform and
-  # the windows one alike), while the program's own window works, as the
-  # smoke run below shows. Those tests run on Linux; here they are named.
-  local shown='ResponsiveWindowTest|FilterJobTest|ValueListPanelTest|ValueChooserTest|DoneDialogTest|OpenFolderTest'
-  shown+='|RecipeWindowTest|WindowOutcomesTest|QtDialogProvider[.]ShowsTheCompletionDialog'
-  shown+='|StartupTest[.]AWindowThatClosesNormally|RowFilterAppTest[.]TabGoesTopToBottom|RowFilterAppTest[.]AFocusedButton'
-  echo "build-windows: not run under Wine, their windows are never exposed there:" \
-    "$(cd "$build/sorvane" && ctest -N -R "$shown" | grep -c 'Test *#') tests matching $shown"
   # Under load, a Wine client now and then loses its server ("wine client
   # error:0: recvmsg: Connection reset by peer") and its test fails in 0.01 s
   # without running; such tests get one more run, said out loud. A test that
   # fails again fails the build.
-  (cd "$build/sorvane" && { ctest -j"$jobs" -E "$shown" --output-on-failure --timeout 600 ||
+  (cd "$build/sorvane" && { ctest -j"$jobs" --output-on-failure --timeout 600 ||
     { echo "build-windows: running the failed tests once more (Wine)" >&2
       ctest --rerun-failed --output-on-failure --timeout 600; }; })
 }

@@ -28,6 +28,21 @@ fail() {
   echo "windows-smoke: $*" >&2
   exit 1
 }
+# What a failed start leaves to read: the launcher's output, the start-up
+# failure log beside the program, the windows on the screen, Xvfb's log.
+explain_start() {
+  local launcher=$1 log
+  log="$(dirname "$launcher")/app/row_filter_startup_error.log"
+  echo "-- launcher output:" >&2
+  cat "$work/launcher.log" >&2 || true
+  [ -f "$log" ] && { echo "-- $log:" >&2; cat "$log" >&2; }
+  echo "-- processes of the prefix:" >&2
+  pgrep -af 'SorvaneApp|launcher[.]exe|winedbg' >&2 || echo "(none of ours)" >&2
+  echo "-- windows on the screen:" >&2
+  xwininfo -root -children 2>/dev/null | grep -E '^ +0x' | grep -v '(has no name)' >&2 || true
+  echo "-- Xvfb:" >&2
+  cat "$work/xvfb.log" >&2 || true
+}
 cleanup() {
   set +e
   /usr/lib/wine/wineserver -k 2>/dev/null
@@ -39,6 +54,9 @@ trap cleanup EXIT
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   say "creating the Wine prefix"
   "$wine" wineboot --init >/dev/null 2>&1 || true
+  # A new prefix keeps booting its services after wineboot returns; a program
+  # started meanwhile never shows its window.
+  /usr/lib/wine/wineserver -w
 fi
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 cp -n /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc "$WINEPREFIX/drive_c/windows/Fonts/"
@@ -74,7 +92,10 @@ start_and_check() {
     [ -n "$id" ] && break
     sleep 0.1
   done
-  [ -n "$id" ] || fail "no window titled $title after starting $launcher"
+  if [ -z "$id" ]; then
+    explain_start "$launcher"
+    fail "no window titled $title after starting $launcher"
+  fi
   sleep 6  # the load runs beside the window; give it time to fill the lists
   local others
   others=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -172,7 +173,7 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
                                      {"Excel", "*.xls *.xlsx *.xlsm"},
                                      {"All files", "*.*"}}));
   EXPECT_TRUE(dialogs_->boxes.empty());
-  EXPECT_EQ(child<QLabel>("file_label")->text(), path_to_qstring(kSjisTable));
+  EXPECT_EQ(child<QLabel>("file_label")->text(), QDir::toNativeSeparators(path_to_qstring(kSjisTable)));
   EXPECT_EQ(window_->file_type(), "csv");
   EXPECT_EQ(window_->df()->row_count(), 7u);
   const QComboBox* combo = child<QComboBox>("column_combo");

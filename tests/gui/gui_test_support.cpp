@@ -10,6 +10,10 @@
 #include "gui/qt_conversions.h"
 #include "program/row_filter_application.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace sorvane::test {
 
 namespace {
@@ -99,6 +103,15 @@ std::string ResourceFolder::write_png(const QString& name, int width, int height
 
 std::string ResourceFolder::relative(const QString& name) const {
   return (QFileInfo(qt_path(folder_)).fileName() + QLatin1Char('/') + name).toStdString();
+}
+
+bool running_under_wine() {
+#ifdef _WIN32
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
 }
 
 }  // namespace sorvane::test

@@ -27,6 +27,10 @@ QT_END_NAMESPACE
 
 namespace sorvane::test {
 
+// True in a Windows build running under Wine, whose system services (the
+// collation tables, say) differ from Windows' own.
+bool running_under_wine();
+
 // The child widget named `name`; the test fails where there is none.
 template <typename W>
 W* named_child(const QWidget& parent, const char* name) {

@@ -24,6 +24,7 @@
 
 #include "common/errors.h"
 #include "common/job_progress.h"
+#include "common/utf8_path.h"
 #include "gui/background_job.h"
 #include "gui/done_dialog.h"
 #include "gui/qt_conversions.h"
@@ -45,7 +46,7 @@ void write_text(const fs::path& path, std::string_view text) {
 
 std::vector<std::string> files_in(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(utf8_path(entry.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -79,7 +80,7 @@ class ResponsiveWindowTest : public ::testing::Test {
     // The remembered folder goes to a settings file of this test only.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, test::qt_path(settings_));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
-    input_ = dir() / "売上.csv";
+    input_ = dir() / path_from_utf8("売上.csv");
     write_text(input_, "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
     window_ = std::make_unique<RowFilterApp>(UIConfig{}, dialogs_);
     window_->show();
@@ -357,7 +358,9 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
   window_->on_select_file();
   ASSERT_EQ(dialogs_->open_folders.size(), 3u);
   EXPECT_EQ(fs::canonical(dialogs_->open_folders[2]), fs::canonical(dir()));
+#ifndef _WIN32  // Windows keeps settings in the registry
   EXPECT_TRUE(QFileInfo::exists(test::qt_path(settings_) + "/Sorvane/SorvaneApp.conf"));
+#endif
 }
 
 TEST_F(ResponsiveWindowTest, SaveDialogKeepsTheInputsExtensionAsWritten) {

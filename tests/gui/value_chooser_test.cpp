@@ -215,6 +215,9 @@ TEST_F(ValueChooserTest, SearchIgnoresWidthAndCaseAndKeepsHiddenChoices) {
 }
 
 TEST_F(ValueChooserTest, ByValueOrdersTextAsJapaneseReadersExpect) {
+  // Without ICU, Qt collates with the system's Japanese sort order; Wine's
+  // tables are its own, not Windows' order.
+  if (test::running_under_wine()) GTEST_SKIP() << "Wine does not collate Japanese as Windows does";
   open(values_table({"和歌山", "三重", "兵庫", "愛知", "さくら", "カキ", "あお", "ｱｲ", "10"}));
   set_order("値の順");
   // Kana in 五十音 order whatever their script or width, before kanji,

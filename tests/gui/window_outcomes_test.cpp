@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -43,7 +44,7 @@ class WindowOutcomesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
-    input_ = dir() / "売上.csv";
+    input_ = dir() / path_from_utf8("売上.csv");
     write_text(input_, "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
     window_->show();
@@ -231,7 +232,7 @@ TEST_F(WindowOutcomesTest, ACancelBeforeTheRenameSavesNothingAndOneAfterItIsIgno
     EXPECT_TRUE(dialogs_->boxes.empty());
     EXPECT_EQ(dialogs_->completion_dialogs.size(), c.saved ? 2u : 1u);
     if (c.saved) {
-      EXPECT_EQ(status(), "保存しました：" + path_to_qstring(out));
+      EXPECT_EQ(status(), "保存しました：" + QDir::toNativeSeparators(path_to_qstring(out)));
     } else {
       EXPECT_EQ(status(), "保存をキャンセルしました。ファイルは保存されていません。");
     }
@@ -280,7 +281,7 @@ TEST_F(WindowOutcomesTest, AnXlsInputProposesAnXlsxName) {
     loaded.file_type = "excel";
     return loaded;
   }});
-  open(dir() / "古い台帳.xls");
+  open(dir() / path_from_utf8("古い台帳.xls"));
   ASSERT_TRUE(window_->df());
   dialogs_->next_question_answer = true;
   dialogs_->next_save_answer.reset();  // the dialog is cancelled: only its request matters
