@@ -10,6 +10,8 @@
 #include <exception>
 #include <thread>
 
+#include "gui/gui_messages.h"
+
 namespace sorvane {
 
 namespace {
@@ -140,11 +142,11 @@ void BackgroundJob::show_dialog() {
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);
   dialog->setMinimumDuration(0);
-  dialog->setCancelButtonText(QStringLiteral("キャンセル"));
+  dialog->setCancelButtonText(gui_messages::cancel_button());
   dialog->setMinimumWidth(360);
   connect(dialog, &QProgressDialog::canceled, this, [this] {
     // Past the point of no return the job ends as if no cancel had come.
-    if (request_cancel() && dialog_) dialog_->setLabelText(QStringLiteral("キャンセルしています…"));
+    if (request_cancel() && dialog_) dialog_->setLabelText(gui_messages::cancelling());
   });
   dialog_ = dialog;
   update_dialog();

@@ -176,7 +176,7 @@ DoneDialog::DoneDialog(QWidget* master, const QString& title, const QString& mes
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
   if (save_path_) {
-    auto* folder_button = new QPushButton(QStringLiteral("フォルダを開く"));
+    auto* folder_button = new QPushButton(gui_messages::open_folder_button());
     folder_button->setObjectName(QStringLiteral("open_folder_button"));
     folder_button->setAutoDefault(false);  // Return closes the dialog, whatever has the focus
     connect(folder_button, &QPushButton::clicked, this, [this] {
