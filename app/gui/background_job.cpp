@@ -84,8 +84,7 @@ void BackgroundJob::run_erased(const std::function<void(JobProgress&)>& work,
   busy_ = true;
   progress_ = &progress;
   describe_ = std::move(describe);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  wait_cursor_ = true;
+  wait_cursor_.emplace();
   watch_input(true);
 
   QEventLoop loop;
@@ -112,8 +111,7 @@ void BackgroundJob::run_erased(const std::function<void(JobProgress&)>& work,
   show_timer.stop();
   refresh_timer.stop();
   watch_input(holds_ > 0);
-  if (wait_cursor_) QApplication::restoreOverrideCursor();
-  wait_cursor_ = false;
+  wait_cursor_.reset();
   delete dialog_.data();
   const bool cancelled = progress.cancel_requested();
   progress_ = nullptr;
@@ -132,8 +130,7 @@ void BackgroundJob::show_dialog() {
   if (!busy_ || dialog_) return;
   // The bar and the button say enough; the wait cursor would hide that the
   // button can be pressed.
-  if (wait_cursor_) QApplication::restoreOverrideCursor();
-  wait_cursor_ = false;
+  wait_cursor_.reset();
 
   auto* dialog = new QProgressDialog(window_);
   dialog->setObjectName(QStringLiteral("progress_dialog"));

@@ -1,7 +1,6 @@
 // The handlers of the filter window: loading a file, choosing a column,
 // running the filter and saving its result.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +29,7 @@
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
 #include "gui/value_order.h"
+#include "gui/wait_cursor.h"
 #include "logic/column_choice.h"
 #include "logic/group_choice.h"
 #include "table/cell.h"
@@ -44,16 +44,6 @@ const std::vector<FileFilter> OPEN_FILETYPES = {
     {"CSV", "*.csv *.tsv *.txt"},
     {"Excel", "*.xls *.xlsx *.xlsm"},
     {"All files", "*.*"},
-};
-
-// The wait cursor while the lists are filled, which only the window's thread
-// can do; the normal one is back on every way out.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // Our own messages are UTF-8; an operating system's text may come in the
@@ -279,7 +269,7 @@ void RowFilterApp::on_column_chosen(int column) {
 
 void RowFilterApp::show_column_groups(const QString& column_name, GroupedColumn grouped) {
   {
-    WaitCursor wait;
+    const WaitCursor wait;  // filling the lists is the window's thread's own work
     populate_value_listboxes(std::move(grouped));
   }
   shown_column_ = column_name;
