@@ -44,17 +44,16 @@ class UsageMistake : public std::runtime_error {
 };
 
 void add_replace_invalid(CLI::App* command, Arguments& a) {
-  command->add_flag("--replace-invalid", a.replace_invalid,
-                    "文字コードで読めないバイトを「\uFFFD」に置き換えて読み込む（CSV/TSV/TXT）");
+  command->add_flag("--replace-invalid", a.replace_invalid, help::replace_invalid());
 }
 
 // --column LABEL or --column-number N, exactly one: a label two columns
 // carry is refused, and the number tells them apart.
 // filter takes neither with a recipe, which names the column itself.
 void add_column_choice(CLI::App* command, Arguments& a, bool required = true) {
-  CLI::Option_group* column = command->add_option_group("column", "--column または --column-number のどちらか一つ");
-  column->add_option("--column", a.column, "列名");
-  column->add_option("--column-number", a.column_number, "列の番号（左から 1, 2, …）。同じ列名が複数あるとき");
+  CLI::Option_group* column = command->add_option_group("column", help::column_group());
+  column->add_option("--column", a.column, help::column());
+  column->add_option("--column-number", a.column_number, help::column_number());
   if (required) {
     column->require_option(1);
   } else {
@@ -63,46 +62,40 @@ void add_column_choice(CLI::App* command, Arguments& a, bool required = true) {
 }
 
 // The parser's help texts stay in CLI11's English; its errors are retold in
-// Japanese (cli_messages) and the descriptions are ours.
+// Japanese and the descriptions are ours (all in cli_messages).
 void define(CLI::App& app, Arguments& a) {
-  app.description("表ファイルの列の値ごとに行を数え、選んだ値の行を削除するか残して保存します。");
+  app.description(help::program());
   app.require_subcommand(1);
 
-  CLI::App* inspect = app.add_subcommand("inspect", "ファイルの種類・文字コード・区切り文字・行数・列名を JSON で表示");
-  inspect->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
+  CLI::App* inspect = app.add_subcommand("inspect", help::inspect());
+  inspect->add_option("FILE", a.input, help::input_file())->required();
   add_replace_invalid(inspect, a);
 
-  CLI::App* groups = app.add_subcommand("groups", "列の値ごとの行数を JSON で表示");
-  groups->add_option("FILE", a.input, "CSV/TSV/TXT または Excel ファイル")->required();
+  CLI::App* groups = app.add_subcommand("groups", help::groups());
+  groups->add_option("FILE", a.input, help::input_file())->required();
   add_column_choice(groups, a);
   add_replace_invalid(groups, a);
 
-  CLI::App* filter = app.add_subcommand("filter", "選んだ値の行を削除する・残して保存");
-  filter->add_option("FILE", a.inputs, "CSV/TSV/TXT または Excel ファイル（--recipe では複数可）")->required();
+  CLI::App* filter = app.add_subcommand("filter", help::filter());
+  filter->add_option("FILE", a.inputs, help::input_files())->required();
   // The column and the mode are required unless a recipe gives them; see check_filter.
   add_column_choice(filter, a, false);
-  filter->add_flag("--keep", a.keep, "選んだ値の行だけを残す");
-  filter->add_flag("--delete", a.delete_rows, "選んだ値の行を削除する");
+  filter->add_flag("--keep", a.keep, help::keep());
+  filter->add_flag("--delete", a.delete_rows, help::delete_rows());
   // One text per --value, so a value is never taken for the file name.
-  filter->add_option("--value", a.values, "対象の値（表示形が一致するセル）。繰り返し指定可")->allow_extra_args(false);
-  filter->add_flag("--missing", a.missing, "空のセルの行も対象にする");
-  filter->add_option("--output", a.output, "保存先（既定: 入力と同じフォルダの {名前}_filtered{拡張子}）");
-  filter->add_option("--recipe", a.recipe, "条件ファイル（*.sorvane.json）の列・値・モードで絞り込む");
-  CLI::Option* save = filter->add_option("--save-recipe", a.save_recipe, "この絞り込みの条件ファイルを保存する");
-  CLI::Option* dry =
-      filter->add_flag("--dry-run", a.dry_run, "何も書き出さず、読み込む行・書き出す行・条件との違いを JSON で表示");
+  filter->add_option("--value", a.values, help::value())->allow_extra_args(false);
+  filter->add_flag("--missing", a.missing, help::missing());
+  filter->add_option("--output", a.output, help::output());
+  filter->add_option("--recipe", a.recipe, help::recipe());
+  CLI::Option* save = filter->add_option("--save-recipe", a.save_recipe, help::save_recipe());
+  CLI::Option* dry = filter->add_flag("--dry-run", a.dry_run, help::dry_run());
   dry->excludes(save);
-  filter->add_flag("--strict", a.strict,
-                   "条件ファイルにない値・ファイルにない値があれば書き出さずに終了（終了コード 3）");
-  filter->add_flag("--keep-other-sheets", a.keep_other_sheets,
-                   "Excel ブックのほかのシートも残す（既定: 絞り込んだシートだけを保存）");
+  filter->add_flag("--strict", a.strict, help::strict());
+  filter->add_flag("--keep-other-sheets", a.keep_other_sheets, help::keep_other_sheets());
   add_replace_invalid(filter, a);
-  a.encoding_option = filter->add_option(
-      "--encoding", a.encoding,
-      "CSV/TSV/TXT の文字コード: utf-8-sig（既定、BOM付き UTF-8）、utf-8、utf-16、utf-16le、utf-16be、cp932、"
-      "shift_jis、euc-jp、iso-2022-jp");
-  a.separator_option = filter->add_option("--separator", a.separator, "区切り文字: comma（既定）、tab、semicolon");
-  filter->add_flag("--same-format", a.same_format, "入力と同じ文字コード・BOM・区切り文字・改行で保存する");
+  a.encoding_option = filter->add_option("--encoding", a.encoding, help::encoding());
+  a.separator_option = filter->add_option("--separator", a.separator, help::separator());
+  filter->add_flag("--same-format", a.same_format, help::same_format());
 }
 
 ColumnChoice column_choice(const CLI::App& app, const Arguments& a) {
@@ -115,13 +108,13 @@ ColumnChoice column_choice(const CLI::App& app, const Arguments& a) {
 void check_filter(const CLI::App& app, const Arguments& a) {
   const CLI::App* filter = app.get_subcommand("filter");
   const bool column_given = filter->count("--column") + filter->count("--column-number") > 0;
-  if (a.keep && a.delete_rows) throw UsageMistake("--keep,--delete のうち一つだけを指定してください");
+  if (a.keep && a.delete_rows) throw UsageMistake(one_mode_only());
   if (!a.recipe.empty()) {
     if (column_given || a.keep || a.delete_rows || !a.values.empty() || a.missing)
       throw UsageMistake(recipe_excludes_choice());
   } else {
-    if (!column_given) throw UsageMistake("--column,--column-number のどちらか一つを指定してください");
-    if (!a.keep && !a.delete_rows) throw UsageMistake("--keep,--delete のどちらか一つを指定してください");
+    if (!column_given) throw UsageMistake(column_needed());
+    if (!a.keep && !a.delete_rows) throw UsageMistake(mode_needed());
     if (a.strict) throw UsageMistake(strict_needs_recipe());
     if (a.inputs.size() > 1) throw UsageMistake(several_files_need_recipe());
   }
@@ -180,8 +173,7 @@ FileResult filter_one(const FilterRequest& request, bool several, std::ostream& 
       out << not_written_for_differences(utf8_path(request.input)) << '\n';
       return FileResult::Differs;
     }
-    out << outcome.rows_read << " 行を読み込み、" << outcome.rows_written << " 行を書き出しました："
-        << utf8_path(outcome.output) << '\n';
+    out << rows_written(outcome.rows_read, outcome.rows_written, utf8_path(outcome.output)) << '\n';
     return FileResult::Done;
   } catch (const std::exception& e) {
     if (!several) throw;

@@ -1,6 +1,7 @@
 #include "cli_messages.h"
 
 #include <array>
+#include <cstdio>
 #include <regex>
 
 namespace sorvane::cli {
@@ -103,5 +104,53 @@ std::string format_for_workbook() {
   return "--encoding・--separator・--same-format は CSV/TSV/TXT の保存にだけ使えます（入力は Excel "
          "ファイルで、Excel ファイルとして保存されます）。";
 }
+
+std::string one_mode_only() { return "--keep,--delete のうち一つだけを指定してください"; }
+std::string mode_needed() { return "--keep,--delete のどちらか一つを指定してください"; }
+std::string column_needed() { return "--column,--column-number のどちらか一つを指定してください"; }
+
+std::string rows_written(std::size_t read, std::size_t written, const std::string& output) {
+  return std::to_string(read) + " 行を読み込み、" + std::to_string(written) + " 行を書き出しました：" + output;
+}
+
+std::string reading_step() { return "読み込み中"; }
+std::string grouping_step() { return "グループ化中"; }
+std::string writing_step() { return "書き出し中"; }
+std::string seconds_taken(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, " %.2f 秒", seconds);
+  return text;
+}
+
+namespace help {
+
+std::string replace_invalid() { return "文字コードで読めないバイトを「\uFFFD」に置き換えて読み込む（CSV/TSV/TXT）"; }
+std::string column_group() { return "--column または --column-number のどちらか一つ"; }
+std::string column() { return "列名"; }
+std::string column_number() { return "列の番号（左から 1, 2, …）。同じ列名が複数あるとき"; }
+std::string program() { return "表ファイルの列の値ごとに行を数え、選んだ値の行を削除するか残して保存します。"; }
+std::string inspect() { return "ファイルの種類・文字コード・区切り文字・行数・列名を JSON で表示"; }
+std::string input_file() { return "CSV/TSV/TXT または Excel ファイル"; }
+std::string groups() { return "列の値ごとの行数を JSON で表示"; }
+std::string filter() { return "選んだ値の行を削除する・残して保存"; }
+std::string input_files() { return "CSV/TSV/TXT または Excel ファイル（--recipe では複数可）"; }
+std::string keep() { return "選んだ値の行だけを残す"; }
+std::string delete_rows() { return "選んだ値の行を削除する"; }
+std::string value() { return "対象の値（表示形が一致するセル）。繰り返し指定可"; }
+std::string missing() { return "空のセルの行も対象にする"; }
+std::string output() { return "保存先（既定: 入力と同じフォルダの {名前}_filtered{拡張子}）"; }
+std::string recipe() { return "条件ファイル（*.sorvane.json）の列・値・モードで絞り込む"; }
+std::string save_recipe() { return "この絞り込みの条件ファイルを保存する"; }
+std::string dry_run() { return "何も書き出さず、読み込む行・書き出す行・条件との違いを JSON で表示"; }
+std::string strict() { return "条件ファイルにない値・ファイルにない値があれば書き出さずに終了（終了コード 3）"; }
+std::string keep_other_sheets() { return "Excel ブックのほかのシートも残す（既定: 絞り込んだシートだけを保存）"; }
+std::string encoding() {
+  return "CSV/TSV/TXT の文字コード: utf-8-sig（既定、BOM付き UTF-8）、utf-8、utf-16、utf-16le、utf-16be、cp932、"
+         "shift_jis、euc-jp、iso-2022-jp";
+}
+std::string separator() { return "区切り文字: comma（既定）、tab、semicolon"; }
+std::string same_format() { return "入力と同じ文字コード・BOM・区切り文字・改行で保存する"; }
+
+}  // namespace help
 
 }  // namespace sorvane::cli

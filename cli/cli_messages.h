@@ -2,8 +2,8 @@
 // The Japanese texts of sorvane-cli's failures and notes, gathered so their
 // wording reads in one place. CLI11's usage errors are retold: the parser
 // only has English sentences, so its known forms are recognised and said in
-// Japanese; anything else keeps CLI11's text in parentheses. Help texts stay
-// beside the options they describe.
+// Japanese; anything else keeps CLI11's text in parentheses. The commands'
+// and options' descriptions are here too.
 
 #include <cstddef>
 #include <optional>
@@ -24,6 +24,9 @@ std::string recipe_excludes_choice();
 std::string strict_needs_recipe();
 std::string several_files_need_recipe();
 std::string one_file_only(const std::string& option);
+std::string one_mode_only();
+std::string mode_needed();
+std::string column_needed();
 
 // Follows an UndecodableBytesFailure's own message.
 std::string replace_invalid_hint(std::size_t places, std::size_t first_line);
@@ -46,5 +49,41 @@ std::string file_failed(const std::string& file);
 
 // --encoding, --separator or --same-format given for a workbook.
 std::string format_for_workbook();
+
+// "{read} 行を読み込み、{written} 行を書き出しました：{output}"
+std::string rows_written(std::size_t read, std::size_t written, const std::string& output);
+
+// The steps the progress line names, and its closing "  0.42 秒".
+std::string reading_step();
+std::string grouping_step();
+std::string writing_step();
+std::string seconds_taken(double seconds);
+
+// The descriptions of the program, its commands and their options.
+namespace help {
+std::string replace_invalid();
+std::string column_group();
+std::string column();
+std::string column_number();
+std::string program();
+std::string inspect();
+std::string input_file();
+std::string groups();
+std::string filter();
+std::string input_files();
+std::string keep();
+std::string delete_rows();
+std::string value();
+std::string missing();
+std::string output();
+std::string recipe();
+std::string save_recipe();
+std::string dry_run();
+std::string strict();
+std::string keep_other_sheets();
+std::string encoding();
+std::string separator();
+std::string same_format();
+}  // namespace help
 
 }  // namespace sorvane::cli

@@ -22,7 +22,7 @@ using ordered_json = nlohmann::ordered_json;
 std::string dump(const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); }
 
 LoadResult load(const std::filesystem::path& input, Progress& progress, const LoadChoice& choice) {
-  progress.begin("読み込み中");
+  progress.begin(reading_step());
   LoadResult loaded = load_table_file(input, {.replace_invalid = choice.replace_invalid});
   progress.finish();
   if (loaded.replaced > 0 && choice.notes != nullptr) {
@@ -52,7 +52,7 @@ std::size_t column_position(const Table& table, const ColumnChoice& column) {
 }
 
 std::vector<ValueGroup> group(const Table& table, std::size_t column, Progress& progress) {
-  progress.begin("グループ化中");
+  progress.begin(grouping_step());
   std::vector<ValueGroup> groups = group_column_values(table, column);
   progress.finish();
   return groups;
@@ -151,7 +151,7 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   outcome.rows_written = result.row_count();
   if (request.dry_run || (request.strict && !outcome.differences.empty())) return outcome;
 
-  progress.begin("書き出し中");
+  progress.begin(writing_step());
   SaveOptions options = request.save;
   options.text_format = format;
   outcome.values_only_note =

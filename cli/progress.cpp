@@ -1,6 +1,6 @@
 #include "progress.h"
 
-#include <cstdio>
+#include "cli_messages.h"
 
 namespace sorvane::cli {
 
@@ -20,9 +20,7 @@ void Progress::begin(std::string_view step) {
 void Progress::finish() {
   if (!err_ || !open_) return;
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, " %.2f 秒\n", took.count());
-  *err_ << seconds << std::flush;
+  *err_ << seconds_taken(took.count()) << '\n' << std::flush;
   open_ = false;
 }
 

@@ -50,6 +50,20 @@ class JobProgress {
   void add_count(std::uint64_t count) noexcept { count_.fetch_add(count, std::memory_order_relaxed); }
   std::uint64_t count() const noexcept { return count_.load(std::memory_order_relaxed); }
 
+  // A job that goes row by row (the writers): every kRowsPerStep rows,
+  // throws JobCancelled when a cancel came, and tells the rows done as the
+  // count and on the bar.
+  static constexpr std::uint64_t kRowsPerStep = 4096;
+  void step(std::uint64_t row) {
+    if (row % kRowsPerStep != 0) return;
+    throw_if_cancelled();
+    set_rows_done(row);
+  }
+  void set_rows_done(std::uint64_t rows) noexcept {
+    set_count(rows);
+    set_done(rows);
+  }
+
  private:
   enum class State : std::uint8_t { Running, Cancelled, Committed };
   std::atomic<State> state_{State::Running};

@@ -22,13 +22,13 @@ namespace sorvane {
 
 const std::vector<FileFilter> SAVE_FILETYPES_CSV = {
     {"CSV/TSV/TXT", "*.csv *.tsv *.txt"}, {"CSV", "*.csv"}, {"TSV", "*.tsv"}, {"TXT", "*.txt"},
-    {"すべてのファイル", "*.*"},
+    {files_messages::all_files(), "*.*"},
 };
 
 const std::vector<FileFilter> SAVE_FILETYPES_EXCEL = {
     {"Excel", "*.xlsx"},
     {"Excel (xlsm)", "*.xlsm"},
-    {"すべてのファイル", "*.*"},
+    {files_messages::all_files(), "*.*"},
 };
 
 namespace {
@@ -216,7 +216,7 @@ std::vector<FileFilter> get_save_filetypes(std::optional<std::string_view> file_
     if (kind == "csv") return SAVE_FILETYPES_CSV;
     if (kind == "excel") return SAVE_FILETYPES_EXCEL;
   }
-  return {{"すべてのファイル", "*.*"}};
+  return {{files_messages::all_files(), "*.*"}};
 }
 
 std::string make_default_filtered_name(const std::filesystem::path& input_path, std::string_view tag) {

@@ -9,27 +9,27 @@ namespace {
 
 struct Signature {
   std::string_view magic;
-  std::string_view kind;  // completes "このファイルは … です。"
+  std::string (*kind)();  // completes "このファイルは … です。"
 };
 
 using namespace std::string_view_literals;
 
 // Kinds that are never a table, whatever the name says.
 constexpr std::array<Signature, 12> kOtherKinds{{
-    {"\x89PNG\r\n\x1A\n"sv, "PNG 画像"},
-    {"\xFF\xD8\xFF"sv, "JPEG 画像"},
-    {"GIF87a"sv, "GIF 画像"},
-    {"GIF89a"sv, "GIF 画像"},
-    {"%PDF-"sv, "PDF 文書"},
+    {"\x89PNG\r\n\x1A\n"sv, files_messages::png_image},
+    {"\xFF\xD8\xFF"sv, files_messages::jpeg_image},
+    {"GIF87a"sv, files_messages::gif_image},
+    {"GIF89a"sv, files_messages::gif_image},
+    {"%PDF-"sv, files_messages::pdf_document},
     {"\x7F"
      "ELF"sv,
-     "実行ファイル"},
-    {"MZ"sv, "実行ファイル（Windows のプログラム）"},
-    {"\xCF\xFA\xED\xFE"sv, "実行ファイル（macOS のプログラム）"},
-    {"\xCE\xFA\xED\xFE"sv, "実行ファイル（macOS のプログラム）"},
-    {"\x1F\x8B"sv, "gzip 圧縮ファイル"},
-    {"7z\xBC\xAF\x27\x1C"sv, "7-Zip 圧縮ファイル"},
-    {"Rar!\x1A\x07"sv, "RAR 圧縮ファイル"},
+     files_messages::program_file},
+    {"MZ"sv, files_messages::windows_program},
+    {"\xCF\xFA\xED\xFE"sv, files_messages::macos_program},
+    {"\xCE\xFA\xED\xFE"sv, files_messages::macos_program},
+    {"\x1F\x8B"sv, files_messages::gzip_file},
+    {"7z\xBC\xAF\x27\x1C"sv, files_messages::seven_zip_file},
+    {"Rar!\x1A\x07"sv, files_messages::rar_file},
 }};
 
 constexpr std::string_view kZip = "PK\x03\x04"sv;
@@ -41,7 +41,7 @@ std::optional<std::string> known_other_kind(std::string_view head) {
     // "MZ" alone is two letters a text may start with: a program also
     // carries the PE header's offset at 0x3C, and "MZ" text rarely a NUL.
     if (s.magic == "MZ"sv && head.substr(0, 64).find('\0') == std::string_view::npos) continue;
-    if (head.starts_with(s.magic)) return files_messages::not_a_table_file(s.kind);
+    if (head.starts_with(s.magic)) return files_messages::not_a_table_file(s.kind());
   }
   return std::nullopt;
 }
@@ -53,7 +53,7 @@ std::optional<std::string> other_file_kind(std::string_view head) {
   if (head.starts_with(kZip) || head.starts_with(kEmptyZip)) {
     // A workbook's parts are named in the zip's local headers near its start.
     if (head.find("xl/") != std::string_view::npos) return files_messages::xlsx_with_other_name();
-    return files_messages::not_a_table_file("ZIP 圧縮ファイル");
+    return files_messages::not_a_table_file(files_messages::zip_file());
   }
   if (head.starts_with(kCompound)) return files_messages::office_document_with_other_name();
   return std::nullopt;

@@ -68,6 +68,18 @@ std::string not_a_table_file(std::string_view kind) {
   return "このファイルは " + std::string(kind) + "です。CSV / Excel ファイルを選んでください。";
 }
 
+std::string png_image() { return "PNG 画像"; }
+std::string jpeg_image() { return "JPEG 画像"; }
+std::string gif_image() { return "GIF 画像"; }
+std::string pdf_document() { return "PDF 文書"; }
+std::string program_file() { return "実行ファイル"; }
+std::string windows_program() { return "実行ファイル（Windows のプログラム）"; }
+std::string macos_program() { return "実行ファイル（macOS のプログラム）"; }
+std::string gzip_file() { return "gzip 圧縮ファイル"; }
+std::string seven_zip_file() { return "7-Zip 圧縮ファイル"; }
+std::string rar_file() { return "RAR 圧縮ファイル"; }
+std::string zip_file() { return "ZIP 圧縮ファイル"; }
+
 std::string xlsx_with_other_name() {
   return "このファイルは Excel ブック（.xlsx）です。拡張子を .xlsx にしてから開いてください。";
 }
@@ -212,6 +224,12 @@ std::string recipe_wrong_kind(const std::string& field, const std::string& kind)
   return "項目「" + field + "」は" + kind + "にしてください。";
 }
 
+std::string json_object() { return "オブジェクト（{ … }）"; }
+std::string json_string() { return "文字列"; }
+std::string json_boolean() { return "true か false"; }
+std::string json_integer_from(long long least) { return std::to_string(least) + " 以上の整数"; }
+std::string json_value_list() { return "文字列か null の配列"; }
+
 std::string recipe_unknown_choice(const std::string& field, const std::string& value,
                                   const std::vector<std::string_view>& choices) {
   std::string list;
@@ -243,5 +261,16 @@ std::string format_beside_same_format() {
   return "--same-format は入力と同じ文字コードと区切り文字で保存します。--encoding・--separator "
          "と一緒には指定できません。";
 }
+
+// --- Names the file line and the save dialogs show ---
+
+std::string comma_separated() { return "カンマ区切り"; }
+std::string tab_separated() { return "タブ区切り"; }
+std::string semicolon_separated() { return "セミコロン区切り"; }
+std::string utf8_with_byte_order_mark() { return "UTF-8 (BOM付き)"; }
+std::string format_shown(const std::string& encoding, const std::string& separator) {
+  return encoding + "・" + separator;
+}
+std::string all_files() { return "すべてのファイル"; }
 
 }  // namespace sorvane::files_messages

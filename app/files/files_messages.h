@@ -27,6 +27,18 @@ std::string not_regular_input(const std::filesystem::path& path, const std::file
 // --- Files that are no table (file_signature) ---
 // kind completes "このファイルは … です。"
 std::string not_a_table_file(std::string_view kind);
+// Those kinds.
+std::string png_image();
+std::string jpeg_image();
+std::string gif_image();
+std::string pdf_document();
+std::string program_file();
+std::string windows_program();
+std::string macos_program();
+std::string gzip_file();
+std::string seven_zip_file();
+std::string rar_file();
+std::string zip_file();
 std::string xlsx_with_other_name();
 std::string office_document_with_other_name();
 
@@ -82,7 +94,22 @@ std::string recipe_unsupported_version(const std::string& version, int newest);
 std::string recipe_missing_field(const std::string& field);
 // kind completes "… にしてください" ("文字列", "true か false").
 std::string recipe_wrong_kind(const std::string& field, const std::string& kind);
+// Those kinds.
+std::string json_object();
+std::string json_string();
+std::string json_boolean();
+std::string json_integer_from(long long least);
+std::string json_value_list();
 std::string recipe_unknown_choice(const std::string& field, const std::string& value,
                                   const std::vector<std::string_view>& choices);
+
+// --- Names the file line and the save dialogs show ---
+std::string comma_separated();
+std::string tab_separated();
+std::string semicolon_separated();
+std::string utf8_with_byte_order_mark();
+// "UTF-8 (BOM付き)・カンマ区切り"
+std::string format_shown(const std::string& encoding, const std::string& separator);
+std::string all_files();  // the file type that lists every file
 
 }  // namespace sorvane::files_messages

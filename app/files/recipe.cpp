@@ -40,14 +40,14 @@ std::string join(const std::string& parent, const char* key) { return parent.emp
 const json& object_field(const json& object, const char* key, const std::string& parent) {
   const std::string name = join(parent, key);
   const json& value = field(object, key, name);
-  if (!value.is_object()) throw RecipeProblem(files_messages::recipe_wrong_kind(name, "オブジェクト（{ … }）"));
+  if (!value.is_object()) throw RecipeProblem(files_messages::recipe_wrong_kind(name, files_messages::json_object()));
   return value;
 }
 
 std::string string_field(const json& object, const char* key, const std::string& parent) {
   const std::string name = join(parent, key);
   const json& value = field(object, key, name);
-  if (!value.is_string()) throw RecipeProblem(files_messages::recipe_wrong_kind(name, "文字列"));
+  if (!value.is_string()) throw RecipeProblem(files_messages::recipe_wrong_kind(name, files_messages::json_string()));
   return value.get<std::string>();
 }
 
@@ -64,7 +64,7 @@ std::string choice_field(const json& object, const char* key, const std::string&
 bool bool_field(const json& object, const char* key, const std::string& parent) {
   const std::string name = join(parent, key);
   const json& value = field(object, key, name);
-  if (!value.is_boolean()) throw RecipeProblem(files_messages::recipe_wrong_kind(name, "true か false"));
+  if (!value.is_boolean()) throw RecipeProblem(files_messages::recipe_wrong_kind(name, files_messages::json_boolean()));
   return value.get<bool>();
 }
 
@@ -73,7 +73,7 @@ long long integer_field(const json& object, const char* key, const std::string& 
   const std::string name = join(parent, key);
   const json& value = field(object, key, name);
   const auto wrong = [&] {
-    return RecipeProblem(files_messages::recipe_wrong_kind(name, std::to_string(least) + " 以上の整数"));
+    return RecipeProblem(files_messages::recipe_wrong_kind(name, files_messages::json_integer_from(least)));
   };
   long long number = 0;
   if (value.is_number_integer()) {
@@ -92,7 +92,9 @@ long long integer_field(const json& object, const char* key, const std::string& 
 
 std::vector<RecipeValue> values_field(const json& object, const char* key) {
   const json& value = field(object, key, key);
-  const auto wrong = [&] { return RecipeProblem(files_messages::recipe_wrong_kind(key, "文字列か null の配列")); };
+  const auto wrong = [&] {
+    return RecipeProblem(files_messages::recipe_wrong_kind(key, files_messages::json_value_list()));
+  };
   if (!value.is_array()) throw wrong();
   std::vector<RecipeValue> values;
   values.reserve(value.size());

@@ -1,19 +1,12 @@
 #include "files/safe_write.h"
 
-#include "common/utf8_path.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
+
+#include "common/utf8_path.h"
+#include "files/file_sync.h"
 
 namespace sorvane {
 namespace {
@@ -46,16 +39,6 @@ void keep_permissions(const fs::path& target, const fs::path& temp) {
   if (!ec && fs::exists(st)) fs::permissions(temp, st.permissions(), ec);
 }
 
-#ifdef _WIN32
-int open_for_sync(const fs::path& path) { return ::_wopen(path.c_str(), _O_RDWR | _O_BINARY); }
-int sync_file(int fd) { return ::_commit(fd); }
-int close_file(int fd) { return ::_close(fd); }
-#else
-int open_for_sync(const fs::path& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-int sync_file(int fd) { return ::fsync(fd); }
-int close_file(int fd) { return ::close(fd); }
-#endif
-
 }  // namespace
 
 File FileOps::create_new(const fs::path& path) {
@@ -70,27 +53,11 @@ void FileOps::write(std::FILE* file, std::string_view bytes) {
 
 void FileOps::close(File& file) { file.close(); }
 
-void FileOps::sync(const fs::path& path) {
-  const int fd = open_for_sync(path);
-  if (fd < 0) throw errno_error(path);
-  const int synced = sync_file(fd);
-  const int sync_error = errno;
-  close_file(fd);
-  if (synced != 0) throw std::system_error(sync_error, std::generic_category(), utf8_path(path));
-}
+void FileOps::sync(const fs::path& path) { sync_file_to_disk(path); }
 
 void FileOps::replace(const fs::path& from, const fs::path& to) {
   fs::rename(from, to);  // replaces `to` in one step, on Windows too
-#ifndef _WIN32
-  // Makes the new name durable. The file is already in place, so a failure
-  // here does not turn the save into a failure.
-  const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-#endif
+  sync_folder_to_disk(to.has_parent_path() ? to.parent_path() : fs::path("."));
 }
 
 void FileOps::remove(const fs::path& path) noexcept {

@@ -9,12 +9,12 @@ namespace {
 struct NamedSeparator {
   std::string_view name;
   char separator;
-  std::string_view shown;
+  std::string (*shown)();
 };
 constexpr NamedSeparator kSeparators[] = {
-    {"comma", ',', "カンマ区切り"},
-    {"tab", '\t', "タブ区切り"},
-    {"semicolon", ';', "セミコロン区切り"},
+    {"comma", ',', files_messages::comma_separated},
+    {"tab", '\t', files_messages::tab_separated},
+    {"semicolon", ';', files_messages::semicolon_separated},
 };
 
 bool is_output_encoding(std::string_view name) {
@@ -136,7 +136,7 @@ CsvFormat resolve_csv_format(const TextOutputFormat& format, const std::optional
 
 std::string encoding_display_name(Encoding encoding, bool byte_order_mark) {
   switch (encoding) {
-    case Encoding::Utf8: return byte_order_mark ? "UTF-8 (BOM付き)" : "UTF-8";
+    case Encoding::Utf8: return byte_order_mark ? files_messages::utf8_with_byte_order_mark() : "UTF-8";
     case Encoding::Utf16Le: return byte_order_mark ? "UTF-16" : "UTF-16LE";
     case Encoding::Utf16Be: return byte_order_mark ? "UTF-16" : "UTF-16BE";
     case Encoding::Utf32Le:
@@ -157,13 +157,13 @@ std::string encoding_display_name(std::string_view encoding_name) {
 
 std::string separator_display_name(char separator) {
   for (const NamedSeparator& s : kSeparators)
-    if (s.separator == separator) return std::string(s.shown);
+    if (s.separator == separator) return s.shown();
   return {};
 }
 
 std::string format_display_name(const CsvFormat& format) {
-  return encoding_display_name(format.encoding, format.byte_order_mark) + "・" +
-         separator_display_name(format.separator);
+  return files_messages::format_shown(encoding_display_name(format.encoding, format.byte_order_mark),
+                                      separator_display_name(format.separator));
 }
 
 }  // namespace sorvane

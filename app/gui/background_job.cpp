@@ -10,6 +10,8 @@
 #include <exception>
 #include <thread>
 
+#include "gui/gui_messages.h"
+
 namespace sorvane {
 
 namespace {
@@ -82,8 +84,7 @@ void BackgroundJob::run_erased(const std::function<void(JobProgress&)>& work,
   busy_ = true;
   progress_ = &progress;
   describe_ = std::move(describe);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  wait_cursor_ = true;
+  wait_cursor_.emplace();
   watch_input(true);
 
   QEventLoop loop;
@@ -110,8 +111,7 @@ void BackgroundJob::run_erased(const std::function<void(JobProgress&)>& work,
   show_timer.stop();
   refresh_timer.stop();
   watch_input(holds_ > 0);
-  if (wait_cursor_) QApplication::restoreOverrideCursor();
-  wait_cursor_ = false;
+  wait_cursor_.reset();
   delete dialog_.data();
   const bool cancelled = progress.cancel_requested();
   progress_ = nullptr;
@@ -130,8 +130,7 @@ void BackgroundJob::show_dialog() {
   if (!busy_ || dialog_) return;
   // The bar and the button say enough; the wait cursor would hide that the
   // button can be pressed.
-  if (wait_cursor_) QApplication::restoreOverrideCursor();
-  wait_cursor_ = false;
+  wait_cursor_.reset();
 
   auto* dialog = new QProgressDialog(window_);
   dialog->setObjectName(QStringLiteral("progress_dialog"));
@@ -140,11 +139,11 @@ void BackgroundJob::show_dialog() {
   dialog->setAutoClose(false);
   dialog->setAutoReset(false);
   dialog->setMinimumDuration(0);
-  dialog->setCancelButtonText(QStringLiteral("キャンセル"));
+  dialog->setCancelButtonText(gui_messages::cancel_button());
   dialog->setMinimumWidth(360);
   connect(dialog, &QProgressDialog::canceled, this, [this] {
     // Past the point of no return the job ends as if no cancel had come.
-    if (request_cancel() && dialog_) dialog_->setLabelText(QStringLiteral("キャンセルしています…"));
+    if (request_cancel() && dialog_) dialog_->setLabelText(gui_messages::cancelling());
   });
   dialog_ = dialog;
   update_dialog();

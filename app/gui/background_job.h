@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "common/job_progress.h"
+#include "gui/wait_cursor.h"
 
 class QProgressDialog;
 class QWidget;
@@ -89,7 +90,7 @@ class BackgroundJob : public QObject {
   JobProgress* progress_ = nullptr;
   std::function<QString(const JobProgress&)> describe_;
   QPointer<QProgressDialog> dialog_;
-  bool wait_cursor_ = false;
+  std::optional<WaitCursor> wait_cursor_;  // until the dialog shows
   bool close_window_ = false;
 };
 

@@ -2,19 +2,20 @@
 
 #include <QStringList>
 
+#include "files/files_messages.h"
+#include "files/text_format.h"
+#include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
 
 namespace sorvane {
 
 namespace {
 
+// Comma, tab and semicolon by the names a save offers them under.
 QString separator_name(char separator) {
-  switch (separator) {
-    case ',': return QStringLiteral("カンマ区切り");
-    case '\t': return QStringLiteral("タブ区切り");
-    case ';': return QStringLiteral("セミコロン区切り");
-    default: return QStringLiteral("「%1」区切り").arg(QChar(static_cast<char16_t>(separator)));
-  }
+  const std::string named = separator_display_name(separator);
+  if (!named.empty()) return to_qstring(named);
+  return gui_messages::separator_named(QChar(static_cast<char16_t>(separator)));
 }
 
 }  // namespace
@@ -37,33 +38,33 @@ QString grouped_number(std::size_t number) {
 }
 
 QString file_info_text(const FileFacts& facts) {
-  const QString size = QStringLiteral("%1 行 × %2 列").arg(grouped_number(facts.rows), grouped_number(facts.columns));
+  const QString size = gui_messages::table_size(facts.rows, facts.columns);
   QStringList parts;
   if (facts.workbook) {
-    if (facts.sheet_name) parts << QStringLiteral("シート: ") + to_qstring(*facts.sheet_name);
+    if (facts.sheet_name) parts << gui_messages::sheet_named(to_qstring(*facts.sheet_name));
     parts << size;
   } else {
     parts << size;
     if (facts.encoding) parts << encoding_display_name(*facts.encoding, facts.byte_order_mark);
     if (facts.separator) parts << separator_name(*facts.separator);
   }
-  return parts.join(QStringLiteral("・"));
+  return parts.join(gui_messages::fact_separator());
 }
 
 QString value_counts_text(std::size_t groups, std::size_t shown, const QString& search) {
   if (groups == 0) return {};
-  if (search.trimmed().isEmpty() && shown == groups) return QStringLiteral("%1 値").arg(grouped_number(groups));
-  if (shown == 0) return QStringLiteral("一致する値はありません");
-  return QStringLiteral("%1 値中 %2 件").arg(grouped_number(groups), grouped_number(shown));
+  if (search.trimmed().isEmpty() && shown == groups) return gui_messages::value_count(groups);
+  if (shown == 0) return gui_messages::no_matching_values();
+  return gui_messages::shown_value_count(groups, shown);
 }
 
 QString dropped_choices_text(const QString& column, std::size_t dropped) {
-  return QStringLiteral("列「%1」で選んでいた %2 値の選択は解除されました。").arg(column, grouped_number(dropped));
+  return gui_messages::dropped_choices(column, dropped);
 }
 
 QString encoding_display_name(const std::string& codec, bool byte_order_mark) {
   if (codec == "utf-8" || codec == "utf-8-sig")
-    return byte_order_mark ? QStringLiteral("UTF-8 (BOM付き)") : QStringLiteral("UTF-8");
+    return byte_order_mark ? to_qstring(files_messages::utf8_with_byte_order_mark()) : QStringLiteral("UTF-8");
   if (codec == "cp932") return QStringLiteral("Shift_JIS (Windows)");
   if (codec == "shift_jis") return QStringLiteral("Shift_JIS");
   if (codec == "euc-jp") return QStringLiteral("EUC-JP");
@@ -76,9 +77,8 @@ QString encoding_display_name(const std::string& codec, bool byte_order_mark) {
 }
 
 QString choice_summary_text(const GroupSelection& selection, std::string_view mode) {
-  return QStringLiteral("選択中: %1 値・%2 行 ／ 保存される行: %3 行（元 %4 行）")
-      .arg(grouped_number(selection.chosen_count()), grouped_number(selection.chosen_rows()),
-           grouped_number(rows_saved(selection, mode)), grouped_number(selection.total_rows()));
+  return gui_messages::choice_summary(selection.chosen_count(), selection.chosen_rows(), rows_saved(selection, mode),
+                                      selection.total_rows());
 }
 
 }  // namespace sorvane

@@ -1,7 +1,5 @@
 #include "gui/done_dialog.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -11,18 +9,10 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <vector>
 
-#if defined(SORVANE_HAVE_QTDBUS)
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#endif
-
+#include "gui/folder_opener.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
 #include "gui/resource_path.h"
@@ -30,16 +20,6 @@
 namespace sorvane {
 
 namespace {
-
-[[maybe_unused]] constexpr int kFileManagerTimeoutMs = 10000;
-
-// Openers still running. One left running when the program ends is meant to
-// stay (it may be the file manager itself); the list, never freed, keeps it
-// known rather than lost.
-[[maybe_unused]] std::vector<QProcess*>& running_openers() {
-  static auto* openers = new std::vector<QProcess*>;
-  return *openers;
-}
 
 // Division rounding toward negative infinity (C++'s / truncates toward 0).
 int floor_div(int value, int divisor) {
@@ -52,77 +32,6 @@ int floor_div(int value, int divisor) {
 QPoint centered_position(QPoint master_pos, QSize master_size, QSize size) {
   return {master_pos.x() + floor_div(master_size.width() - size.width(), 2),
           master_pos.y() + floor_div(master_size.height() - size.height(), 2)};
-}
-
-namespace {
-
-// The folder in the desktop's default file manager; the window never waits
-// for it. xdg-open hands the folder on and ends, its status telling whether
-// anything opened it.
-void open_folder_detached(const QString& folder, const std::function<void()>& on_failure) {
-  const auto fail = [on_failure] {
-    if (on_failure) on_failure();
-  };
-#if defined(Q_OS_WIN)
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) fail();
-#elif defined(Q_OS_MACOS)
-  if (!QProcess::startDetached(QStringLiteral("open"), {folder})) fail();
-#else
-  // Without a parent: an opener still running when the program ends (one
-  // that stays as the file manager) is left running, not killed with it.
-  auto* opener = new QProcess;
-  running_openers().push_back(opener);
-  const auto finished = [opener] {
-    std::erase(running_openers(), opener);
-    opener->deleteLater();
-  };
-  QObject::connect(opener, &QProcess::finished, opener, [fail, finished](int status, QProcess::ExitStatus how) {
-    if (how != QProcess::NormalExit || status != 0) fail();
-    finished();
-  });
-  QObject::connect(opener, &QProcess::errorOccurred, opener, [fail, finished](QProcess::ProcessError error) {
-    if (error != QProcess::FailedToStart) return;
-    fail();
-    finished();
-  });
-  opener->start(QStringLiteral("xdg-open"), {folder});
-#endif
-}
-
-}  // namespace
-
-void open_folder(const std::filesystem::path& save_path, std::function<void()> on_failure) {
-  const QString file = QFileInfo(path_to_qstring(save_path)).absoluteFilePath();
-  const QString folder = QFileInfo(file).absolutePath();
-#if defined(Q_OS_WIN)
-  // Explorer opens the folder with the file selected.
-  if (!QProcess::startDetached(QStringLiteral("explorer.exe"),
-                               {QStringLiteral("/select,"), QDir::toNativeSeparators(file)}))
-    open_folder_detached(folder, on_failure);
-#elif defined(Q_OS_MACOS)
-  if (!QProcess::startDetached(QStringLiteral("open"), {QStringLiteral("-R"), file}))
-    open_folder_detached(folder, on_failure);
-#elif defined(SORVANE_HAVE_QTDBUS)
-  // The freedesktop file-manager interface shows the file selected; asked
-  // without waiting, and xdg-open on the folder when no file manager answers.
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) {
-    open_folder_detached(folder, on_failure);
-    return;
-  }
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kFileManagerTimeoutMs), qApp);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, qApp,
-                   [folder, on_failure](QDBusPendingCallWatcher* answered) {
-                     if (answered->isError()) open_folder_detached(folder, on_failure);
-                     answered->deleteLater();
-                   });
-#else
-  open_folder_detached(folder, on_failure);
-#endif
 }
 
 DoneDialog::DoneDialog(QWidget* master, const QString& title, const QString& message,
@@ -176,7 +85,7 @@ DoneDialog::DoneDialog(QWidget* master, const QString& title, const QString& mes
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
   if (save_path_) {
-    auto* folder_button = new QPushButton(QStringLiteral("フォルダを開く"));
+    auto* folder_button = new QPushButton(gui_messages::open_folder_button());
     folder_button->setObjectName(QStringLiteral("open_folder_button"));
     folder_button->setAutoDefault(false);  // Return closes the dialog, whatever has the focus
     connect(folder_button, &QPushButton::clicked, this, [this] {

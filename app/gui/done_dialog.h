@@ -10,7 +10,6 @@
 #include <QPoint>
 #include <QSize>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -60,15 +59,5 @@ class DoneDialog : public QDialog {
 // also when the dialog is the larger (a 1001-wide dialog over 900 at x 100
 // goes to x 49).
 QPoint centered_position(QPoint master_pos, QSize master_size, QSize size);
-
-// Shows the folder holding `save_path` in the file manager, the file
-// selected where the platform allows it: `explorer /select,` on Windows,
-// `open -R` on macOS, the freedesktop FileManager1 ShowItems call over D-Bus
-// elsewhere, falling back to the folder's default opener (xdg-open). Every
-// program is started detached and every call is asynchronous, so this
-// returns at once; paths are passed as single arguments, never through a
-// shell. `on_failure` runs, later, when no file manager could be started or
-// the opener reported failure (a non-zero exit status).
-void open_folder(const std::filesystem::path& save_path, std::function<void()> on_failure = {});
 
 }  // namespace sorvane

@@ -1,5 +1,7 @@
 #include "gui/gui_messages.h"
 
+#include "gui/choice_texts.h"
+
 namespace sorvane::gui_messages {
 
 std::string bad_value_list_count(int count) { return "値リストの数は 1 以上にしてください: " + std::to_string(count); }
@@ -20,11 +22,13 @@ std::string no_file_loaded() { return "先にファイルを読み込んでく�
 
 std::string no_values_listed() { return "値リストが空です。先に列を選択してください。"; }
 
+std::string empty_value() { return "(空欄)"; }
+
 namespace {
 
 constexpr std::size_t kListedValues = 15;
 
-std::string shown_value(const ValueText& value) { return value ? *value : "(空欄)"; }
+std::string shown_value(const ValueText& value) { return value ? *value : empty_value(); }
 
 std::string more_values(std::size_t total) {
   return total > kListedValues ? "  …ほか " + std::to_string(total - kListedValues) + " 値\n" : "";
@@ -70,6 +74,119 @@ std::string out_of_memory() {
 
 std::string folder_not_opened() {
   return "フォルダを開けませんでした（ファイルマネージャーが応答しません）。\n保存先のフォルダ（コピーできます）:";
+}
+
+QString warning_title() { return QStringLiteral("警告"); }
+QString confirm_title() { return QStringLiteral("確認"); }
+QString error_title() { return QStringLiteral("エラー"); }
+QString load_error_title() { return QStringLiteral("読み込みエラー"); }
+QString load_confirm_title() { return QStringLiteral("読み込みの確認"); }
+QString empty_file_title() { return QStringLiteral("空のファイル"); }
+QString column_error_title() { return QStringLiteral("列エラー"); }
+QString mode_error_title() { return QStringLiteral("モードエラー"); }
+QString order_error_title() { return QStringLiteral("並べ替えエラー"); }
+QString save_error_title() { return QStringLiteral("保存エラー"); }
+QString recipe_error_title() { return QStringLiteral("条件ファイルエラー"); }
+QString recipe_differences_title() { return QStringLiteral("条件との違い"); }
+QString done_title() { return QStringLiteral("完了"); }
+
+QString open_table_caption() { return QStringLiteral("CSV または Excel ファイルを選択"); }
+QString save_table_caption() { return QStringLiteral("保存先を選択"); }
+QString open_recipe_caption() { return QStringLiteral("条件ファイルを選択"); }
+QString save_recipe_caption() { return QStringLiteral("条件の保存先を選択"); }
+std::string recipe_file_type() { return "条件ファイル"; }
+
+QString choose_file_button() { return QStringLiteral("CSV / Excel を選択"); }
+QString no_file_chosen() { return QStringLiteral("ファイルが未選択です"); }
+QString column_label() { return QStringLiteral("列（ヘッダー）を選択："); }
+QString mode_label() { return QStringLiteral("選択された値に対応する行を："); }
+QString delete_mode() { return QStringLiteral("削除する"); }
+QString keep_mode() { return QStringLiteral("残す（選択値の行のみ）"); }
+QString keep_other_sheets() { return QStringLiteral("ほかのシートも残す"); }
+QString run_button() { return QStringLiteral("実行して保存"); }
+QString load_recipe_button() { return QStringLiteral("条件を読み込む…"); }
+QString save_recipe_button() { return QStringLiteral("条件を保存…"); }
+QString open_folder_button() { return QStringLiteral("フォルダを開く"); }
+QString value_list_label() {
+  return QStringLiteral("列内の値をクリックして選択（もう一度クリックで解除／複数選択可）：");
+}
+QString search_placeholder() { return QStringLiteral("値を検索"); }
+QString order_label() { return QStringLiteral("並び順："); }
+QString first_appearance_order() { return QStringLiteral("出現順"); }
+QString most_rows_order() { return QStringLiteral("件数の多い順"); }
+QString by_value_order() { return QStringLiteral("値の順"); }
+QString select_shown_button() { return QStringLiteral("表示中をすべて選択"); }
+QString clear_choices_button() { return QStringLiteral("選択を解除"); }
+QString invert_shown_button() { return QStringLiteral("選択を反転"); }
+QString cancel_button() { return QStringLiteral("キャンセル"); }
+
+QString cancelling() { return QStringLiteral("キャンセルしています…"); }
+QString grouping_progress() { return QStringLiteral("集計中…"); }
+QString grouping_progress(std::size_t done, std::size_t total) {
+  return QStringLiteral("集計中…\n%1 / %2 行").arg(grouped_number(done), grouped_number(total));
+}
+QString ordering_progress() { return QStringLiteral("並べ替え中…"); }
+QString reading_progress() { return QStringLiteral("読み込み中…"); }
+QString reading_rows_progress(std::size_t rows) {
+  return QStringLiteral("読み込み中…\n%1 行").arg(grouped_number(rows));
+}
+QString reading_bytes_progress(const QString& read_mb, const QString& total_mb) {
+  return QStringLiteral("読み込み中…\n%1 / %2 MB").arg(read_mb, total_mb);
+}
+QString splitting_progress(const QString& total_mb) {
+  return QStringLiteral("読み込み中…\n%1 MB を読みました。列に分けています").arg(total_mb);
+}
+QString saving_progress(std::size_t done, std::size_t total) {
+  return QStringLiteral("保存中…\n%1 / %2 行").arg(grouped_number(done), grouped_number(total));
+}
+
+QString table_loaded(std::size_t rows, std::size_t columns) {
+  return table_size(rows, columns) + QStringLiteral(" を読み込みました。");
+}
+QString column_grouped(const QString& column) {
+  return QStringLiteral("列「%1」内の値ごとに行をまとめました。").arg(column);
+}
+QString nothing_chosen_save_all() { return QStringLiteral("値が選択されていません。\n全行そのままで保存しますか？"); }
+QString save_cancelled() { return QStringLiteral("保存をキャンセルしました。ファイルは保存されていません。"); }
+QString saved_status(const QString& path) { return QStringLiteral("保存しました：") + path; }
+QString file_saved(const QString& path, std::size_t rows, std::size_t saved_rows) {
+  return QStringLiteral("ファイルを保存しました。\n") + path +
+         QStringLiteral("\n%1 行のうち %2 行を保存しました。").arg(grouped_number(rows), grouped_number(saved_rows));
+}
+QString recipe_saved(const QString& path) { return QStringLiteral("条件を保存しました：") + path; }
+QString recipe_loaded(const QString& name) { return QStringLiteral("条件を読み込みました：") + name; }
+QString replace_undecodable_question(std::size_t places, std::size_t first_line) {
+  return QStringLiteral(
+             "読めないバイトが %1 か所あります（最初: %2 行目）。読めない部分を「\uFFFD」に置き換えて開きますか？")
+      .arg(grouped_number(places), grouped_number(first_line));
+}
+QString undecodable_replaced(std::size_t places, std::size_t first_line) {
+  return QStringLiteral("読めないバイト %1 か所を「\uFFFD」に置き換えました（最初: %2 行目）。")
+      .arg(grouped_number(places), grouped_number(first_line));
+}
+
+QString table_size(std::size_t rows, std::size_t columns) {
+  return QStringLiteral("%1 行 × %2 列").arg(grouped_number(rows), grouped_number(columns));
+}
+QString sheet_named(const QString& sheet) { return QStringLiteral("シート: ") + sheet; }
+QString fact_separator() { return QStringLiteral("・"); }
+QString separator_named(QChar separator) { return QStringLiteral("「%1」区切り").arg(separator); }
+QString value_count(std::size_t groups) { return QStringLiteral("%1 値").arg(grouped_number(groups)); }
+QString shown_value_count(std::size_t groups, std::size_t shown) {
+  return QStringLiteral("%1 値中 %2 件").arg(grouped_number(groups), grouped_number(shown));
+}
+QString no_matching_values() { return QStringLiteral("一致する値はありません"); }
+QString dropped_choices(const QString& column, std::size_t dropped) {
+  return QStringLiteral("列「%1」で選んでいた %2 値の選択は解除されました。").arg(column, grouped_number(dropped));
+}
+QString with_note(const QString& summary, const QString& note) { return summary + QStringLiteral("　") + note; }
+QString choice_summary(std::size_t values, std::size_t rows, std::size_t saved_rows, std::size_t total_rows) {
+  return QStringLiteral("選択中: %1 値・%2 行 ／ 保存される行: %3 行（元 %4 行）")
+      .arg(grouped_number(values), grouped_number(rows), grouped_number(saved_rows), grouped_number(total_rows));
+}
+QString value_line_count(std::size_t rows) { return QStringLiteral(" (%1 件)").arg(grouped_number(rows)); }
+QString value_tooltip(const QString& escaped_value, std::size_t rows) {
+  return QStringLiteral("<p style=\"white-space:pre-wrap\">%1<br>%2 件</p>").arg(escaped_value, grouped_number(rows));
 }
 
 }  // namespace sorvane::gui_messages

@@ -1,8 +1,11 @@
 #pragma once
-// The Japanese texts of the window's failures and warnings, gathered so
-// their wording reads in one place. Each returns the complete message.
-// Labels, buttons and dialog titles stay beside the widgets they name.
+// The Japanese texts of the window, gathered so their wording reads in one
+// place: failures and warnings (complete messages, as std::string so they
+// can be thrown), then the labels, titles, progress and status lines the
+// widgets show (QString). Counts are shown grouped ("1,234").
 
+#include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -34,5 +37,96 @@ std::string folder_not_opened();
 // never saw, with their rows and what `mode` does with them, and the chosen
 // values the file lacks; at most a screenful of each.
 std::string recipe_differences(const RecipeDifferences& differences, std::string_view mode);
+
+// How a value line, search and recipe note show the empty cells' group.
+std::string empty_value();
+
+// --- Dialog titles ---
+QString warning_title();
+QString confirm_title();
+QString error_title();
+QString load_error_title();
+QString load_confirm_title();
+QString empty_file_title();
+QString column_error_title();
+QString mode_error_title();
+QString order_error_title();
+QString save_error_title();
+QString recipe_error_title();
+QString recipe_differences_title();
+QString done_title();
+
+// --- File dialogs ---
+QString open_table_caption();
+QString save_table_caption();
+QString open_recipe_caption();
+QString save_recipe_caption();
+std::string recipe_file_type();
+
+// --- Labels and buttons ---
+QString choose_file_button();
+QString no_file_chosen();
+QString column_label();
+QString mode_label();
+QString delete_mode();
+QString keep_mode();
+QString keep_other_sheets();
+QString run_button();
+QString load_recipe_button();
+QString save_recipe_button();
+QString open_folder_button();
+QString value_list_label();
+QString search_placeholder();
+QString order_label();
+QString first_appearance_order();
+QString most_rows_order();
+QString by_value_order();
+QString select_shown_button();
+QString clear_choices_button();
+QString invert_shown_button();
+QString cancel_button();
+
+// --- Progress, while a job runs ---
+QString cancelling();
+QString grouping_progress();
+QString grouping_progress(std::size_t done, std::size_t total);
+QString ordering_progress();
+QString reading_progress();
+QString reading_rows_progress(std::size_t rows);
+// A text table: its bytes read (in MB), then split into columns.
+QString reading_bytes_progress(const QString& read_mb, const QString& total_mb);
+QString splitting_progress(const QString& total_mb);
+QString saving_progress(std::size_t done, std::size_t total);
+
+// --- The status line and questions ---
+QString table_loaded(std::size_t rows, std::size_t columns);
+QString column_grouped(const QString& column);
+QString nothing_chosen_save_all();
+QString save_cancelled();
+QString saved_status(const QString& path);
+// The completion dialog's text before any note of the writer's.
+QString file_saved(const QString& path, std::size_t rows, std::size_t saved_rows);
+QString recipe_saved(const QString& path);
+QString recipe_loaded(const QString& name);
+// Undecodable bytes: the question before opening with replacements, and the
+// note after it.
+QString replace_undecodable_question(std::size_t places, std::size_t first_line);
+QString undecodable_replaced(std::size_t places, std::size_t first_line);
+
+// --- The file line, the value counts and the choice summary ---
+QString table_size(std::size_t rows, std::size_t columns);  // "7 行 × 3 列"
+QString sheet_named(const QString& sheet);
+QString fact_separator();                  // between the file line's facts
+QString separator_named(QChar separator);  // one the files layer has no name for
+QString value_count(std::size_t groups);
+QString shown_value_count(std::size_t groups, std::size_t shown);
+QString no_matching_values();
+QString dropped_choices(const QString& column, std::size_t dropped);
+// The summary line with a note after it.
+QString with_note(const QString& summary, const QString& note);
+QString choice_summary(std::size_t values, std::size_t rows, std::size_t saved_rows, std::size_t total_rows);
+QString value_line_count(std::size_t rows);  // " (3 件)", after the value
+// Rich text: the whole value, then its rows.
+QString value_tooltip(const QString& escaped_value, std::size_t rows);
 
 }  // namespace sorvane::gui_messages

@@ -153,13 +153,13 @@ void RowFilterApp::build_file_section(QVBoxLayout* main_layout) {
   row->setContentsMargins(0, 0, 0, ui_.gap_section_y);
   row->setSpacing(0);
 
-  auto* file_button = new QPushButton(QStringLiteral("CSV / Excel を選択"));
+  auto* file_button = new QPushButton(gui_messages::choose_file_button());
   file_button->setObjectName(QStringLiteral("file_button"));
   file_button->setFont(base_font_);
   connect(file_button, &QPushButton::clicked, this, &RowFilterApp::on_select_file);
   row->addWidget(with_margins(file_button, {ui_.pad_section_x, ui_.pad_section_y, 10, ui_.pad_section_y}));
 
-  file_label_ = new QLabel(QStringLiteral("ファイルが未選択です"));
+  file_label_ = new QLabel(gui_messages::no_file_chosen());
   file_label_->setObjectName(QStringLiteral("file_label"));
   file_label_->setFont(small_font_);
   file_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -224,7 +224,7 @@ void RowFilterApp::build_column_selector(QVBoxLayout* settings) {
   row->setContentsMargins(ui_.pad_section_x, ui_.pad_section_y, ui_.pad_section_x, 5);
   row->setSpacing(0);
 
-  auto* label = new QLabel(QStringLiteral("列（ヘッダー）を選択："));
+  auto* label = new QLabel(gui_messages::column_label());
   label->setObjectName(QStringLiteral("column_label"));
   label->setFont(base_font_);
   row->addWidget(label);
@@ -270,7 +270,7 @@ void RowFilterApp::build_mode_selector(QVBoxLayout* settings) {
   row->setContentsMargins(ui_.pad_section_x, 5, ui_.pad_section_x, ui_.pad_section_y);
   row->setSpacing(0);
 
-  auto* label = new QLabel(QStringLiteral("選択された値に対応する行を："));
+  auto* label = new QLabel(gui_messages::mode_label());
   label->setObjectName(QStringLiteral("mode_label"));
   label->setFont(base_font_);
   row->addWidget(label);
@@ -280,8 +280,8 @@ void RowFilterApp::build_mode_selector(QVBoxLayout* settings) {
     const char* object_name;
     QString text;
     const char* value;
-  } modes[] = {{"mode_delete", QStringLiteral("削除する"), "delete"},
-               {"mode_keep", QStringLiteral("残す（選択値の行のみ）"), "keep"}};
+  } modes[] = {{"mode_delete", gui_messages::delete_mode(), "delete"},
+               {"mode_keep", gui_messages::keep_mode(), "keep"}};
   for (const auto& mode : modes) {
     auto* radio = new QRadioButton(mode.text);
     radio->setObjectName(QString::fromLatin1(mode.object_name));
@@ -353,27 +353,27 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   row->addWidget(with_margins(status_label_, {ui_.pad_section_x, 0, 0, 0}), 1);
 
   // Only a workbook has other sheets; the box stays for every file, like the mode.
-  keep_other_sheets_ = new QCheckBox(QStringLiteral("ほかのシートも残す"));
+  keep_other_sheets_ = new QCheckBox(gui_messages::keep_other_sheets());
   keep_other_sheets_->setObjectName(QStringLiteral("keep_other_sheets"));
   keep_other_sheets_->setFont(small_font_);
   keep_other_sheets_->setChecked(remembered_keep_other_sheets());
   connect(keep_other_sheets_, &QCheckBox::toggled, this, [](bool checked) { remember_keep_other_sheets(checked); });
   row->addWidget(with_margins(keep_other_sheets_, {ui_.pad_section_x, 0, 0, 0}));
 
-  run_button_ = new QPushButton(QStringLiteral("実行して保存"));
+  run_button_ = new QPushButton(gui_messages::run_button());
   run_button_->setObjectName(QStringLiteral("run_button"));
   run_button_->setFont(base_font_);
   run_button_->setEnabled(false);
   connect(run_button_, &QPushButton::clicked, this, &RowFilterApp::on_run);
 
   // The recipe buttons, before the run button: load, then run, then save.
-  load_recipe_button_ = new QPushButton(QStringLiteral("条件を読み込む…"));
+  load_recipe_button_ = new QPushButton(gui_messages::load_recipe_button());
   load_recipe_button_->setObjectName(QStringLiteral("load_recipe_button"));
   load_recipe_button_->setFont(base_font_);
   load_recipe_button_->setEnabled(false);
   connect(load_recipe_button_, &QPushButton::clicked, this, &RowFilterApp::on_load_recipe);
   row->addWidget(with_margins(load_recipe_button_, {ui_.pad_section_x, ui_.pad_section_y, 0, ui_.pad_section_y}));
-  save_recipe_button_ = new QPushButton(QStringLiteral("条件を保存…"));
+  save_recipe_button_ = new QPushButton(gui_messages::save_recipe_button());
   save_recipe_button_->setObjectName(QStringLiteral("save_recipe_button"));
   save_recipe_button_->setFont(base_font_);
   save_recipe_button_->setEnabled(false);
@@ -399,11 +399,11 @@ std::optional<std::vector<std::size_t>> RowFilterApp::order_in_background(
   const auto hold = job_->hold_input();
   try {
     return job_->run([&](JobProgress&) { return display_order(*groups, order); },
-                     [](const JobProgress&) { return QStringLiteral("並べ替え中…"); });
+                     [](const JobProgress&) { return gui_messages::ordering_progress(); });
   } catch (const JobCancelled&) {
     return std::nullopt;
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("並べ替えエラー"), QString::fromUtf8(failure.what()));
+    dialogs_->show_error(this, gui_messages::order_error_title(), QString::fromUtf8(failure.what()));
     return std::nullopt;
   }
 }

@@ -1,7 +1,6 @@
 // The handlers of the filter window: loading a file, choosing a column,
 // running the filter and saving its result.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +29,7 @@
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
 #include "gui/value_order.h"
+#include "gui/wait_cursor.h"
 #include "logic/column_choice.h"
 #include "logic/group_choice.h"
 #include "table/cell.h"
@@ -44,16 +44,6 @@ const std::vector<FileFilter> OPEN_FILETYPES = {
     {"CSV", "*.csv *.tsv *.txt"},
     {"Excel", "*.xls *.xlsx *.xlsm"},
     {"All files", "*.*"},
-};
-
-// The wait cursor while the lists are filled, which only the window's thread
-// can do; the normal one is back on every way out.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // Our own messages are UTF-8; an operating system's text may come in the
@@ -100,16 +90,16 @@ RowFilterApp::GroupedColumn group_in_order(const TableFileOperations& ops, const
 }
 
 QString grouping_text(const JobProgress& progress) {
-  if (progress.total() == 0) return QStringLiteral("集計中…");
-  return QStringLiteral("集計中…\n%1 / %2 行").arg(grouped_number(progress.done()), grouped_number(progress.total()));
+  if (progress.total() == 0) return gui_messages::grouping_progress();
+  return gui_messages::grouping_progress(progress.done(), progress.total());
 }
 
 }  // namespace
 
 void RowFilterApp::on_select_file() {
   if (job_->busy()) return;
-  const auto chosen = dialogs_->get_open_file_name(this, QStringLiteral("CSV または Excel ファイルを選択"),
-                                                   OPEN_FILETYPES, open_dialog_folder());
+  const auto chosen =
+      dialogs_->get_open_file_name(this, gui_messages::open_table_caption(), OPEN_FILETYPES, open_dialog_folder());
   if (!chosen) return;
   load_file(*chosen);
 }
@@ -130,7 +120,7 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
   } catch (const UndecodableBytesFailure& failure) {
     undecodable = failure;
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
+    dialogs_->show_error(this, gui_messages::load_error_title(), failure_text(failure));
     return;
   }
   if (undecodable) {
@@ -140,12 +130,12 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
     } catch (const JobCancelled&) {
       return;
     } catch (const std::exception& failure) {
-      dialogs_->show_error(this, QStringLiteral("読み込みエラー"), failure_text(failure));
+      dialogs_->show_error(this, gui_messages::load_error_title(), failure_text(failure));
       return;
     }
   }
   if (loaded->result.table.empty()) {
-    dialogs_->show_warning(this, QStringLiteral("空のファイル"), to_qstring(table_messages::empty_table()));
+    dialogs_->show_warning(this, gui_messages::empty_file_title(), to_qstring(table_messages::empty_table()));
     return;
   }
   FileFacts facts = file_facts(loaded->result);
@@ -177,18 +167,18 @@ RowFilterApp::LoadedFile RowFilterApp::load_in_background(const std::filesystem:
         switch (step.load()) {
           case Step::Reading: break;
           case Step::Grouping: return grouping_text(progress);
-          case Step::Ordering: return QStringLiteral("並べ替え中…");
+          case Step::Ordering: return gui_messages::ordering_progress();
         }
         if (workbook) {
           // Rows as the sheet is read (the .xls reader reads it in one call).
-          if (progress.count() == 0) return QStringLiteral("読み込み中…");
-          return QStringLiteral("読み込み中…\n%1 行").arg(grouped_number(progress.count()));
+          if (progress.count() == 0) return gui_messages::reading_progress();
+          return gui_messages::reading_rows_progress(progress.count());
         }
         // The bar runs over the bytes read, then over their parsing.
         if (file_size > 0 && progress.count() >= file_size)
-          return QStringLiteral("読み込み中…\n%1 MB を読みました。列に分けています").arg(megabytes(file_size));
-        return QStringLiteral("読み込み中…\n%1 / %2 MB")
-            .arg(megabytes(std::min(progress.count(), file_size)), megabytes(file_size));
+          return gui_messages::splitting_progress(megabytes(file_size));
+        return gui_messages::reading_bytes_progress(megabytes(std::min(progress.count(), file_size)),
+                                                    megabytes(file_size));
       });
 }
 
@@ -201,8 +191,7 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
 
   // Shown as the system writes paths: Qt's dialogs give / on Windows too.
   file_label_->setText(QDir::toNativeSeparators(path_to_qstring(*file_path_)));
-  status_label_->setText(QStringLiteral("%1 行 x %2 列 を読み込みました。")
-                             .arg(grouped_number(df_->row_count()), grouped_number(df_->column_count())));
+  status_label_->setText(gui_messages::table_loaded(df_->row_count(), df_->column_count()));
 
   // One entry per column, in order, so an entry's index is its column's
   // position; repeated labels are told apart (「a」「a (2)」).
@@ -250,22 +239,22 @@ void RowFilterApp::on_column_chosen(int column) {
     grouped = job_->run(
         [&](JobProgress& progress) { return group_in_order(file_ops_, *df_, position, order, progress, step); },
         [&](const JobProgress& progress) {
-          return step == Step::Ordering ? QStringLiteral("並べ替え中…") : grouping_text(progress);
+          return step == Step::Ordering ? gui_messages::ordering_progress() : grouping_text(progress);
         });
   } catch (const JobCancelled&) {
     // The lists still show the column they showed; so does the combo box.
     back_to_shown_column();
     return;
   } catch (const LookupFailure& failure) {
-    dialogs_->show_error(this, QStringLiteral("列エラー"), failure_text(failure));
+    dialogs_->show_error(this, gui_messages::column_error_title(), failure_text(failure));
     back_to_shown_column();
     return;
   } catch (const std::bad_alloc&) {
-    dialogs_->show_error(this, QStringLiteral("列エラー"), to_qstring(gui_messages::out_of_memory()));
+    dialogs_->show_error(this, gui_messages::column_error_title(), to_qstring(gui_messages::out_of_memory()));
     back_to_shown_column();
     return;
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("列エラー"),
+    dialogs_->show_error(this, gui_messages::column_error_title(),
                          to_qstring(gui_messages::grouping_failed(failure_text(failure).toStdString())));
     back_to_shown_column();
     return;
@@ -273,37 +262,36 @@ void RowFilterApp::on_column_chosen(int column) {
   shown_position_ = position;
   show_column_groups(column_name, std::move(grouped));
   if (dropped > 0 && !previous.isEmpty()) {
-    choice_summary_label_->setText(choice_summary_label_->text() + QStringLiteral("　") +
-                                   dropped_choices_text(previous, dropped));
+    choice_summary_label_->setText(
+        gui_messages::with_note(choice_summary_label_->text(), dropped_choices_text(previous, dropped)));
   }
 }
 
 void RowFilterApp::show_column_groups(const QString& column_name, GroupedColumn grouped) {
   {
-    WaitCursor wait;
+    const WaitCursor wait;  // filling the lists is the window's thread's own work
     populate_value_listboxes(std::move(grouped));
   }
   shown_column_ = column_name;
   column_combo_->setEditText(column_name);
-  status_label_->setText(QStringLiteral("列「%1」内の値ごとに行をまとめました。").arg(column_name));
+  status_label_->setText(gui_messages::column_grouped(column_name));
 }
 
 void RowFilterApp::on_run() {
   if (job_->busy()) return;
   if (!df_ || !file_path_ || !file_type_) {
-    dialogs_->show_warning(this, QStringLiteral("警告"), to_qstring(gui_messages::no_file_loaded()));
+    dialogs_->show_warning(this, gui_messages::warning_title(), to_qstring(gui_messages::no_file_loaded()));
     return;
   }
   if (value_groups_->empty()) {
-    dialogs_->show_warning(this, QStringLiteral("警告"), to_qstring(gui_messages::no_values_listed()));
+    dialogs_->show_warning(this, gui_messages::warning_title(), to_qstring(gui_messages::no_values_listed()));
     return;
   }
 
   const GroupChoice choice = choice_of_selection(value_panel_->selection());
   std::optional<Table> result;
   if (choice.asks_nothing) {
-    if (!dialogs_->ask_yes_no(this, QStringLiteral("確認"),
-                              QStringLiteral("値が選択されていません。\n全行そのままで保存しますか？"))) {
+    if (!dialogs_->ask_yes_no(this, gui_messages::confirm_title(), gui_messages::nothing_chosen_save_all())) {
       return;
     }
   }
@@ -313,24 +301,24 @@ void RowFilterApp::on_run() {
       result = table_to_save(*df_, *value_groups_, choice, mode);  // the whole table, sharing its cells
     } else {
       result = job_->run([&](JobProgress&) { return table_to_save(*df_, *value_groups_, choice, mode); },
-                         [](const JobProgress&) { return QStringLiteral("集計中…"); });
+                         [](const JobProgress&) { return gui_messages::grouping_progress(); });
     }
   } catch (const JobCancelled&) {
     return;
   } catch (const InvalidArgument& failure) {
-    dialogs_->show_error(this, QStringLiteral("モードエラー"), failure_text(failure));
+    dialogs_->show_error(this, gui_messages::mode_error_title(), failure_text(failure));
     return;
   } catch (const std::bad_alloc&) {
-    dialogs_->show_error(this, QStringLiteral("エラー"), to_qstring(gui_messages::out_of_memory()));
+    dialogs_->show_error(this, gui_messages::error_title(), to_qstring(gui_messages::out_of_memory()));
     return;
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("エラー"),
+    dialogs_->show_error(this, gui_messages::error_title(),
                          to_qstring(gui_messages::run_failed(failure_text(failure).toStdString())));
     return;
   }
   // A file of headers only is seldom what anyone meant to make.
   if (result->row_count() == 0 &&
-      !dialogs_->ask_yes_no(this, QStringLiteral("確認"), to_qstring(gui_messages::no_rows_to_save()))) {
+      !dialogs_->ask_yes_no(this, gui_messages::confirm_title(), to_qstring(gui_messages::no_rows_to_save()))) {
     return;
   }
   if (save_filtered_dataframe(*result)) {
@@ -342,7 +330,7 @@ void RowFilterApp::on_run() {
 bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   const std::filesystem::path& input = *file_path_;
   SaveFileRequest request;
-  request.title = QStringLiteral("保存先を選択");
+  request.title = gui_messages::save_table_caption();
   request.initial_folder = input.parent_path();
   request.initial_name = default_output_path(input).filename();
   request.default_suffix = extension_as_written(request.initial_name);
@@ -362,26 +350,24 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
           return file_ops_.save(filtered_df, *chosen, file_type, input, &progress, options);
         },
         [rows = filtered_df.row_count()](const JobProgress& progress) {
-          return QStringLiteral("保存中…\n%1 / %2 行").arg(grouped_number(progress.count()), grouped_number(rows));
+          return gui_messages::saving_progress(progress.count(), rows);
         });
   } catch (const JobCancelled&) {
     // Nothing was written; the line no longer tells of an earlier save.
-    status_label_->setText(QStringLiteral("保存をキャンセルしました。ファイルは保存されていません。"));
+    status_label_->setText(gui_messages::save_cancelled());
     return false;
   } catch (const std::exception& failure) {
     // The failure's text already starts "保存に失敗しました: ".
-    dialogs_->show_error(this, QStringLiteral("保存エラー"), failure_text(failure));
+    dialogs_->show_error(this, gui_messages::save_error_title(), failure_text(failure));
     return false;
   }
 
   const QString shown_path = QDir::toNativeSeparators(path_to_qstring(*chosen));
-  status_label_->setText(QStringLiteral("保存しました：") + shown_path);
-  QString message = QStringLiteral("ファイルを保存しました。\n") + shown_path +
-                    QStringLiteral("\n%1 行のうち %2 行を保存しました。")
-                        .arg(grouped_number(df_->row_count()), grouped_number(filtered_df.row_count()));
+  status_label_->setText(gui_messages::saved_status(shown_path));
+  QString message = gui_messages::file_saved(shown_path, df_->row_count(), filtered_df.row_count());
   if (outcome.values_only_note) message += QStringLiteral("\n") + to_qstring(*outcome.values_only_note);
   dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(
-      this, QStringLiteral("完了"), message, *chosen, ui_.done_image_rel, ui_.done_image_size, 16, ui_.window_bg));
+      this, gui_messages::done_title(), message, *chosen, ui_.done_image_rel, ui_.done_image_size, 16, ui_.window_bg));
   return true;
 }
 

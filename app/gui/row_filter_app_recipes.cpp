@@ -25,7 +25,7 @@ namespace sorvane {
 namespace {
 
 const std::vector<FileFilter> RECIPE_FILETYPES = {
-    {"条件ファイル", "*.sorvane.json"},
+    {gui_messages::recipe_file_type(), "*.sorvane.json"},
     {"All files", "*.*"},
 };
 
@@ -46,7 +46,7 @@ Recipe RowFilterApp::recipe_of_run(const GroupChoice& choice) const {
 void RowFilterApp::on_save_recipe() {
   if (job_->busy() || !last_run_recipe_ || !file_path_) return;
   SaveFileRequest request;
-  request.title = QStringLiteral("条件の保存先を選択");
+  request.title = gui_messages::save_recipe_caption();
   request.initial_folder = file_path_->parent_path();
   request.initial_name = default_recipe_name(*file_path_);
   request.default_suffix = ".sorvane.json";  // "月次" becomes "月次.sorvane.json"
@@ -56,19 +56,19 @@ void RowFilterApp::on_save_recipe() {
   try {
     write_recipe_file(*chosen, *last_run_recipe_);
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("保存エラー"), to_qstring(failure.what()));
+    dialogs_->show_error(this, gui_messages::save_error_title(), to_qstring(failure.what()));
     return;
   }
-  status_label_->setText(QStringLiteral("条件を保存しました：") + path_to_qstring(*chosen));
+  status_label_->setText(gui_messages::recipe_saved(path_to_qstring(*chosen)));
 }
 
 void RowFilterApp::on_load_recipe() {
   if (job_->busy()) return;
   if (!df_ || !file_path_) {
-    dialogs_->show_warning(this, QStringLiteral("警告"), to_qstring(gui_messages::no_file_loaded()));
+    dialogs_->show_warning(this, gui_messages::warning_title(), to_qstring(gui_messages::no_file_loaded()));
     return;
   }
-  const auto chosen = dialogs_->get_open_file_name(this, QStringLiteral("条件ファイルを選択"), RECIPE_FILETYPES,
+  const auto chosen = dialogs_->get_open_file_name(this, gui_messages::open_recipe_caption(), RECIPE_FILETYPES,
                                                    file_path_->parent_path());
   if (!chosen) return;
 
@@ -78,7 +78,7 @@ void RowFilterApp::on_load_recipe() {
     recipe = read_recipe_file(*chosen);
     position = find_recipe_column(*df_, recipe.column_header, recipe.column_position);
   } catch (const std::exception& failure) {
-    dialogs_->show_error(this, QStringLiteral("条件ファイルエラー"), to_qstring(failure.what()));
+    dialogs_->show_error(this, gui_messages::recipe_error_title(), to_qstring(failure.what()));
     return;
   }
 
@@ -90,11 +90,11 @@ void RowFilterApp::on_load_recipe() {
   for (QAbstractButton* button : mode_group_->buttons())
     if (button->property("mode_value").toString().toStdString() == recipe.mode) button->setChecked(true);
   value_panel_->set_choices(choice_by_values(*value_groups_, recipe.values).ids);
-  status_label_->setText(QStringLiteral("条件を読み込みました：") + path_to_qstring(chosen->filename()));
+  status_label_->setText(gui_messages::recipe_loaded(path_to_qstring(chosen->filename())));
 
   const RecipeDifferences differences = compare_with_recipe(*value_groups_, recipe.column_values, recipe.values);
   if (!differences.empty()) {
-    dialogs_->show_warning(this, QStringLiteral("条件との違い"),
+    dialogs_->show_warning(this, gui_messages::recipe_differences_title(),
                            to_qstring(gui_messages::recipe_differences(differences, recipe.mode)));
   }
 }

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "gui/choice_texts.h"
+#include "gui/gui_messages.h"
 #include "gui/value_list_panel.h"
 
 namespace sorvane {
@@ -23,7 +24,7 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
 
   search_field_ = new QLineEdit;
   search_field_->setObjectName(QStringLiteral("value_search"));
-  search_field_->setPlaceholderText(QStringLiteral("値を検索"));
+  search_field_->setPlaceholderText(gui_messages::search_placeholder());
   search_field_->setClearButtonEnabled(true);
   search_field_->setFont(font);
   search_field_->setMinimumHeight(control_height);
@@ -35,11 +36,11 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
   counts_label_->setFont(font);
   // One width whatever it says, so the controls beside it never move while
   // typing; the search field gives up the room.
-  counts_label_->setFixedWidth(QFontMetrics(font).horizontalAdvance(QStringLiteral("一致する値はありません")) + 4);
+  counts_label_->setFixedWidth(QFontMetrics(font).horizontalAdvance(gui_messages::no_matching_values()) + 4);
   row->addWidget(counts_label_);
   connect(panel_, &ValueListPanel::shown_changed, this, &ValueChooserBar::show_counts);
 
-  auto* order_label = new QLabel(QStringLiteral("並び順："));
+  auto* order_label = new QLabel(gui_messages::order_label());
   order_label->setObjectName(QStringLiteral("value_order_label"));
   order_label->setFont(font);
   row->addSpacing(4);
@@ -51,9 +52,9 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
   const struct {
     QString text;
     GroupOrder order;
-  } orders[] = {{QStringLiteral("出現順"), GroupOrder::FirstAppearance},
-                {QStringLiteral("件数の多い順"), GroupOrder::MostRows},
-                {QStringLiteral("値の順"), GroupOrder::ByValue}};
+  } orders[] = {{gui_messages::first_appearance_order(), GroupOrder::FirstAppearance},
+                {gui_messages::most_rows_order(), GroupOrder::MostRows},
+                {gui_messages::by_value_order(), GroupOrder::ByValue}};
   for (const auto& order : orders) order_combo_->addItem(order.text, static_cast<int>(order.order));
   connect(order_combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (panel_->set_order(static_cast<GroupOrder>(order_combo_->itemData(index).toInt()))) {
@@ -71,9 +72,9 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
     const char* object_name;
     QString text;
     void (ValueListPanel::*command)();
-  } buttons[] = {{"select_shown_button", QStringLiteral("表示中をすべて選択"), &ValueListPanel::select_all_shown},
-                 {"clear_choices_button", QStringLiteral("選択を解除"), &ValueListPanel::clear_choices},
-                 {"invert_shown_button", QStringLiteral("選択を反転"), &ValueListPanel::invert_shown}};
+  } buttons[] = {{"select_shown_button", gui_messages::select_shown_button(), &ValueListPanel::select_all_shown},
+                 {"clear_choices_button", gui_messages::clear_choices_button(), &ValueListPanel::clear_choices},
+                 {"invert_shown_button", gui_messages::invert_shown_button(), &ValueListPanel::invert_shown}};
   for (const auto& b : buttons) {
     auto* button = new QPushButton(b.text);
     button->setObjectName(QString::fromLatin1(b.object_name));

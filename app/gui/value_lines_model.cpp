@@ -46,13 +46,13 @@ std::vector<std::size_t> every_id(std::size_t count) {
 }  // namespace
 
 QString value_display_text(const ValueGroup& group) {
-  std::string text = group.value ? text_form(*group.value) : std::string("(空欄)");
+  std::string text = group.value ? text_form(*group.value) : gui_messages::empty_value();
   if (const std::size_t points = code_points(text); points > kWholeCodePoints) {
     const std::size_t head_end = byte_offset(text, kHeadCodePoints);
     const std::size_t tail_start = byte_offset(text, points - kTailCodePoints);
     text = text.substr(0, head_end) + "\u2026" + text.substr(tail_start);
   }
-  return to_qstring(std::string_view(text)) + QStringLiteral(" (%1 件)").arg(grouped_number(group.indices.size()));
+  return to_qstring(std::string_view(text)) + gui_messages::value_line_count(group.indices.size());
 }
 
 namespace {
@@ -92,10 +92,8 @@ QString fit_value_line(const QString& line, const QFontMetrics& metrics, int wid
 QString value_tooltip_text(const ValueGroup& group) {
   // Rich text, so a long value wraps instead of running off the screen and a
   // value that looks like markup is shown as typed.
-  const QString value = group.value ? to_qstring(text_form(*group.value)) : QStringLiteral("(空欄)");
-  return QStringLiteral("<p style=\"white-space:pre-wrap\">%1<br>%2 件</p>")
-      .arg(value.toHtmlEscaped())
-      .arg(grouped_number(group.indices.size()));
+  const QString value = group.value ? to_qstring(text_form(*group.value)) : to_qstring(gui_messages::empty_value());
+  return gui_messages::value_tooltip(value.toHtmlEscaped(), group.indices.size());
 }
 
 ValueLinesModel::ValueLinesModel(int columns, QObject* parent)

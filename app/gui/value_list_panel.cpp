@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "gui/gui_messages.h"
 #include "gui/layout_helpers.h"
 #include "gui/qt_conversions.h"
 #include "gui/value_lines_model.h"
@@ -103,7 +104,7 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
   outer_->setContentsMargins(ui.pad_section_x, 5, ui.pad_section_x, ui.pad_section_y);
   outer_->setSpacing(0);
 
-  auto* label = new QLabel(QStringLiteral("列内の値をクリックして選択（もう一度クリックで解除／複数選択可）："));
+  auto* label = new QLabel(gui_messages::value_list_label());
   label->setObjectName(QStringLiteral("values_label"));
   label->setFont(base_font);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

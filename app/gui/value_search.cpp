@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/ascii.h"
+#include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
 
 namespace sorvane {
@@ -32,7 +33,7 @@ void append_folded(std::string_view text, QString& out) {
 QString fold_for_search(const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
 QString searchable_text(const ValueGroup& group) {
-  return group.value ? to_qstring(text_form(*group.value)) : QStringLiteral("(空欄)");
+  return group.value ? to_qstring(text_form(*group.value)) : to_qstring(gui_messages::empty_value());
 }
 
 ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups) {
@@ -46,7 +47,7 @@ ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups) {
         append_folded(text_form(*group.value), folded_);
       }
     } else {
-      folded_.append(fold_for_search(QStringLiteral("(空欄)")));
+      folded_.append(fold_for_search(to_qstring(gui_messages::empty_value())));
     }
   }
   starts_.push_back(folded_.size());

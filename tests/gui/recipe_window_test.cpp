@@ -12,7 +12,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <map>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "gui/value_list_panel.h"
 #include "gui_test_support.h"
 #include "support/bytes.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
@@ -67,12 +67,8 @@ class RecipeWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
 
-  fs::path at(const char* name) const { return qstring_to_path(temp_.filePath(QString::fromUtf8(name))); }
-  fs::path write(const char* name, const std::string& bytes) const {
-    const fs::path path = at(name);
-    test::write_bytes(path, bytes);
-    return path;
-  }
+  fs::path at(const char* name) const { return temp_ / name; }
+  fs::path write(const char* name, const std::string& bytes) const { return temp_.write(name, bytes); }
   int cli(std::vector<std::string> args) {
     args.insert(args.begin(), "sorvane-cli");
     std::ostringstream out, err;
@@ -99,7 +95,7 @@ class RecipeWindowTest : public ::testing::Test {
   }
   std::vector<long long> selected() const { return window_->value_panel().selected_global_ids(); }
 
-  QTemporaryDir temp_;
+  test::TempFolder temp_;
   std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
 };

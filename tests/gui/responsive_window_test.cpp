@@ -19,7 +19,6 @@
 #include <QUrl>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <thread>
 
 #include "common/errors.h"
@@ -39,10 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-void write_text(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-}
 
 std::vector<std::string> files_in(const fs::path& folder) {
   std::vector<std::string> names;
@@ -80,8 +75,7 @@ class ResponsiveWindowTest : public ::testing::Test {
     // The remembered folder goes to a settings file of this test only.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, test::qt_path(settings_));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
-    input_ = dir() / path_from_utf8("売上.csv");
-    write_text(input_, "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
+    input_ = temp_.write("売上.csv", "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
     window_ = std::make_unique<RowFilterApp>(UIConfig{}, dialogs_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -364,8 +358,7 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
 }
 
 TEST_F(ResponsiveWindowTest, SaveDialogKeepsTheInputsExtensionAsWritten) {
-  const fs::path upper = dir() / "NUMS.CSV";
-  write_text(upper, "a,b\n1,2\n");
+  const fs::path upper = temp_.write("NUMS.CSV", "a,b\n1,2\n");
   open(upper);
   dialogs_->next_question_answer = false;
   window_->on_run();  // nothing selected: the question comes, answered no

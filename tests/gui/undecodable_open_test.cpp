@@ -6,11 +6,10 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <fstream>
-#include <iterator>
 
 #include "gui/row_filter_app.h"
 #include "gui_test_support.h"
+#include "support/bytes.h"
 #include "support/temp_folder.h"
 
 namespace sorvane {
@@ -34,8 +33,7 @@ std::string broken_cp932() {
 class UndecodableOpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_ = temp_ / "broken.csv";
-    std::ofstream(input_, std::ios::binary) << broken_cp932();
+    input_ = temp_.write("broken.csv", broken_cp932());
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
   }
   QString status() const { return window_->findChild<QLabel*>("status_label")->text(); }
@@ -52,8 +50,7 @@ class UndecodableOpenTest : public ::testing::Test {
 };
 
 TEST_F(UndecodableOpenTest, NoLeavesTheWindowAsItWas) {
-  const fs::path good = temp_ / "good.csv";
-  std::ofstream(good, std::ios::binary) << "区分,数量\n東京,1\n";
+  const fs::path good = temp_.write("good.csv", "区分,数量\n東京,1\n");
   open(good, false);
   ASSERT_TRUE(window_->df());
   const QString status_before = status();
@@ -85,11 +82,8 @@ TEST_F(UndecodableOpenTest, YesOpensWithReplacementCharactersAndSavesThem) {
   dialogs_->next_save_answer = saved;
   dialogs_->next_question_answer = true;  // "save all rows unchanged?"
   window_->findChild<QPushButton*>("run_button")->click();
-  std::ifstream in(saved, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_NE(bytes.find("大阪\xEF\xBF\xBD,14"), std::string::npos);
-  std::ifstream original(input_, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(original), std::istreambuf_iterator<char>()), broken_cp932());
+  EXPECT_NE(test::read_bytes(saved).find("大阪\xEF\xBF\xBD,14"), std::string::npos);
+  EXPECT_EQ(test::read_bytes(input_), broken_cp932());
 }
 
 }  // namespace

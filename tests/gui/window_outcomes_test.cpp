@@ -14,11 +14,9 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <atomic>
-#include <fstream>
 #include <new>
 #include <thread>
 
@@ -30,22 +28,17 @@
 #include "gui/row_filter_app.h"
 #include "gui/value_list_panel.h"
 #include "gui_test_support.h"
+#include "support/temp_folder.h"
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-void write_text(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
 class WindowOutcomesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(temp_.isValid());
-    input_ = dir() / path_from_utf8("売上.csv");
-    write_text(input_, "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
+    input_ = temp_.write("売上.csv", "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
     window_->show();
     window_->activateWindow();
@@ -53,7 +46,6 @@ class WindowOutcomesTest : public ::testing::Test {
   }
   void TearDown() override { EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "wait cursor left on"; }
 
-  fs::path dir() const { return qstring_to_path(temp_.path()); }
   template <typename W>
   W* child(const char* name) const {
     return test::named_child<W>(*window_, name);
@@ -81,7 +73,7 @@ class WindowOutcomesTest : public ::testing::Test {
     QCoreApplication::sendEvent(combo(), &wheel);
   }
 
-  QTemporaryDir temp_;
+  test::TempFolder temp_;
   fs::path input_;
   std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
@@ -206,7 +198,7 @@ TEST_F(WindowOutcomesTest, ACancelBeforeTheRenameSavesNothingAndOneAfterItIsIgno
     SCOPED_TRACE(c.name);
     dialogs_->completion_dialogs.clear();
     // An earlier save's line must not survive a cancelled one.
-    const fs::path earlier = dir() / "earlier.csv";
+    const fs::path earlier = temp_ / "earlier.csv";
     dialogs_->next_save_answer = earlier;
     window_->set_table_file_operations({});
     window_->on_run();
@@ -225,7 +217,7 @@ TEST_F(WindowOutcomesTest, ACancelBeforeTheRenameSavesNothingAndOneAfterItIsIgno
           }
           return outcome;
         }});
-    const fs::path out = dir() / (std::string(c.cancel_before ? "before" : "after") + ".csv");
+    const fs::path out = temp_ / (std::string(c.cancel_before ? "before" : "after") + ".csv");
     dialogs_->next_save_answer = out;
     window_->on_run();
     EXPECT_EQ(fs::exists(out), c.saved);
@@ -281,7 +273,7 @@ TEST_F(WindowOutcomesTest, AnXlsInputProposesAnXlsxName) {
     loaded.file_type = "excel";
     return loaded;
   }});
-  open(dir() / path_from_utf8("古い台帳.xls"));
+  open(temp_ / "古い台帳.xls");
   ASSERT_TRUE(window_->df());
   dialogs_->next_question_answer = true;
   dialogs_->next_save_answer.reset();  // the dialog is cancelled: only its request matters

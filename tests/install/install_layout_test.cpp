@@ -7,9 +7,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ namespace {
 class InstallLayoutTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(root_->isValid());
+    root_ = std::make_unique<sorvane::test::TempFolder>();
     QProcess install;
     install.setProcessChannelMode(QProcess::MergedChannels);
     install.start(CMAKE_COMMAND_PATH, {"--install", BUILD_TREE, "--config", BUILD_CONFIG, "--prefix", dist()});
@@ -30,10 +30,10 @@ class InstallLayoutTest : public ::testing::Test {
 
   void SetUp() override { ASSERT_EQ(install_exit_code_, 0) << install_output_; }
 
-  static QString dist() { return QDir(root_->path()).filePath("Sorvane_v1.0"); }
+  static QString dist() { return QString::fromStdU16String((*root_ / "Sorvane_v1.0").u16string()); }
   static QString in_dist(const QString& relative) { return QDir(dist()).filePath(relative); }
 
-  static inline std::unique_ptr<QTemporaryDir> root_;
+  static inline std::unique_ptr<sorvane::test::TempFolder> root_;
   static inline std::string install_output_;
   static inline int install_exit_code_ = -1;
 };

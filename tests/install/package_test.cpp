@@ -9,9 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ Finished run(const QString& program, const QStringList& arguments) {
 class DebianPackageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    work_ = std::make_unique<QTemporaryDir>();
-    const Finished packed = run(
-        CPACK_COMMAND_PATH, {"-G", "DEB", "--config", QString(BUILD_TREE) + "/CPackConfig.cmake", "-B", work_->path()});
+    work_ = std::make_unique<sorvane::test::TempFolder>();
+    const Finished packed =
+        run(CPACK_COMMAND_PATH, {"-G", "DEB", "--config", QString(BUILD_TREE) + "/CPackConfig.cmake", "-B", work()});
     log_ = packed.output;
-    const QStringList debs = QDir(work_->path()).entryList({"*.deb"}, QDir::Files);
+    const QStringList debs = QDir(work()).entryList({"*.deb"}, QDir::Files);
     if (packed.exit_code != 0 || debs.size() != 1) return;
-    deb_ = QDir(work_->path()).filePath(debs.front());
+    deb_ = QDir(work()).filePath(debs.front());
     const Finished unpacked = run("dpkg-deb", {"-x", deb_, root()});
     log_ += unpacked.output;
     if (unpacked.exit_code != 0) deb_.clear();
@@ -46,10 +47,11 @@ class DebianPackageTest : public ::testing::Test {
 
   void SetUp() override { ASSERT_FALSE(deb_.isEmpty()) << log_.toStdString(); }
 
-  static QString root() { return QDir(work_->path()).filePath("root"); }
+  static QString root() { return QDir(work()).filePath("root"); }
   static QString in_root(const QString& path) { return root() + path; }
 
-  static inline std::unique_ptr<QTemporaryDir> work_;
+  static inline std::unique_ptr<sorvane::test::TempFolder> work_;
+  static QString work() { return QString::fromStdU16String(work_->path().u16string()); }
   static inline QString deb_;
   static inline QString log_;
 };

@@ -15,8 +15,6 @@
 namespace sorvane {
 namespace {
 
-constexpr std::size_t kRowsPerProgress = 4096;
-
 // Large enough that the sink's cost (a system call) vanishes per byte.
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 
@@ -256,10 +254,7 @@ void write_rows_in_parallel(const Table& table, const ByteSink& sink, JobProgres
         if (end == rows) out.finish();
         else out.flush();
         if (!holding_turn && !turns.wait(block)) return;
-        if (progress) {
-          progress->set_count(end);
-          progress->set_done(end);
-        }
+        if (progress) progress->set_rows_done(end);
         turns.pass(block);
       }
     } catch (const OtherBlockFailed&) {
@@ -299,19 +294,12 @@ void write_csv(const Table& table, const ByteSink& sink, JobProgress* progress, 
     return;
   }
   for (std::size_t r = 0; r < rows; ++r) {
-    if (progress && r % kRowsPerProgress == 0) {
-      progress->throw_if_cancelled();
-      progress->set_count(r);
-      progress->set_done(r);
-    }
+    if (progress) progress->step(r);
     put_record(
         layout, [&](std::size_t c) { return table.cell(c, r); }, scratch, out, r + 1 < rows || format.last_line_end);
   }
   out.finish();
-  if (progress) {
-    progress->set_count(rows);
-    progress->set_done(rows);
-  }
+  if (progress) progress->set_rows_done(rows);
 }
 
 }  // namespace sorvane

@@ -278,10 +278,7 @@ void copy_filtered_workbook(const std::filesystem::path& input, const Table& fil
     throw CopyUnsupported(table_messages::copy_multi_sheet_reference());
   }
   copy.write(output);
-  if (progress) {
-    progress->set_count(filtered.row_count());
-    progress->set_done(filtered.row_count());
-  }
+  if (progress) progress->set_rows_done(filtered.row_count());
 }
 
 }  // namespace sorvane

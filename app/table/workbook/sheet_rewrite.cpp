@@ -183,11 +183,8 @@ class SheetRewriter : public XmlHandler {
   }
 
   void after_row() {
-    if (++rows_written_ % 1024 == 0 && how_.progress) {
-      how_.progress->throw_if_cancelled();
-      how_.progress->set_count(rows_written_);
-      how_.progress->set_done(rows_written_);
-    }
+    ++rows_written_;
+    if (how_.progress) how_.progress->step(rows_written_);
     flush(false);
   }
 

@@ -24,7 +24,6 @@ namespace sorvane {
 namespace {
 
 constexpr std::size_t kMaxRows = workbook::kMaxSheetRows;  // header row included
-constexpr std::size_t kRowsPerProgress = 4096;
 constexpr std::size_t kMaxColumns = workbook::kMaxSheetColumns;
 constexpr std::size_t kMaxCellChars = 32'767;
 
@@ -141,17 +140,10 @@ class SheetWriter {
     for (std::size_t c = 0; c < labels.size(); ++c) write_cell(0, c, to_view(labels[c]));
     const std::size_t rows = table_.row_count();
     for (std::size_t r = 0; r < rows; ++r) {
-      if (progress && r % kRowsPerProgress == 0) {
-        progress->throw_if_cancelled();
-        progress->set_count(r);
-        progress->set_done(r);
-      }
+      if (progress) progress->step(r);
       for (std::size_t c = 0; c < labels.size(); ++c) write_cell(r + 1, c, table_.cell(c, r));
     }
-    if (progress) {
-      progress->set_count(rows);
-      progress->set_done(rows);
-    }
+    if (progress) progress->set_rows_done(rows);
   }
 
  private:

@@ -1,5 +1,4 @@
-#ifdef _WIN32
-#include "windows_console.h"
+#include "console.h"
 
 // windows.h first: shellapi.h needs its definitions.
 #include <windows.h>
@@ -71,7 +70,9 @@ class ConsoleBuffer : public std::streambuf {
 
 }  // namespace
 
-std::vector<std::string> utf8_command_line() {
+// main()'s own arguments are in the ANSI code page: the wide command line
+// is read instead.
+std::vector<std::string> utf8_arguments(int, char**) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
@@ -81,19 +82,13 @@ std::vector<std::string> utf8_command_line() {
   return args;
 }
 
-ConsoleText::ConsoleText(std::ostream& stream, std::FILE* file) : stream_(stream) {
+bool is_terminal(std::FILE* file) { return _isatty(_fileno(file)) != 0; }
+
+std::unique_ptr<std::streambuf> console_buffer(std::FILE* file) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   DWORD mode = 0;
-  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return;  // a file or a pipe
-  console_ = std::make_unique<ConsoleBuffer>(handle);
-  previous_ = stream_.rdbuf(console_.get());
-}
-
-ConsoleText::~ConsoleText() {
-  if (!console_) return;
-  stream_.flush();
-  stream_.rdbuf(previous_);
+  if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;  // a file or a pipe
+  return std::make_unique<ConsoleBuffer>(handle);
 }
 
 }  // namespace sorvane::cli
-#endif
