@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/text_format.h"
 #include "logic/recipe_match.h"
 
 namespace sorvane::gui_messages {
@@ -34,5 +35,15 @@ std::string folder_not_opened();
 // never saw, with their rows and what `mode` does with them, and the chosen
 // values the file lacks; at most a screenful of each.
 std::string recipe_differences(const RecipeDifferences& differences, std::string_view mode);
+
+// The save dialog's filters for a text table: the default
+// 「CSV UTF-8 (BOM付き)・カンマ区切り」, a named format as 「CSV Shift_JIS (Windows)」
+// or 「TSV UTF-8」, and the input's own format as
+// 「入力と同じ形式 (Shift_JIS (Windows)・タブ区切り)」.
+std::string save_format_label(const TextOutputFormat& format);
+std::string same_format_label(const CsvFormat& input_format);
+// The completion dialog's line naming what was written:
+// 「形式: CSV Shift_JIS (Windows)・カンマ区切り」.
+std::string saved_format_line(const CsvFormat& written);
 
 }  // namespace sorvane::gui_messages
