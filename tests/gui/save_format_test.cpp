@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/utf8_path.h"
 #include "gui/done_dialog.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_bytes;
 
-// cp932, tabs, LF line ends; 「なし,大」 holds a comma.
+// cp932, tabs, LF line ends; 「なし,大」 holds a comma, 「"もも"」 is quoted.
 const fs::path kSjisTable = fs::path(SORVANE_TEST_DATA) / "sjis_tab.tsv";
 // The fixture's text with CRLF line ends, with tabs and with commas.
 const std::string kTabRows =
@@ -40,6 +41,12 @@ const std::string kTabRows =
 const std::string kCommaRows =
     "区分,品名,数量\r\n東京,りんご,3\r\n大阪,みかん,5\r\n福岡,\"なし,大\",7\r\n東京,ぶどう,2\r\n"
     "名古屋,りんご,1\r\n福岡,もも,4\r\n大阪,かき,6\r\n";
+
+// cp932 bytes never hold a quote inside a character.
+std::string without_quotes(std::string bytes) {
+  std::erase(bytes, '"');
+  return bytes;
+}
 
 std::string cp932(const std::string& text) { return encode_text(text, Encoding::Cp932).value(); }
 
@@ -144,11 +151,13 @@ TEST(QtSaveDialog, PickingAFilterRenamesTheProposalAndIsAnswered) {
     if (name && types) {
       shown_name = name->text();
       types->setCurrentIndex(5);  // TSV UTF-8
+      // What a pick from the list emits.
       emit types->activated(5);
+      emit types->textActivated(types->itemText(5));
       renamed = name->text();
       suffix = dialog->defaultSuffix();
     }
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own is protected
   });
   // Never left waiting, whatever went wrong above.
   QTimer::singleShot(5000, [&] {
@@ -204,8 +213,9 @@ TEST_F(SaveFormatWindowTest, EachFilterWritesItsFormatUnderANameOfItsSeparator) 
     const char* line;
   } cases[] = {
       {0, "表_filtered.csv", "\xEF\xBB\xBF" + kCommaRows, "形式: CSV UTF-8 (BOM付き)・カンマ区切り"},
-      // Every row in the input's own format gives back the input's bytes.
-      {1, "表_filtered.tsv", read_bytes(kSjisTable), "形式: TSV Shift_JIS (Windows)・タブ区切り"},
+      // Every row in the input's own format gives back the input's bytes,
+      // but for 「"もも"」, which was quoted without need.
+      {1, "表_filtered.tsv", without_quotes(read_bytes(kSjisTable)), "形式: TSV Shift_JIS (Windows)・タブ区切り"},
       {2, "表_filtered.csv", cp932(kCommaRows), "形式: CSV Shift_JIS (Windows)・カンマ区切り"},
       {3, "表_filtered.csv", kCommaRows, "形式: CSV UTF-8・カンマ区切り"},
       {5, "表_filtered.tsv", kTabRows, "形式: TSV UTF-8・タブ区切り"},
