@@ -109,15 +109,6 @@ void print_groups(const std::filesystem::path& input, const ColumnChoice& column
   out << "]\n";
 }
 
-// A recipe names its separator as the command line does.
-TextOutputFormat text_format_of(const RecipeOutputFormat& format) {
-  return {format.encoding, separator_by_name(format.separator).value_or(','), format.same_as_input};
-}
-
-RecipeOutputFormat recipe_format_of(const TextOutputFormat& format) {
-  return {format.encoding, std::string(separator_cli_name(format.separator)), format.same_as_input};
-}
-
 FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const LoadResult loaded = load(request.input, progress, request.load);
   const Table& table = loaded.table;
@@ -165,7 +156,7 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
     recipe.column_position = position + 1;
     recipe.mode = request.mode;
     recipe.values = chosen_values(request);
-    recipe.output = recipe_format_of(request.format);
+    recipe.output = recipe_output_format(request.format);
     recipe.keep_other_sheets = request.save.keep_other_sheets;
     recipe.column_values = value_texts(groups);
     write_recipe_file(*request.save_recipe, recipe);
@@ -184,7 +175,7 @@ FilterRequest request_from_recipe(const Recipe& recipe, const std::filesystem::p
     if (value) request.values.push_back(*value);
     else request.missing = true;
   }
-  request.format = text_format_of(recipe.output);
+  request.format = text_output_format(recipe.output);
   request.save.keep_other_sheets = recipe.keep_other_sheets;
   return request;
 }

@@ -6,10 +6,11 @@
 # alternate; medians and each one's ratio to UTF-8 are printed.
 #
 #     scripts/bench-encodings.sh [RUNS]
+# SORVANE_BENCH_BUILD names another Release build folder to use.
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-build=build-cli-rel
+build=${SORVANE_BENCH_BUILD:-build-cli-rel}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_GUI=OFF \
   -DSORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target sorvane-cli make_e2e_data >/dev/null

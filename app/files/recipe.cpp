@@ -144,6 +144,14 @@ ordered_json values_json(const std::vector<RecipeValue>& values) {
 
 }  // namespace
 
+TextOutputFormat text_output_format(const RecipeOutputFormat& format) {
+  return {format.encoding, separator_by_name(format.separator).value_or(','), format.same_as_input};
+}
+
+RecipeOutputFormat recipe_output_format(const TextOutputFormat& format) {
+  return {format.encoding, std::string(separator_cli_name(format.separator)), format.same_as_input};
+}
+
 Recipe parse_recipe(std::string_view json_text) {
   try {
     return parse(json_text);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "files/text_format.h"
 
 namespace sorvane {
 
@@ -35,6 +36,11 @@ struct RecipeOutputFormat {
   bool same_as_input = false;
   friend bool operator==(const RecipeOutputFormat&, const RecipeOutputFormat&) = default;
 };
+
+// A recipe names its separator as the command line does ("tab"); a save
+// asks for it as the character. Both ways keep same_as_input.
+TextOutputFormat text_output_format(const RecipeOutputFormat& format);
+RecipeOutputFormat recipe_output_format(const TextOutputFormat& format);
 
 struct Recipe {
   int version = kRecipeVersion;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -9,7 +10,7 @@
 
 namespace sorvane {
 
-QString qt_filter_text(const std::vector<FileFilter>& filters) {
+QStringList qt_filter_texts(const std::vector<FileFilter>& filters) {
   QStringList parts;
   for (const FileFilter& filter : filters) {
     QString patterns = to_qstring(filter.patterns);
@@ -18,7 +19,11 @@ QString qt_filter_text(const std::vector<FileFilter>& filters) {
 #endif
     parts << to_qstring(filter.label) + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
-  return parts.join(QStringLiteral(";;"));
+  return parts;
+}
+
+QString qt_filter_text(const std::vector<FileFilter>& filters) {
+  return qt_filter_texts(filters).join(QStringLiteral(";;"));
 }
 
 std::optional<std::filesystem::path> QtDialogProvider::get_open_file_name(QWidget* parent, const QString& title,
@@ -30,20 +35,52 @@ std::optional<std::filesystem::path> QtDialogProvider::get_open_file_name(QWidge
   return qstring_to_path(chosen);
 }
 
-std::optional<std::filesystem::path> QtDialogProvider::get_save_file_name(QWidget* parent,
-                                                                          const SaveFileRequest& request) {
-  // An instance rather than the static helper: only it takes a default suffix.
-  QFileDialog dialog(parent, request.title, path_to_qstring(request.initial_folder), qt_filter_text(request.filters));
+namespace {
+
+QString without_dot(const std::string& suffix) {
+  QString text = to_qstring(suffix);
+  if (text.startsWith(QLatin1Char('.'))) text.remove(0, 1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<SaveFileAnswer> QtDialogProvider::get_save_file_name(QWidget* parent, const SaveFileRequest& request) {
+  // An instance rather than the static helper: only it takes a default
+  // suffix and tells of a change of filter while it is open.
+  const QStringList filters = qt_filter_texts(request.filters);
+  QFileDialog dialog(parent, request.title, path_to_qstring(request.initial_folder),
+                     filters.join(QStringLiteral(";;")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  QString suffix = to_qstring(request.default_suffix);
-  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
-  dialog.setDefaultSuffix(suffix);
+  dialog.setDefaultSuffix(without_dot(request.default_suffix));
+  if (request.selected_filter < static_cast<std::size_t>(filters.size()))
+    dialog.selectNameFilter(filters[static_cast<qsizetype>(request.selected_filter)]);
   dialog.selectFile(path_to_qstring(request.initial_name));
+
+  std::size_t chosen_filter = request.selected_filter;
+  QString proposed = path_to_qstring(request.initial_name);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+    const qsizetype index = filters.indexOf(filter);
+    if (index < 0) return;
+    chosen_filter = static_cast<std::size_t>(index);
+    if (!request.name_for_filter) return;
+    // The name in the dialog now (the user may have typed one); a native
+    // dialog may not tell it before it closes, and then the last proposal is.
+    const QFileInfo typed(dialog.selectedFiles().value(0));
+    const QString name = typed.fileName().isEmpty() || typed.isDir() ? proposed : typed.fileName();
+    const ProposedName next = request.name_for_filter(name.toStdString(), chosen_filter);
+    proposed = to_qstring(next.name);
+    dialog.setDefaultSuffix(without_dot(next.default_suffix));
+    dialog.selectFile(proposed);
+  });
+
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
-  return qstring_to_path(chosen.front());
+  const qsizetype shown_filter = filters.indexOf(dialog.selectedNameFilter());
+  if (shown_filter >= 0) chosen_filter = static_cast<std::size_t>(shown_filter);
+  return SaveFileAnswer{qstring_to_path(chosen.front()), chosen_filter};
 }
 
 void QtDialogProvider::show_error(QWidget* parent, const QString& title, const QString& message) {

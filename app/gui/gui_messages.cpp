@@ -189,4 +189,27 @@ QString value_tooltip(const QString& escaped_value, std::size_t rows) {
   return QStringLiteral("<p style=\"white-space:pre-wrap\">%1<br>%2 件</p>").arg(escaped_value, grouped_number(rows));
 }
 
+namespace {
+
+// What office software calls a text table by its separator.
+std::string table_kind(char separator) { return separator == '\t' ? "TSV " : "CSV "; }
+
+}  // namespace
+
+std::string save_format_label(const TextOutputFormat& format) {
+  if (format.same_as_input) return "入力と同じ形式";
+  std::string label = table_kind(format.separator) + encoding_display_name(format.encoding);
+  // The default names its separator too, as the one to pick when unsure.
+  if (format == TextOutputFormat() || format.separator == ';') label += "・" + separator_display_name(format.separator);
+  return label;
+}
+
+std::string same_format_label(const CsvFormat& input_format) {
+  return "入力と同じ形式 (" + format_display_name(input_format) + ")";
+}
+
+std::string saved_format_line(const CsvFormat& written) {
+  return "形式: " + table_kind(written.separator) + format_display_name(written);
+}
+
 }  // namespace sorvane::gui_messages

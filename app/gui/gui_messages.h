@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/text_format.h"
 #include "logic/recipe_match.h"
 
 namespace sorvane::gui_messages {
@@ -128,5 +129,15 @@ QString choice_summary(std::size_t values, std::size_t rows, std::size_t saved_r
 QString value_line_count(std::size_t rows);  // " (3 件)", after the value
 // Rich text: the whole value, then its rows.
 QString value_tooltip(const QString& escaped_value, std::size_t rows);
+
+// The save dialog's filters for a text table: the default
+// 「CSV UTF-8 (BOM付き)・カンマ区切り」, a named format as 「CSV Shift_JIS (Windows)」
+// or 「TSV UTF-8」, and the input's own format as
+// 「入力と同じ形式 (Shift_JIS (Windows)・タブ区切り)」.
+std::string save_format_label(const TextOutputFormat& format);
+std::string same_format_label(const CsvFormat& input_format);
+// The completion dialog's line naming what was written:
+// 「形式: CSV Shift_JIS (Windows)・カンマ区切り」.
+std::string saved_format_line(const CsvFormat& written);
 
 }  // namespace sorvane::gui_messages

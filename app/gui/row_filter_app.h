@@ -116,12 +116,14 @@ class RowFilterApp : public QMainWindow {
   // mode stands now, and saves the result as a new file.
   void on_run();
   // 「条件を読み込む…」: asks for a recipe and lays it over the loaded file:
-  // chooses its column, its values and its mode, then lists in one dialog
-  // how the column's values differ from the recipe's. A recipe that cannot
+  // chooses its column, its values and its mode, makes its output format
+  // the one the next save offers first, then lists in one dialog how the
+  // column's values differ from the recipe's. A recipe that cannot
   // be read, or whose column the file lacks, is refused with its message
   // and changes nothing. The choice stays the user's to change before a run.
   void on_load_recipe();
-  // 「条件を保存…」, enabled after a run: saves the recipe of that run.
+  // 「条件を保存…」, enabled after a run: saves the recipe of that run, with
+  // the format that run was saved in.
   void on_save_recipe();
 
   // The worker that loads, groups, filters and saves, with its progress
@@ -170,11 +172,13 @@ class RowFilterApp : public QMainWindow {
   // The order the lists show, as a job; nothing when cancelled.
   std::optional<std::vector<std::size_t>> order_in_background(std::shared_ptr<const std::vector<ValueGroup>> groups,
                                                               GroupOrder order);
-  // Asks where to save, writes and confirms with the completion dialog;
-  // true when the file was written.
-  bool save_filtered_dataframe(const Table& filtered_df);
-  // The recipe of a run of `choice` on the shown column, as the mode stands.
-  Recipe recipe_of_run(const GroupChoice& choice) const;
+  // Asks where and, for a text table, in which format to save, writes and
+  // confirms with the completion dialog; the format written (the default
+  // for a workbook) when the file was written.
+  std::optional<TextOutputFormat> save_filtered_dataframe(const Table& filtered_df);
+  // The recipe of a run of `choice` on the shown column, as the mode stands,
+  // saved in `format`.
+  Recipe recipe_of_run(const GroupChoice& choice, const TextOutputFormat& format) const;
 
   // Stores the groups and shows them; every selection is cleared.
   void populate_value_listboxes(GroupedColumn grouped);
@@ -198,6 +202,11 @@ class RowFilterApp : public QMainWindow {
   std::optional<Table> df_;
   std::optional<std::filesystem::path> file_path_;
   std::optional<FileKind> file_type_;
+  // How the loaded text table was written (absent for a workbook), and the
+  // format the next save offers first: the default after a load, a loaded
+  // recipe's, or the one the last save used.
+  std::optional<TextFileFormat> input_text_format_;
+  TextOutputFormat save_format_;
   std::shared_ptr<const std::vector<ValueGroup>> value_groups_;
   int num_value_columns_ = 0;
   std::optional<QPixmap> header_image_;

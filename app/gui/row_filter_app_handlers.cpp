@@ -26,6 +26,7 @@
 #include "gui/open_folder_memory.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
+#include "gui/save_format_choices.h"
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
 #include "gui/value_order.h"
@@ -142,6 +143,7 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
   facts.byte_order_mark = loaded->byte_order_mark;
   show_file_facts(facts);
   const QString replaced_note = replaced_bytes_note(loaded->result);
+  input_text_format_ = loaded->result.text_format;
   set_loaded_dataframe(std::move(loaded->result.table), path, std::move(loaded->result.file_type),
                        std::move(loaded->column));
   if (!replaced_note.isEmpty()) status_label_->setText(status_label_->text() + QStringLiteral(" ") + replaced_note);
@@ -211,6 +213,7 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
   run_button_->setEnabled(true);
   load_recipe_button_->setEnabled(true);
   last_run_recipe_.reset();  // a recipe is saved from a run of the file shown
+  save_format_ = {};
   save_recipe_button_->setEnabled(false);
 }
 
@@ -321,33 +324,49 @@ void RowFilterApp::on_run() {
       !dialogs_->ask_yes_no(this, gui_messages::confirm_title(), to_qstring(gui_messages::no_rows_to_save()))) {
     return;
   }
-  if (save_filtered_dataframe(*result)) {
-    last_run_recipe_ = recipe_of_run(choice);
+  if (const auto written = save_filtered_dataframe(*result)) {
+    last_run_recipe_ = recipe_of_run(choice, *written);
     save_recipe_button_->setEnabled(true);
   }
 }
 
-bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
+std::optional<TextOutputFormat> RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   const std::filesystem::path& input = *file_path_;
+  // A text table is offered its formats, one filter each; a workbook is
+  // saved as a workbook.
+  const bool text_table = *file_type_ == "csv";
+  const std::vector<SaveFormatChoice> formats =
+      text_table ? text_save_choices(input_text_format_, save_format_) : std::vector<SaveFormatChoice>{};
+  const std::size_t preselected = choice_index(formats, save_format_);
   SaveFileRequest request;
   request.title = gui_messages::save_table_caption();
   request.initial_folder = input.parent_path();
-  request.initial_name = default_output_path(input).filename();
+  request.initial_name =
+      default_output_path(input, text_table ? std::optional(formats[preselected].separator) : std::nullopt).filename();
   request.default_suffix = extension_as_written(request.initial_name);
-  request.filters = get_save_filetypes(*file_type_);
+  request.filters = text_table ? choice_filters(formats) : get_save_filetypes(*file_type_);
+  if (text_table) {
+    request.selected_filter = preselected;
+    request.name_for_filter = [&formats](const std::string& name, std::size_t index) {
+      return name_for_choice(name, formats.at(index));
+    };
+  }
 
   const auto chosen = dialogs_->get_save_file_name(this, request);
-  if (!chosen) return false;
+  if (!chosen) return std::nullopt;
+  const std::filesystem::path& target = chosen->path;
 
   const FileKind file_type = *file_type_;
+  const TextOutputFormat format = text_table ? formats.at(chosen->filter).format : TextOutputFormat();
   SaveOptions options;
   options.keep_other_sheets = keep_other_sheets_->isChecked();
   SaveOutcome outcome;
   try {
+    options.text_format = resolve_csv_format(format, input_text_format_);
     // The loaded file is passed along so that it is never overwritten.
     outcome = job_->run(
         [&](JobProgress& progress) {
-          return file_ops_.save(filtered_df, *chosen, file_type, input, &progress, options);
+          return file_ops_.save(filtered_df, target, file_type, input, &progress, options);
         },
         [rows = filtered_df.row_count()](const JobProgress& progress) {
           return gui_messages::saving_progress(progress.count(), rows);
@@ -355,20 +374,28 @@ bool RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
   } catch (const JobCancelled&) {
     // Nothing was written; the line no longer tells of an earlier save.
     status_label_->setText(gui_messages::save_cancelled());
-    return false;
+    return std::nullopt;
+  } catch (const UnencodableTextFailure& failure) {
+    // Nothing was written; the message asks for UTF-8, which the next save
+    // offers first.
+    save_format_ = {};
+    dialogs_->show_error(this, gui_messages::save_error_title(), failure_text(failure));
+    return std::nullopt;
   } catch (const std::exception& failure) {
     // The failure's text already starts "保存に失敗しました: ".
     dialogs_->show_error(this, gui_messages::save_error_title(), failure_text(failure));
-    return false;
+    return std::nullopt;
   }
+  save_format_ = format;
 
-  const QString shown_path = QDir::toNativeSeparators(path_to_qstring(*chosen));
+  const QString shown_path = QDir::toNativeSeparators(path_to_qstring(target));
   status_label_->setText(gui_messages::saved_status(shown_path));
   QString message = gui_messages::file_saved(shown_path, df_->row_count(), filtered_df.row_count());
+  if (text_table) message += QStringLiteral("\n") + to_qstring(gui_messages::saved_format_line(options.text_format));
   if (outcome.values_only_note) message += QStringLiteral("\n") + to_qstring(*outcome.values_only_note);
   dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(
-      this, gui_messages::done_title(), message, *chosen, ui_.done_image_rel, ui_.done_image_size, 16, ui_.window_bg));
-  return true;
+      this, gui_messages::done_title(), message, target, ui_.done_image_rel, ui_.done_image_size, 16, ui_.window_bg));
+  return format;
 }
 
 }  // namespace sorvane

@@ -31,15 +31,14 @@ const std::vector<FileFilter> RECIPE_FILETYPES = {
 
 }  // namespace
 
-Recipe RowFilterApp::recipe_of_run(const GroupChoice& choice) const {
+Recipe RowFilterApp::recipe_of_run(const GroupChoice& choice, const TextOutputFormat& format) const {
   Recipe recipe;
   recipe.column_header = text_form(df_->column_labels()[shown_position_]);
   recipe.column_position = shown_position_ + 1;
   recipe.mode = mode_var();
   recipe.values = value_texts(*value_groups_, choice.ids);
   recipe.column_values = value_texts(*value_groups_);
-  // The window writes text tables as UTF-8 with a byte-order mark and
-  // workbooks with one sheet, which is what the recipe's defaults say.
+  recipe.output = recipe_output_format(format);
   return recipe;
 }
 
@@ -54,12 +53,12 @@ void RowFilterApp::on_save_recipe() {
   const auto chosen = dialogs_->get_save_file_name(this, request);
   if (!chosen) return;
   try {
-    write_recipe_file(*chosen, *last_run_recipe_);
+    write_recipe_file(chosen->path, *last_run_recipe_);
   } catch (const std::exception& failure) {
     dialogs_->show_error(this, gui_messages::save_error_title(), to_qstring(failure.what()));
     return;
   }
-  status_label_->setText(gui_messages::recipe_saved(path_to_qstring(*chosen)));
+  status_label_->setText(gui_messages::recipe_saved(path_to_qstring(chosen->path)));
 }
 
 void RowFilterApp::on_load_recipe() {
@@ -90,6 +89,8 @@ void RowFilterApp::on_load_recipe() {
   for (QAbstractButton* button : mode_group_->buttons())
     if (button->property("mode_value").toString().toStdString() == recipe.mode) button->setChecked(true);
   value_panel_->set_choices(choice_by_values(*value_groups_, recipe.values).ids);
+  // A workbook is saved as a workbook, whatever text format the recipe names.
+  if (input_text_format_) save_format_ = text_output_format(recipe.output);
   status_label_->setText(gui_messages::recipe_loaded(path_to_qstring(chosen->filename())));
 
   const RecipeDifferences differences = compare_with_recipe(*value_groups_, recipe.column_values, recipe.values);

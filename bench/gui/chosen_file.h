@@ -24,9 +24,7 @@ class ChosenFile : public DialogProvider {
     chosen_at = clock_.nsecsElapsed();
     return file_;
   }
-  std::optional<std::filesystem::path> get_save_file_name(QWidget*, const SaveFileRequest&) override {
-    return std::nullopt;
-  }
+  std::optional<SaveFileAnswer> get_save_file_name(QWidget*, const SaveFileRequest&) override { return std::nullopt; }
   void show_error(QWidget*, const QString&, const QString& message) override {
     std::fprintf(stderr, "error: %s\n", message.toUtf8().constData());
   }

@@ -196,9 +196,11 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
   const SaveFileRequest& request = dialogs_->save_requests.front();
   EXPECT_EQ(request.title, "保存先を選択");
   EXPECT_EQ(request.initial_folder, kSjisTable.parent_path());
-  EXPECT_EQ(request.initial_name, fs::path("sjis_tab_filtered.tsv"));
-  EXPECT_EQ(request.default_suffix, ".tsv");
-  EXPECT_EQ(request.filters, SAVE_FILETYPES_CSV);
+  // Proposed in the default format, comma-separated: a .csv name.
+  EXPECT_EQ(request.initial_name, fs::path("sjis_tab_filtered.csv"));
+  EXPECT_EQ(request.default_suffix, ".csv");
+  EXPECT_EQ(request.filters.front(), (FileFilter{"CSV UTF-8 (BOM付き)・カンマ区切り", "*.csv *.txt"}));
+  EXPECT_EQ(request.selected_filter, 0u);
   EXPECT_TRUE(dialogs_->boxes.empty());
   EXPECT_EQ(read_bytes(kept), kHeader + kOsaka1 + kFukuoka1 + kFukuoka2 + kOsaka2);
   EXPECT_EQ(status(), "保存しました：" + path_to_qstring(kept));
@@ -210,7 +212,8 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
   EXPECT_EQ(done->windowTitle(), "完了");
   // Below the saved path: how many of the loaded rows the file holds.
   EXPECT_EQ(done->findChild<QLabel*>("done_message")->text(),
-            "ファイルを保存しました。\n" + path_to_qstring(kept) + "\n7 行のうち 4 行を保存しました。");
+            "ファイルを保存しました。\n" + path_to_qstring(kept) +
+                "\n7 行のうち 4 行を保存しました。\n形式: CSV UTF-8 (BOM付き)・カンマ区切り");
   EXPECT_EQ(done->save_path(), kept);
   ASSERT_TRUE(done->image().has_value());
   EXPECT_EQ(done->image()->size(), QSize(84, 84));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/utf8_path.h"
 #include "gui/qt_conversions.h"
 #include "program/row_filter_application.h"
 
@@ -46,9 +47,17 @@ std::optional<std::filesystem::path> ScriptedDialogs::get_open_file_name(QWidget
   return next_open_answer;
 }
 
-std::optional<std::filesystem::path> ScriptedDialogs::get_save_file_name(QWidget*, const SaveFileRequest& request) {
+std::optional<SaveFileAnswer> ScriptedDialogs::get_save_file_name(QWidget*, const SaveFileRequest& request) {
   save_requests.push_back(request);
-  return next_save_answer;
+  const std::size_t filter = next_save_filter.value_or(request.selected_filter);
+  std::filesystem::path proposal = request.initial_name;
+  if (next_save_filter && request.name_for_filter) {
+    proposed_names.push_back(request.name_for_filter(utf8_path(proposal), filter));
+    proposal = path_from_utf8(proposed_names.back().name);
+  }
+  if (next_save_proposal) return SaveFileAnswer{request.initial_folder / proposal, filter};
+  if (!next_save_answer) return std::nullopt;
+  return SaveFileAnswer{*next_save_answer, filter};
 }
 
 void ScriptedDialogs::show_error(QWidget*, const QString& title, const QString& message) {

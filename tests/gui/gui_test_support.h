@@ -50,7 +50,7 @@ class ScriptedDialogs : public DialogProvider {
   std::optional<std::filesystem::path> get_open_file_name(QWidget*, const QString& title,
                                                           const std::vector<FileFilter>& filters,
                                                           const std::filesystem::path& initial_folder) override;
-  std::optional<std::filesystem::path> get_save_file_name(QWidget*, const SaveFileRequest& request) override;
+  std::optional<SaveFileAnswer> get_save_file_name(QWidget*, const SaveFileRequest& request) override;
   void show_error(QWidget*, const QString& title, const QString& message) override;
   void show_warning(QWidget*, const QString& title, const QString& message) override;
   bool ask_yes_no(QWidget*, const QString& title, const QString& message) override;
@@ -64,7 +64,14 @@ class ScriptedDialogs : public DialogProvider {
   // Owned by their parent window (and gone once closed); never shown here.
   std::vector<QPointer<QDialog>> completion_dialogs;
   std::optional<std::filesystem::path> next_open_answer;
+  // The save dialog answers next_save_answer, or with next_save_proposal
+  // the file it proposed; next_save_filter picks that filter first (as a
+  // user does, which may change the proposed name), else the one shown.
   std::optional<std::filesystem::path> next_save_answer;
+  bool next_save_proposal = false;
+  std::optional<std::size_t> next_save_filter;
+  // The names the dialog proposed after each pick of a filter.
+  std::vector<ProposedName> proposed_names;
   bool next_question_answer = false;
 };
 

@@ -163,6 +163,76 @@ TEST_F(RecipeWindowTest, TheChoiceStaysTheUsersToChange) {
   EXPECT_EQ(read_bytes(at("window.csv")), "\xEF\xBB\xBF番号,店,金額\r\n6,渋谷,100\r\n");
 }
 
+TEST_F(RecipeWindowTest, ARecipesFormatIsOfferedFirstAndTheWindowWritesWhatTheCliWrites) {
+  const fs::path april = write("april.csv", kApril);
+  const fs::path may = write("may.csv", kMay);
+  const struct {
+    std::vector<std::string> format;
+    const char* label;
+    const char* name;
+  } cases[] = {
+      {{"--encoding", "cp932", "--separator", "tab"}, "TSV Shift_JIS (Windows)", "may_filtered.tsv"},
+      // Not in the dialog's list: added to it for this save.
+      {{"--encoding", "euc-jp", "--separator", "semicolon"}, "CSV EUC-JP・セミコロン区切り", "may_filtered.csv"},
+      {{"--same-format"}, "入力と同じ形式 (UTF-8・カンマ区切り)", "may_filtered.csv"},
+      {{"--encoding", "utf-16"}, "CSV UTF-16", "may_filtered.csv"},
+  };
+  for (const auto& c : cases) {
+    const fs::path recipe = at("stores.sorvane.json");
+    std::vector<std::string> make{"filter",
+                                  april.string(),
+                                  "--column",
+                                  "店",
+                                  "--keep",
+                                  "--value",
+                                  "渋谷",
+                                  "--output",
+                                  at("april_out.csv").string(),
+                                  "--save-recipe",
+                                  recipe.string()};
+    make.insert(make.end(), c.format.begin(), c.format.end());
+    cli(make);
+    open(may);
+    load_recipe(recipe);
+    dialogs_->next_save_proposal = true;
+    child<QPushButton>("run_button")->click();
+    dialogs_->next_save_proposal = false;
+    ASSERT_FALSE(dialogs_->save_requests.empty());
+    const SaveFileRequest& request = dialogs_->save_requests.back();
+    ASSERT_LT(request.selected_filter, request.filters.size());
+    EXPECT_EQ(request.filters[request.selected_filter].label, c.label);
+    EXPECT_EQ(request.initial_name, fs::path(c.name));
+
+    const fs::path from_cli = at("cli.out");
+    cli({"filter", may.string(), "--recipe", recipe.string(), "--output", from_cli.string(), "--save-recipe",
+         at("cli.sorvane.json").string()});
+    EXPECT_EQ(read_bytes(at(c.name)), read_bytes(from_cli)) << c.label;
+    EXPECT_FALSE(read_bytes(from_cli).empty());
+
+    // 「条件を保存…」 keeps the format of that run, as the CLI does.
+    dialogs_->next_save_answer = at("window.sorvane.json");
+    child<QPushButton>("save_recipe_button")->click();
+    EXPECT_EQ(read_bytes(at("window.sorvane.json")), read_bytes(at("cli.sorvane.json"))) << c.label;
+    fs::remove(at(c.name));
+  }
+}
+
+TEST_F(RecipeWindowTest, TheSavedRecipeHasTheFormatTheUserChose) {
+  const fs::path may = write("may.csv", kMay);
+  open(may);
+  window_->value_panel().toggle_group(0);
+  dialogs_->next_save_proposal = true;
+  dialogs_->next_save_filter = 4;  // TSV Shift_JIS (Windows)
+  child<QPushButton>("run_button")->click();
+  dialogs_->next_save_proposal = false;
+  ASSERT_TRUE(dialogs_->boxes.empty());
+  EXPECT_EQ(dialogs_->save_requests.back().filters[4].label, "TSV Shift_JIS (Windows)");
+  EXPECT_TRUE(fs::exists(at("may_filtered.tsv")));
+  dialogs_->next_save_answer = at("window.sorvane.json");
+  child<QPushButton>("save_recipe_button")->click();
+  EXPECT_EQ(read_recipe_file(at("window.sorvane.json")).output, (RecipeOutputFormat{"cp932", "tab", false}));
+}
+
 TEST_F(RecipeWindowTest, AWorkbookRoundTripWritesWhatTheCliWrites) {
   TableBuilder builder(2);
   builder.set_column_labels({Value(std::string("区分")), Value(std::int64_t{2024})});
