@@ -6,6 +6,7 @@ expected values; the parts the filter does not touch are byte-identical.
 
 usage: copy_check.py SORVANE_CLI DATA_DIR WORK_DIR
 """
+import datetime
 import os
 import re
 import shutil
@@ -37,6 +38,17 @@ def recalculated(path):
     subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "xlsx",
                     "--outdir", outdir, path], check=True, capture_output=True, timeout=180)
     return openpyxl.load_workbook(os.path.join(outdir, os.path.basename(path)), data_only=True)
+
+
+def shown_by_libreoffice(path):
+    """The first sheet as LibreOffice shows it (each cell in its number format), as CSV."""
+    outdir = os.path.join(WORK, "csv-" + os.path.basename(path))
+    profile = "file://" + os.path.join(WORK, "lo-profile")
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir", outdir, path],
+                   check=True, capture_output=True, timeout=180)
+    with open(os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + ".csv"), encoding="utf-8") as f:
+        return f.read()
 
 
 def untouched_identical(test, src, out, rewritten):
@@ -196,6 +208,25 @@ class LibreOfficeWorkbook(unittest.TestCase):
         amounts = [(i + 1) * 100 * (i % 5 + 1) for i in TOKYO]
         self.assertEqual([ws.cell(r + 2, 6).value for r in range(len(TOKYO))], amounts)
         self.assertEqual(ws["I1"].value, sum(amounts))
+
+
+class LegacyXls(unittest.TestCase):
+    """LibreOffice's .xls (make_xls_fixture.py), saved filtered as .xlsx by
+    the values-only writer: each column keeps its number format."""
+
+    def test_number_formats_kept(self):
+        out = os.path.join(WORK, "formats_filtered.xlsx")
+        self.assertEqual(run_cli(os.path.join(DATA, "formats.xls"), out), "")
+        ws = openpyxl.load_workbook(out)["売上"]
+        self.assertEqual(ws.max_row, 4)
+        formats = ["yyyy/mm/dd", "General", "#,##0", "0.00", "h:mm", "@", "yyyy/mm/dd\\ hh:mm"]
+        for row in ws.iter_rows(min_row=2):
+            self.assertEqual([c.number_format for c in row], formats)
+        self.assertEqual([c.value for c in ws[3]][1:6], ["東京", 185000, 16.5, datetime.time(13, 0), "00028"])
+        self.assertEqual(ws["A3"].value, datetime.datetime(2024, 1, 5))
+        # LibreOffice shows them as the input did.
+        shown = shown_by_libreoffice(out)
+        self.assertIn("2024/01/05,東京,\"185,000\",16.50,13:00,00028,2024/02/05 12:30", shown)
 
 
 class ValuesOnlyFallback(unittest.TestCase):
