@@ -210,6 +210,48 @@ class LibreOfficeWorkbook(unittest.TestCase):
         self.assertEqual(ws["I1"].value, sum(amounts))
 
 
+class DocumentProperties(unittest.TestCase):
+    """docProps/app.xml lists the sheets and defined names (xlsxwriter, as
+    Excel writes it): the copy names only what stays."""
+
+    @staticmethod
+    def lists(path):
+        with zipfile.ZipFile(path) as z:
+            xml = z.read("docProps/app.xml").decode()
+        headings = re.search(r"<HeadingPairs><vt:vector size=\"(\d+)\".*?</HeadingPairs>", xml)
+        titles = re.search(r"<TitlesOfParts><vt:vector size=\"(\d+)\".*?</TitlesOfParts>", xml)
+        pairs = re.findall(r"<vt:lpstr>([^<]*)</vt:lpstr></vt:variant><vt:variant><vt:i4>(\d+)<", headings.group(0))
+        return (int(headings.group(1)), pairs, int(titles.group(1)),
+                re.findall(r"<vt:lpstr>([^<]*)</vt:lpstr>", titles.group(0)), xml)
+
+    def test_only_the_kept_sheet_and_its_names(self):
+        src = os.path.join(DATA, "names.xlsx")
+        out = os.path.join(WORK, "names_filtered.xlsx")
+        self.assertEqual(run_cli(src, out), "")
+        size, pairs, count, titles, xml = self.lists(out)
+        # Tom's and 集計 go with their own names, the chart sheet's heading
+        # with it; the global name spelled 集計 stays.
+        self.assertEqual(pairs, [("Worksheets", "1"), ("Named Ranges", "3")])
+        self.assertEqual((size, count), (4, 4))
+        self.assertEqual(titles, ["売上", "売上!Print_Area", "Total", "集計"])
+        self.assertIn("<Company>株式会社見本</Company>", xml)
+        wb = openpyxl.load_workbook(out)
+        self.assertEqual(wb.sheetnames, ["売上"])
+        self.assertEqual(sorted(wb.defined_names.definedName[i].name for i in range(len(wb.defined_names.definedName))),
+                         ["Total", "集計"])
+        ws = recalculated(out)["売上"]
+        self.assertEqual([ws.cell(r, 1).value for r in range(2, 4)], ["東京", "東京"])
+
+    def test_unchanged_when_other_sheets_stay(self):
+        src = os.path.join(DATA, "names.xlsx")
+        out = os.path.join(WORK, "names_all.xlsx")
+        self.assertEqual(run_cli(src, out, "--keep-other-sheets"), "")
+        with zipfile.ZipFile(src) as a, zipfile.ZipFile(out) as b:
+            self.assertEqual(a.read("docProps/app.xml"), b.read("docProps/app.xml"))
+            self.assertEqual(a.getinfo("docProps/app.xml").compress_size, b.getinfo("docProps/app.xml").compress_size)
+        self.assertEqual(openpyxl.load_workbook(out).sheetnames, ["売上", "集計", "Tom's", "グラフ"])
+
+
 class LegacyXls(unittest.TestCase):
     """LibreOffice's .xls (make_xls_fixture.py), saved filtered as .xlsx by
     the values-only writer: each column keeps its number format."""
