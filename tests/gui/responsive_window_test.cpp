@@ -1,10 +1,12 @@
 // The window while long work runs on its worker thread (progress dialog,
 // cancel, no second job), and the other ways of opening a file: dropping it,
-// naming it at start, the open dialog's remembered folder.
+// naming it at start, the open dialog's remembered folder and the
+// remembered 「ほかのシートも残す」.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +23,10 @@
 #include <chrono>
 #include <thread>
 
+#include <xlsxwriter.h>
+
 #include "common/errors.h"
+#include "common/file.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "gui/background_job.h"
@@ -32,6 +37,8 @@
 #include "gui_test_support.h"
 #include "program/startup.h"
 #include "support/temp_folder.h"
+#include "table/workbook/workbook_parts.h"
+#include "table/workbook/zip_archive.h"
 
 namespace sorvane {
 namespace {
@@ -355,6 +362,61 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
 #ifndef _WIN32  // Windows keeps settings in the registry
   EXPECT_TRUE(QFileInfo::exists(test::qt_path(settings_) + "/Sorvane/SorvaneApp.conf"));
 #endif
+}
+
+// The sheets of a saved workbook, in order.
+std::vector<std::string> sheet_names(const fs::path& path) {
+  workbook::ZipArchive archive(File(path, "rb"), fs::file_size(path));
+  std::vector<std::string> names;
+  for (const workbook::SheetEntry& sheet : workbook::find_workbook_parts(archive).sheets) names.push_back(sheet.name);
+  return names;
+}
+
+// 「ほかのシートも残す」 sits in the run section beside 「実行して保存」, is off
+// at first, is remembered like the last folder, and a run with it on keeps
+// the workbook's other sheets; off, only the filtered one.
+TEST_F(ResponsiveWindowTest, KeepOtherSheetsIsRememberedAndKeepsTheSheets) {
+  const fs::path book_path = dir() / "支店.xlsx";
+  lxw_workbook* book = workbook_new(book_path.string().c_str());
+  lxw_worksheet* sales = workbook_add_worksheet(book, "売上");
+  const char* rows[][2] = {{"支店", "品名"}, {"東京", "りんご"}, {"大阪", "みかん"}, {"東京", "なし"}};
+  for (lxw_row_t r = 0; r < 4; ++r)
+    for (lxw_col_t c = 0; c < 2; ++c) worksheet_write_string(sales, r, c, rows[r][c], nullptr);
+  worksheet_write_string(workbook_add_worksheet(book, "集計"), 0, 0, "合計", nullptr);
+  ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+  auto* box = test::named_child<QCheckBox>(*window_, "keep_other_sheets");
+  auto* run = test::named_child<QPushButton>(*window_, "run_button");
+  ASSERT_TRUE(box && run);
+  EXPECT_EQ(box->text(), "ほかのシートも残す");
+  EXPECT_FALSE(box->isChecked());
+  const QRect box_rect(box->mapTo(window_.get(), QPoint(0, 0)), box->size());
+  const QRect run_rect(run->mapTo(window_.get(), QPoint(0, 0)), run->size());
+  EXPECT_LT(box_rect.right(), run_rect.left());
+  EXPECT_TRUE(run_rect.contains(run_rect.center().x(), box_rect.center().y())) << "not on the run button's row";
+
+  const auto run_and_save = [&](const char* name) {
+    open(book_path);
+    select_first_line();  // 東京
+    dialogs_->next_save_answer = dir() / name;
+    window_->on_run();
+    EXPECT_TRUE(dialogs_->boxes.empty());
+    return sheet_names(dir() / name);
+  };
+  EXPECT_EQ(run_and_save("only.xlsx"), std::vector<std::string>{"売上"});
+
+  box->click();
+  // A new window, as at the next start, reads the same settings.
+  window_ = std::make_unique<RowFilterApp>(UIConfig{}, dialogs_);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  box = test::named_child<QCheckBox>(*window_, "keep_other_sheets");
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(run_and_save("all.xlsx"), (std::vector<std::string>{"売上", "集計"}));
+
+  box->click();
+  EXPECT_FALSE(RowFilterApp(UIConfig{}, dialogs_).findChild<QCheckBox*>("keep_other_sheets")->isChecked());
 }
 
 TEST_F(ResponsiveWindowTest, SaveDialogKeepsTheInputsExtensionAsWritten) {

@@ -6,6 +6,7 @@ expected values; the parts the filter does not touch are byte-identical.
 
 usage: copy_check.py SORVANE_CLI DATA_DIR WORK_DIR
 """
+import datetime
 import os
 import re
 import shutil
@@ -37,6 +38,17 @@ def recalculated(path):
     subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "xlsx",
                     "--outdir", outdir, path], check=True, capture_output=True, timeout=180)
     return openpyxl.load_workbook(os.path.join(outdir, os.path.basename(path)), data_only=True)
+
+
+def shown_by_libreoffice(path):
+    """The first sheet as LibreOffice shows it (each cell in its number format), as CSV."""
+    outdir = os.path.join(WORK, "csv-" + os.path.basename(path))
+    profile = "file://" + os.path.join(WORK, "lo-profile")
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "--outdir", outdir, path],
+                   check=True, capture_output=True, timeout=180)
+    with open(os.path.join(outdir, os.path.splitext(os.path.basename(path))[0] + ".csv"), encoding="utf-8") as f:
+        return f.read()
 
 
 def untouched_identical(test, src, out, rewritten):
@@ -196,6 +208,67 @@ class LibreOfficeWorkbook(unittest.TestCase):
         amounts = [(i + 1) * 100 * (i % 5 + 1) for i in TOKYO]
         self.assertEqual([ws.cell(r + 2, 6).value for r in range(len(TOKYO))], amounts)
         self.assertEqual(ws["I1"].value, sum(amounts))
+
+
+class DocumentProperties(unittest.TestCase):
+    """docProps/app.xml lists the sheets and defined names (xlsxwriter, as
+    Excel writes it): the copy names only what stays."""
+
+    @staticmethod
+    def lists(path):
+        with zipfile.ZipFile(path) as z:
+            xml = z.read("docProps/app.xml").decode()
+        headings = re.search(r"<HeadingPairs><vt:vector size=\"(\d+)\".*?</HeadingPairs>", xml)
+        titles = re.search(r"<TitlesOfParts><vt:vector size=\"(\d+)\".*?</TitlesOfParts>", xml)
+        pairs = re.findall(r"<vt:lpstr>([^<]*)</vt:lpstr></vt:variant><vt:variant><vt:i4>(\d+)<", headings.group(0))
+        return (int(headings.group(1)), pairs, int(titles.group(1)),
+                re.findall(r"<vt:lpstr>([^<]*)</vt:lpstr>", titles.group(0)), xml)
+
+    def test_only_the_kept_sheet_and_its_names(self):
+        src = os.path.join(DATA, "names.xlsx")
+        out = os.path.join(WORK, "names_filtered.xlsx")
+        self.assertEqual(run_cli(src, out), "")
+        size, pairs, count, titles, xml = self.lists(out)
+        # Tom's and 集計 go with their own names, the chart sheet's heading
+        # with it; the global name spelled 集計 stays.
+        self.assertEqual(pairs, [("Worksheets", "1"), ("Named Ranges", "3")])
+        self.assertEqual((size, count), (4, 4))
+        self.assertEqual(titles, ["売上", "売上!Print_Area", "Total", "集計"])
+        self.assertIn("<Company>株式会社見本</Company>", xml)
+        wb = openpyxl.load_workbook(out)
+        self.assertEqual(wb.sheetnames, ["売上"])
+        self.assertEqual(sorted(wb.defined_names.definedName[i].name for i in range(len(wb.defined_names.definedName))),
+                         ["Total", "集計"])
+        ws = recalculated(out)["売上"]
+        self.assertEqual([ws.cell(r, 1).value for r in range(2, 4)], ["東京", "東京"])
+
+    def test_unchanged_when_other_sheets_stay(self):
+        src = os.path.join(DATA, "names.xlsx")
+        out = os.path.join(WORK, "names_all.xlsx")
+        self.assertEqual(run_cli(src, out, "--keep-other-sheets"), "")
+        with zipfile.ZipFile(src) as a, zipfile.ZipFile(out) as b:
+            self.assertEqual(a.read("docProps/app.xml"), b.read("docProps/app.xml"))
+            self.assertEqual(a.getinfo("docProps/app.xml").compress_size, b.getinfo("docProps/app.xml").compress_size)
+        self.assertEqual(openpyxl.load_workbook(out).sheetnames, ["売上", "集計", "Tom's", "グラフ"])
+
+
+class LegacyXls(unittest.TestCase):
+    """LibreOffice's .xls (make_xls_fixture.py), saved filtered as .xlsx by
+    the values-only writer: each column keeps its number format."""
+
+    def test_number_formats_kept(self):
+        out = os.path.join(WORK, "formats_filtered.xlsx")
+        self.assertEqual(run_cli(os.path.join(DATA, "formats.xls"), out), "")
+        ws = openpyxl.load_workbook(out)["売上"]
+        self.assertEqual(ws.max_row, 4)
+        formats = ["yyyy/mm/dd", "General", "#,##0", "0.00", "h:mm", "@", "yyyy/mm/dd\\ hh:mm"]
+        for row in ws.iter_rows(min_row=2):
+            self.assertEqual([c.number_format for c in row], formats)
+        self.assertEqual([c.value for c in ws[3]][1:6], ["東京", 185000, 16.5, datetime.time(13, 0), "00028"])
+        self.assertEqual(ws["A3"].value, datetime.datetime(2024, 1, 5))
+        # LibreOffice shows them as the input did.
+        shown = shown_by_libreoffice(out)
+        self.assertIn("2024/01/05,東京,\"185,000\",16.50,13:00,00028,2024/02/05 12:30", shown)
 
 
 class ValuesOnlyFallback(unittest.TestCase):

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "files/data_io.h"
 #include "files/loading_internal.h"
 #include "support/throws.h"
 #include "table/workbook/readers.h"
@@ -24,6 +25,13 @@ using test::labels_of;
 using test::NA;
 
 std::filesystem::path fixture(const char* name) { return std::filesystem::path(SORVANE_TEST_DATA) / name; }
+
+// A column's number format for cells of `kind`: its code, "#" and a
+// built-in id, or "none".
+std::string shown(const Table& t, std::size_t column, CellKind kind) {
+  const NumberFormat* f = t.number_format(column, kind);
+  return f == nullptr ? "none" : f->code.empty() ? "#" + std::to_string(f->builtin_id) : f->code;
+}
 
 TEST(XlsReader, TypedCellsOfTheFirstSheet) {
   const Table t = read_workbook(fixture("typed.xls"));
@@ -66,6 +74,16 @@ TEST(XlsReader, HandMadeBiff8Records) {
   EXPECT_EQ(kinds(t, 1),
             (std::vector<CellKind>{CellKind::Floating, CellKind::Floating, CellKind::Date, CellKind::Boolean}));
   EXPECT_EQ(kinds(t, 2)[1], CellKind::Text);  // an error value is its text, as in .xlsx
+  // Each column keeps the one number format its cells of a kind share: a
+  // built-in id, or the code of a FORMAT record.
+  const struct {
+    std::size_t column;
+    CellKind kind;
+    const char* format;
+  } formats[] = {
+      {1, CellKind::Date, "#14"},     {1, CellKind::Floating, "#10"},   {2, CellKind::Date, "yyyy\"年\"m\"月\"d\"日\""},
+      {2, CellKind::DateTime, "#22"}, {2, CellKind::TimeOfDay, "h:mm"}, {2, CellKind::Duration, "[h]:mm:ss"}};
+  for (const auto& f : formats) EXPECT_EQ(shown(t, f.column, f.kind), f.format) << f.format;
 }
 
 TEST(XlsReader, CompoundFileVersion4) {
@@ -88,6 +106,35 @@ TEST(XlsReader, WrittenByLibreOffice) {
   EXPECT_EQ(cells_of(t), (Cells{{"東京", "1234.5", "2024-03-05", "2024-03-05 13:45:00", "09:30:15", "1", "東京都"},
                                 {"大阪", "-3", "1999-12-31", "2000-02-29 00:00:00", "23:59:59", "0", "#DIV/0!"},
                                 {"ｶﾀｶﾅ①", "2469", NA, NA, NA, "TRUE", "#N/A"}}));
+}
+
+// LibreOffice's .xls (data/copy/make_xls_fixture.py): each column keeps
+// its number format through the values-only writer that saves a filtered .xls as .xlsx.
+TEST(XlsReader, NumberFormatsReachTheSavedWorkbook) {
+  const std::filesystem::path input = fixture("copy/formats.xls");
+  const Table t = read_workbook(input);
+  ASSERT_EQ(labels_of(t), (Labels{"日付", "支店", "金額", "単価", "時刻", "コード", "日時"}));
+  const std::vector<std::uint8_t> tokyo = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  test::TempFolder dir;
+  save_dataframe(t.select_rows(tokyo, true), dir / "kept.xlsx", "excel", input);
+  const Table saved = read_workbook(dir / "kept.xlsx");
+  EXPECT_EQ(cells_of(saved),
+            (Cells{{"2024-01-01", "東京", "37000", "12.5", "09:00:00", "00000", "2024-02-01 08:30:00"},
+                   {"2024-01-05", "東京", "185000", "16.5", "13:00:00", "00028", "2024-02-05 12:30:00"},
+                   {"2024-01-09", "東京", "333000", "20.5", "09:00:00", "00056", "2024-02-09 16:30:00"}}));
+  // LibreOffice writes a FORMAT record for each format it uses, built-in
+  // ones included, so every column has a code.
+  const struct {
+    std::size_t column;
+    CellKind kind;
+    const char* format;
+  } formats[] = {{0, CellKind::Date, "yyyy/mm/dd"}, {2, CellKind::Floating, "#,##0"},
+                 {3, CellKind::Floating, "0.00"},   {4, CellKind::TimeOfDay, "h:mm"},
+                 {5, CellKind::Text, "@"},          {6, CellKind::DateTime, "yyyy/mm/dd\\ hh:mm"}};
+  for (const Table* table : {&t, &saved}) {
+    for (const auto& f : formats) EXPECT_EQ(shown(*table, f.column, f.kind), f.format) << f.column;
+    EXPECT_EQ(shown(*table, 1, CellKind::Text), "General");
+  }
 }
 
 TEST(XlsReader, SharedStringsAcrossContinueRecords) {

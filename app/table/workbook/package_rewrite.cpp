@@ -17,6 +17,7 @@
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "table/table_messages.h"
+#include "table/workbook/app_properties.h"
 #include "table/workbook/formula_move.h"
 #include "table/workbook/part_rewrites.h"
 #include "table/workbook/row_map.h"
@@ -81,6 +82,7 @@ class PackageCopy {
     texts_[ascii_lower(rels)] = rewrite_relationships(archive_, rels, dropped_ids_);
     if (archive_.contains("[Content_Types].xml"))
       texts_["[content_types].xml"] = rewrite_content_types(archive_, gone_);
+    if (!dropped_names_.empty()) rewrite_app_properties_part();
   }
 
   void write(const std::filesystem::path& output) {
@@ -174,6 +176,20 @@ class PackageCopy {
       }
     }
     return seen;
+  }
+
+  // The application's properties name only the sheets that stay. They are
+  // a listing for file browsers that Excel rewrites on every save, so one
+  // that cannot be read is copied as it is rather than costing the copy.
+  void rewrite_app_properties_part() {
+    for (const Relationship& r : read_relationships(archive_, "")) {
+      const std::string part = resolve_target("", r.target);
+      if (!type_is(r.type, "/extended-properties") || !archive_.contains(part)) continue;
+      try {
+        if (auto text = rewrite_app_properties(archive_, part, dropped_names_)) texts_[ascii_lower(part)] = *text;
+      } catch (const RuntimeFailure&) {
+      }
+    }
   }
 
   // Tables, comments, drawings (with their charts) of the filtered sheet.

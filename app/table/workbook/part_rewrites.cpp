@@ -9,6 +9,7 @@
 #include "common/ascii.h"
 #include "table/table_messages.h"
 #include "table/workbook/package_rewrite.h"
+#include "table/workbook/part_copy.h"
 #include "table/workbook/xml_stream.h"
 #include "table/workbook/xml_writer.h"
 
@@ -26,101 +27,6 @@ bool parse_number(std::string_view s, std::uint32_t& out) {
     s.remove_suffix(1);
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-using Replacements = std::vector<std::pair<std::string, std::string>>;
-
-// Copies a part through, element by element; subclasses change what they
-// need. skip() drops the element being opened with all it holds.
-class PartCopy : public XmlHandler {
- public:
-  PartCopy() : out_(&main_) { out_.declaration(); }
-  std::string result() && { return std::move(main_); }
-
-  void start(std::string_view name, const char** attributes) override {
-    if (skip_ > 0) {
-      ++skip_;
-      return;
-    }
-    open(name, local_name(name), attributes);
-  }
-  void end(std::string_view name) override {
-    if (skip_ > 0) {
-      --skip_;
-      return;
-    }
-    close(name, local_name(name));
-  }
-  void text(std::string_view data) override {
-    if (skip_ > 0) return;
-    if (capture_) captured_.append(data);
-    else out_.text(data);
-  }
-
- protected:
-  virtual void open(std::string_view name, std::string_view, const char** attributes) { write_start(name, attributes); }
-  virtual void close(std::string_view name, std::string_view) { out_.end(name); }
-
-  // The start tag with some attributes' values replaced (by local name) and
-  // others added; a replacement without a value removes the attribute.
-  void write_start(std::string_view name, const char** attributes, const Replacements& changes = {}) {
-    out_.open(name);
-    std::vector<bool> used(changes.size());
-    for (const char** a = attributes; *a; a += 2) {
-      const std::string_view local = local_name(a[0]);
-      const auto found = std::find_if(changes.begin(), changes.end(), [&](const auto& c) { return c.first == local; });
-      if (found == changes.end()) {
-        out_.attribute(a[0], a[1]);
-        continue;
-      }
-      used[static_cast<std::size_t>(found - changes.begin())] = true;
-      if (!found->second.empty()) out_.attribute(a[0], found->second);
-    }
-    for (std::size_t i = 0; i < changes.size(); ++i)
-      if (!used[i] && !changes[i].second.empty()) out_.attribute(changes[i].first, changes[i].second);
-  }
-  void skip() { skip_ = 1; }
-  void begin_capture() {
-    capture_ = true;
-    captured_.clear();
-  }
-  std::string end_capture() {
-    capture_ = false;
-    return std::move(captured_);
-  }
-
-  std::string main_;
-  XmlWriter out_;
-
- private:
-  int skip_ = 0;
-  bool capture_ = false;
-  std::string captured_;
-};
-
-// Elements held back until their end decides whether they stay.
-class HeldElement {
- public:
-  void hold(XmlWriter& out) {
-    held_.clear();
-    before_ = out.target();
-    out.retarget(&held_);
-  }
-  // Puts the held text out (keep) or forgets it.
-  void release(XmlWriter& out, bool keep) {
-    out.retarget(before_);
-    if (keep) out.raw(held_);
-  }
-
- private:
-  std::string held_;
-  std::string* before_ = nullptr;
-};
-
-template <typename Copy>
-std::string run(ZipArchive& archive, const std::string& part, Copy&& copy) {
-  parse_xml_member_raw(archive, part, copy);
-  return std::move(copy).result();
 }
 
 // --- workbook ---
@@ -472,42 +378,42 @@ class PivotCacheCopy : public PartCopy {
 }  // namespace
 
 std::string rewrite_workbook_part(ZipArchive& archive, const std::string& part, const WorkbookChanges& changes) {
-  return run(archive, part, WorkbookCopy(changes));
+  return copy_part(archive, part, WorkbookCopy(changes));
 }
 
 std::string rewrite_relationships(ZipArchive& archive, const std::string& part,
                                   const std::set<std::string>& dropped_ids) {
-  return run(archive, part, RelationshipsCopy(dropped_ids));
+  return copy_part(archive, part, RelationshipsCopy(dropped_ids));
 }
 
 std::string rewrite_content_types(ZipArchive& archive, const std::set<std::string>& gone) {
-  return run(archive, "[Content_Types].xml", ContentTypesCopy(gone));
+  return copy_part(archive, "[Content_Types].xml", ContentTypesCopy(gone));
 }
 
 std::string rewrite_table_part(ZipArchive& archive, const std::string& part, const RowMap& rows,
                                const FormulaSheets& formulas) {
-  return run(archive, part, TableCopy(rows, formulas));
+  return copy_part(archive, part, TableCopy(rows, formulas));
 }
 
 std::string rewrite_comments(ZipArchive& archive, const std::string& part, const RowMap& rows) {
-  return run(archive, part, CommentsCopy(rows));
+  return copy_part(archive, part, CommentsCopy(rows));
 }
 
 std::string rewrite_vml_drawing(ZipArchive& archive, const std::string& part, const RowMap& rows) {
-  return run(archive, part, VmlCopy(rows));
+  return copy_part(archive, part, VmlCopy(rows));
 }
 
 std::string rewrite_drawing(ZipArchive& archive, const std::string& part, const RowMap& rows) {
-  return run(archive, part, DrawingCopy(rows));
+  return copy_part(archive, part, DrawingCopy(rows));
 }
 
 std::string rewrite_chart(ZipArchive& archive, const std::string& part, const FormulaSheets& formulas) {
-  return run(archive, part, ChartCopy(formulas));
+  return copy_part(archive, part, ChartCopy(formulas));
 }
 
 std::string rewrite_pivot_cache(ZipArchive& archive, const std::string& part, const RowMap& rows,
                                 const std::string& filtered_sheet) {
-  return run(archive, part, PivotCacheCopy(rows, filtered_sheet));
+  return copy_part(archive, part, PivotCacheCopy(rows, filtered_sheet));
 }
 
 }  // namespace sorvane::workbook

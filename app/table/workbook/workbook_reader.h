@@ -12,7 +12,7 @@
 // TimeOfDay, in an elapsed-time format Duration, booleans Boolean, error
 // values their text ("#N/A"), empty texts missing; a formula gives its last
 // calculated result. The Table keeps the sheet's name (Table::sheet_name)
-// and, from .xlsx, each column's number format (Table::number_format).
+// and each column's number format (Table::number_format).
 //
 // Failures: WorkbookReaderMissing when this build cannot read the format
 // (every build reads all three today, the loader keeps its message for a

@@ -53,7 +53,7 @@ void read_shared_strings(biff::RecordStream& records, const Record& sst, XlsGlob
 // numbers read, so a damaged one never costs the sheet: a code cut short (a
 // writer that declared more characters than it stored) is read as far as it
 // goes, and one with nothing readable leaves the id its built-in meaning.
-void read_format(const Record& r, const XlsGlobals& globals, std::unordered_map<unsigned, FormatKind>& formats) {
+void read_format(const Record& r, XlsGlobals& globals, std::unordered_map<unsigned, FormatKind>& formats) {
   if (r.body.size() < 3) return;
   std::string code;
   try {
@@ -67,7 +67,10 @@ void read_format(const Record& r, const XlsGlobals& globals, std::unordered_map<
   } catch (const RuntimeFailure&) {
     // What was read of the code stays in `code`.
   }
-  if (!code.empty()) formats[le16(r.body, 0)] = format_code_kind(code);
+  if (code.empty()) return;
+  const std::uint16_t id = le16(r.body, 0);
+  formats[id] = format_code_kind(code);
+  globals.format_codes.emplace_back(id, std::move(code));
 }
 
 // A sheet's name is only shown, so one that cannot be read is left empty
@@ -94,7 +97,6 @@ XlsGlobals read_globals(std::string_view stream) {
   biff::RecordStream records(stream);
   read_bof(records, globals);
   std::unordered_map<unsigned, FormatKind> formats;  // custom formats by id
-  std::vector<std::uint16_t> xf_formats;             // format id of each XF
   std::vector<std::string_view> sheet_names;         // as stored, decoded once the code page is known
   Record r;
   while (records.next(r) && r.type != biff::kEof) {
@@ -111,7 +113,7 @@ XlsGlobals read_globals(std::string_view stream) {
       case biff::kFormat: read_format(r, globals, formats); break;
       case biff::kXf:
         biff::require_size(r, 4);
-        xf_formats.push_back(le16(r.body, 2));
+        globals.xf_formats.push_back(le16(r.body, 2));
         break;
       case biff::kBoundSheet:
         biff::require_size(r, 6);
@@ -126,8 +128,8 @@ XlsGlobals read_globals(std::string_view stream) {
   }
   for (std::size_t i = 0; i < sheet_names.size(); ++i) globals.sheets[i].name = sheet_name(sheet_names[i], globals);
   // A definition overrides the built-in meaning of its id, wherever it stands.
-  globals.xf_kinds.reserve(xf_formats.size());
-  for (std::uint16_t id : xf_formats) {
+  globals.xf_kinds.reserve(globals.xf_formats.size());
+  for (std::uint16_t id : globals.xf_formats) {
     const auto it = formats.find(id);
     globals.xf_kinds.push_back(it != formats.end() ? it->second : builtin_format_kind(id));
   }

@@ -20,14 +20,16 @@ using biff::Record;
 
 enum class CellType : std::uint8_t { Number, Text, Boolean, Error };
 
+// 16 bytes: a sheet's cells are all held before they are sorted.
 struct Cell {
-  std::uint32_t row;
+  std::uint16_t row;  // BIFF rows and columns fit 16 bits
   std::uint16_t column;
+  std::uint16_t xf;  // the cell's format (XF) record: its number format
   CellType type;
-  FormatKind kind;        // of a number
   std::uint64_t payload;  // the number's bits; a text's offset << 24 | length; a boolean; an error code
   std::uint64_t key() const { return std::uint64_t{row} << 16 | column; }
 };
+static_assert(sizeof(Cell) == 16);
 
 constexpr unsigned kTextLengthBits = 24;
 // Cell records of BIFF2 (INTEGER, NUMBER, LABEL, BOOLERR) and the early RK:
@@ -93,12 +95,18 @@ class SheetReader {
     }
     SheetTableBuilder sheet(std::move(globals_.text));
     sheet.set_sheet_name(name);
+    for (auto& [id, code] : globals_.format_codes) sheet.define_format(id, std::move(code));
     if (!cells_.empty()) sheet.expect_rows(cells_.back().row - cells_.front().row);
     for (const Cell& c : cells_) {
+      // An XF the workbook lacks is General, as Excel takes it.
+      const bool known_xf = c.xf < globals_.xf_formats.size();
+      sheet.use_format(known_xf ? globals_.xf_formats[c.xf] : 0);
       switch (c.type) {
-        case CellType::Number:
-          add_serial(sheet, c.row, c.column, std::bit_cast<double>(c.payload), c.kind, globals_.date1904);
+        case CellType::Number: {
+          const FormatKind kind = known_xf ? globals_.xf_kinds[c.xf] : FormatKind::Number;
+          add_serial(sheet, c.row, c.column, std::bit_cast<double>(c.payload), kind, globals_.date1904);
           break;
+        }
         case CellType::Text:
           sheet.add_text_at(c.row, c.column, c.payload >> kTextLengthBits, c.payload & ((1u << kTextLengthBits) - 1));
           break;
@@ -193,27 +201,25 @@ class SheetReader {
     if (cells_.empty()) cells_.reserve(std::min(rows * columns, rest / 6));
   }
 
-  void push(const Record& r, std::uint32_t column, CellType type, FormatKind kind, std::uint64_t payload) {
-    const std::uint32_t row = le16(r.body, 0);
+  void push(const Record& r, std::uint32_t column, std::uint16_t xf, CellType type, std::uint64_t payload) {
     if (column >= kMaxSheetColumns) throw RuntimeFailure(table_messages::cell_outside_sheet(biff::describe(r)));
-    const Cell cell{row, static_cast<std::uint16_t>(column), type, kind, payload};
+    const Cell cell{le16(r.body, 0), static_cast<std::uint16_t>(column), xf, type, payload};
     if (!cells_.empty() && cell.key() <= cells_.back().key()) sorted_ = false;
     cells_.push_back(cell);
   }
 
   void add_number(const Record& r, std::uint32_t column, std::uint16_t xf, double v) {
-    const FormatKind kind = xf < globals_.xf_kinds.size() ? globals_.xf_kinds[xf] : FormatKind::Number;
-    push(r, column, CellType::Number, kind, std::bit_cast<std::uint64_t>(v));
+    push(r, column, xf, CellType::Number, std::bit_cast<std::uint64_t>(v));
   }
 
   void add_text(const Record& r, std::uint32_t column, TextSpan text) {
     if (text.length == 0) return;  // an empty text is a missing cell
-    push(r, column, CellType::Text, FormatKind::Number, text.offset << kTextLengthBits | text.length);
+    push(r, column, le16(r.body, 4), CellType::Text, text.offset << kTextLengthBits | text.length);
   }
 
   void add_boolean_or_error(const Record& r, std::uint8_t value, bool error) {
     if (error && !error_text(value)) throw RuntimeFailure(table_messages::bad_error_value(reference(r), value));
-    push(r, le16(r.body, 2), error ? CellType::Error : CellType::Boolean, FormatKind::Number, value);
+    push(r, le16(r.body, 2), le16(r.body, 4), error ? CellType::Error : CellType::Boolean, value);
   }
 
   // The result a FORMULA record keeps of its last calculation: a number, or

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "table/table.h"
@@ -25,8 +26,10 @@ struct XlsGlobals {
   bool biff8 = true;       // else BIFF5 (Excel 5.0/95)
   CodePageText code_page;  // BIFF5 strings
   bool date1904 = false;
-  std::vector<FormatKind> xf_kinds;  // by XF index
-  std::string text;                  // shared strings, then the sheet's own texts
+  std::vector<FormatKind> xf_kinds;                                 // by XF index
+  std::vector<std::uint16_t> xf_formats;                            // the number format id of each XF
+  std::vector<std::pair<std::uint32_t, std::string>> format_codes;  // the FORMAT records, in order
+  std::string text;                                                 // shared strings, then the sheet's own texts
   std::vector<TextSpan> shared_strings;
   struct Sheet {
     std::uint32_t offset;  // of its BOF record in the stream

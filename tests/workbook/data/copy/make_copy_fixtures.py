@@ -4,9 +4,11 @@ people use: openpyxl (sales.xlsx: styles, widths, frozen row, AutoFilter,
 formulas, merges, validation, conditional format, hyperlink, comment,
 print names, a second sheet), xlsxwriter (objects.xlsx: a table, a chart,
 pictures anchored to cells, cached formula values; macro.xlsm with a VBA
-project part). Run it in this folder: python3 make_copy_fixtures.py
+project part; names.xlsx: sheets, a chart sheet and defined names listed in
+docProps/app.xml). Run it in this folder: python3 make_copy_fixtures.py
 """
 import base64
+import datetime
 import os
 import openpyxl
 from openpyxl.comments import Comment
@@ -91,6 +93,29 @@ def objects():
     os.remove("dot.png")
 
 
+def names():
+    """Sheets, a chart sheet and defined names, which xlsxwriter lists in
+    docProps/app.xml as Excel does (HeadingPairs, TitlesOfParts)."""
+    wb = xlsxwriter.Workbook("names.xlsx")
+    wb.set_properties({"company": "株式会社見本", "manager": "山田", "created": datetime.datetime(2024, 1, 1)})
+    ws = wb.add_worksheet("売上")
+    ws.write_row(0, 0, ["支店", "数量"])
+    for i in range(8):
+        ws.write_row(i + 1, 0, [BRANCHES[i % 4], i + 1])
+    ws.print_area("A1:B9")
+    summary = wb.add_worksheet("集計")
+    summary.write_formula(0, 0, "=SUM(売上!B2:B9)")
+    summary.print_area("A1:A1")
+    summary.repeat_rows(0)
+    wb.add_worksheet("Tom's").print_area("A1:C3")
+    wb.define_name("Total", "=集計!$A$1")
+    wb.define_name("集計", "=売上!$B$2")  # a name spelled as a sheet
+    chart = wb.add_chart({"type": "column"})
+    chart.add_series({"values": "=売上!$B$2:$B$9"})
+    wb.add_chartsheet("グラフ").set_chart(chart)
+    wb.close()
+
+
 def macro():
     wb = xlsxwriter.Workbook("macro.xlsm")
     ws = wb.add_worksheet("Sheet1")
@@ -109,3 +134,4 @@ if __name__ == "__main__":
     sales()
     objects()
     macro()
+    names()
