@@ -60,8 +60,9 @@ struct ParsedNumberFormat::Section {
   bool thousands = false;
   int integer_places = 0;
   int decimal_places = 0;
-  int scaling_commas = 0;  // each divides by 1000
-  int percents = 0;        // each multiplies by 100
+  std::string decimal_placeholders;  // 0, # or ? of each decimal place
+  int scaling_commas = 0;            // each divides by 1000
+  int percents = 0;                  // each multiplies by 100
 
   bool meets_condition(double v) const;
 };

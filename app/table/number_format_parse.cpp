@@ -153,7 +153,12 @@ class SectionParser {
     }
     push(Tok::Digit).placeholder = placeholder;
     section_.digits = true;
-    (point_seen_ ? section_.decimal_places : section_.integer_places) += 1;
+    if (point_seen_) {
+      ++section_.decimal_places;
+      section_.decimal_placeholders.push_back(placeholder);
+    } else {
+      ++section_.integer_places;
+    }
   }
 
   void point() {

@@ -262,13 +262,8 @@ class NumberWriter {
   // What each decimal place shows: a digit, or for trailing zeros nothing
   // (#) or a space (?).
   void plan_decimals() {
-    decimals_.assign(fraction_.begin(), fraction_.end());
-    std::vector<char> placeholders;
-    bool after_point = false;
-    for (const Token& t : s_.tokens) {
-      if (t.type == Tok::Point) after_point = true;
-      if (t.type == Tok::Digit && after_point) placeholders.push_back(t.placeholder);
-    }
+    decimals_ = fraction_;
+    const std::string& placeholders = s_.decimal_placeholders;
     for (std::size_t i = decimals_.size(); i-- > 0;) {
       if (decimals_[i] != '0' || i >= placeholders.size() || placeholders[i] == '0') break;
       decimals_[i] = placeholders[i] == '?' ? ' ' : 0;
@@ -296,7 +291,7 @@ class NumberWriter {
   std::string& out_;
   std::string integer_;
   std::string fraction_;
-  std::vector<char> decimals_;
+  std::string decimals_;  // a NUL where a place shows nothing
 };
 
 bool is_zero_text(std::string_view shown) { return shown.find_first_of("123456789") == std::string_view::npos; }
