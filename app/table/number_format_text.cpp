@@ -1,8 +1,8 @@
 #include "table/number_format_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "table/number_format_internal.h"
@@ -25,7 +25,8 @@ Decimal decimal_of(double x) {
   Decimal d;
   if (x == 0) return d;
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", x);  // d.dddddddddddddde±XX
+  const auto end = std::to_chars(buf, buf + sizeof buf - 1, x, std::chars_format::scientific, 14).ptr;
+  *end = 0;  // d.dddddddddddddde±XX
   d.digits.push_back(buf[0]);
   d.digits.append(buf + 2, 14);
   d.point = std::atoi(buf + 17) + 1;
@@ -61,9 +62,11 @@ void split(const Decimal& d, int decimals, std::string& integer, std::string& fr
 }
 
 void append_padded(std::int64_t value, int width, std::string& out) {
-  char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%0*lld", width, static_cast<long long>(value));
-  out.append(buf, static_cast<std::size_t>(n));
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value < 0 ? -value : value).ptr;
+  if (value < 0) out.push_back('-');
+  for (auto digits = end - buf; digits < width; ++digits) out.push_back('0');
+  out.append(buf, end);
 }
 
 constexpr const char* kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -126,16 +129,17 @@ bool needs_date(Tok t) {
 }
 
 bool append_moment(const ParsedNumberFormat::Section& s, const Moment& m, std::string& out) {
-  bool elapsed = false, twelve_hours = false;
+  bool elapsed = false, twelve_hours = false, eras = false;
   for (const Token& t : s.tokens) {
     if (needs_date(t.type) && !m.has_date) return false;
     elapsed = elapsed || t.type == Tok::ElapsedHour || t.type == Tok::ElapsedMinute || t.type == Tok::ElapsedSecond;
     twelve_hours = twelve_hours || t.type == Tok::AmPm;
+    eras = eras || t.type == Tok::Era || t.type == Tok::EraYear;
   }
   if (m.elapsed < 0 && elapsed) return false;
   const CivilDate date = civil_from_days(m.days);
   const int weekday = static_cast<int>(((std::int64_t{m.days} + 4) % 7 + 7) % 7);  // 1970-01-01 was a Thursday
-  const Era* era = era_of(m.days);
+  const Era* era = eras ? era_of(m.days) : nullptr;
   const std::int64_t hour = m.second / 3600;
   for (const Token& t : s.tokens) {
     const int wide = t.count >= 2 ? 2 : 1;
