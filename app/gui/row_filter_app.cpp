@@ -390,7 +390,7 @@ void RowFilterApp::populate_value_listboxes(GroupedColumn grouped) {
   value_chooser_->reset_search();
   std::optional<std::vector<std::size_t>> ordered;
   if (!grouped.ordered_ids.empty()) ordered = std::move(grouped.ordered_ids);
-  value_panel_->populate_value_listboxes(value_groups_, std::move(ordered));
+  value_panel_->populate_value_listboxes(value_groups_, std::move(ordered), std::move(grouped.texts));
 }
 
 std::optional<std::vector<std::size_t>> RowFilterApp::order_in_background(

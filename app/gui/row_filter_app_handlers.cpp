@@ -80,7 +80,8 @@ RowFilterApp::GroupedColumn group_in_order(const TableFileOperations& ops, const
                                            std::atomic<RowFilterApp::Step>& step) {
   progress.set_total(0);
   progress.set_done(0);  // the bar starts over for this step
-  RowFilterApp::GroupedColumn grouped{ops.group(table, column, &progress), {}};
+  RowFilterApp::GroupedColumn grouped{
+      ops.group(table, column, &progress), {}, std::make_shared<const ColumnTexts>(table, column)};
   if (order != GroupOrder::FirstAppearance) {
     step = RowFilterApp::Step::Ordering;
     progress.set_total(0);

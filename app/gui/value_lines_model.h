@@ -19,22 +19,24 @@
 
 #include "logic/group_selection.h"
 #include "logic/row_filter_logic.h"
+#include "table/number_format_text.h"
 
 namespace sorvane {
 
-// "(空欄)" for the missing group, else the value's text form, then
-// " ({rows} 件)". A value longer than 200 code points keeps its first 120
-// and last 60 with "…" between; the list elides the middle of a line wider
-// than itself, so both ends of a value and its count stay in sight.
-QString value_display_text(const ValueGroup& group);
+// "(空欄)" for the missing group, else the value as its column shows it
+// (a workbook's number format, else its text form), then " ({rows} 件)". A
+// value longer than 200 code points keeps its first 120 and last 60 with
+// "…" between; the list elides the middle of a line wider than itself, so
+// both ends of a value and its count stay in sight.
+QString value_display_text(const ValueGroup& group, const ColumnTexts& texts = {});
 // A line fitted to `width` pixels: the count always whole, the value cut in
 // its middle when too wide, keeping more of its end than of its start (where
 // long values that differ mostly differ). Unchanged when it fits.
 QString fit_value_line(const QString& line, const QFontMetrics& metrics, int width);
 
-// The line's tooltip: the whole value (escaped, line breaks kept) and its
-// row count.
-QString value_tooltip_text(const ValueGroup& group);
+// The line's tooltip: the whole value as shown (escaped, line breaks kept),
+// its text form under it where that differs, and its row count.
+QString value_tooltip_text(const ValueGroup& group, const ColumnTexts& texts = {});
 
 class ValueLinesModel : public QAbstractTableModel {
   Q_OBJECT
@@ -46,8 +48,9 @@ class ValueLinesModel : public QAbstractTableModel {
   explicit ValueLinesModel(int columns, QObject* parent = nullptr);
 
   // Replaces the groups (shared, never copied) and shows all of them in
-  // global-id order.
-  void set_groups(std::shared_ptr<const std::vector<ValueGroup>> groups);
+  // global-id order, their values as `texts` shows them.
+  void set_groups(std::shared_ptr<const std::vector<ValueGroup>> groups,
+                  std::shared_ptr<const ColumnTexts> texts = nullptr);
   // Shows these groups, in this order.
   void set_shown(std::vector<std::size_t> shown_ids);
   // Where the chosen groups are read from, and how they are drawn.
@@ -74,6 +77,7 @@ class ValueLinesModel : public QAbstractTableModel {
 
   int columns_;
   std::shared_ptr<const std::vector<ValueGroup>> groups_;
+  std::shared_ptr<const ColumnTexts> texts_;
   std::vector<std::size_t> shown_;
   int line_count_ = 0;  // ceil(shown / columns)
   const GroupSelection* selection_ = nullptr;

@@ -166,14 +166,16 @@ void ValueListPanel::build_rows_section(const UIConfig& ui, const QFont& base_fo
 void ValueListPanel::add_above_lists(QWidget* widget) { outer_->insertWidget(1, widget); }
 
 void ValueListPanel::populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups,
-                                              std::optional<std::vector<std::size_t>> ordered_ids) {
+                                              std::optional<std::vector<std::size_t>> ordered_ids,
+                                              std::shared_ptr<const ColumnTexts> texts) {
   groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
+  texts_ = std::move(texts);
   selection_.reset(*groups_);
-  search_index_ = make_search_index_in_background(groups_);
+  search_index_ = make_search_index_in_background(groups_, texts_);
   search_text_.clear();
   ordered_ids_ =
       ordered_ids && ordered_ids->size() == groups_->size() ? std::move(*ordered_ids) : display_order(*groups_, order_);
-  model_->set_groups(groups_);
+  model_->set_groups(groups_, texts_);
   refill();
   emit choices_changed();
 }
@@ -202,7 +204,7 @@ void ValueListPanel::refill() {
   if (fold_for_search(search_text_).isEmpty()) {
     shown = ordered_ids_;
   } else {
-    if (!search_index_.valid()) search_index_ = make_search_index_in_background(groups_);
+    if (!search_index_.valid()) search_index_ = make_search_index_in_background(groups_, texts_);
     shown = search_index_.get()->filter(ordered_ids_, search_text_);
   }
   // Typing on often leaves the same values shown ("株" then "株式"); the

@@ -45,9 +45,12 @@ class ValueListPanel : public QWidget {
 
   // Takes new groups: every choice is forgotten and the search emptied; the
   // chosen order stays (`ordered_ids`, when the caller has put them in it
-  // already). The lists show the groups from the top.
+  // already). The lists show the groups from the top, their values as
+  // `texts` shows them (a workbook column's number formats); a search finds
+  // a value by that text and by its text form.
   void populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups,
-                                std::optional<std::vector<std::size_t>> ordered_ids = std::nullopt);
+                                std::optional<std::vector<std::size_t>> ordered_ids = std::nullopt,
+                                std::shared_ptr<const ColumnTexts> texts = nullptr);
   // Shows only the groups whose text contains `query` (folded); choices of
   // hidden groups stay.
   void set_search_text(const QString& query);
@@ -123,6 +126,7 @@ class ValueListPanel : public QWidget {
   QScrollBar* value_scrollbar_ = nullptr;
 
   std::shared_ptr<const std::vector<ValueGroup>> groups_;
+  std::shared_ptr<const ColumnTexts> texts_;
   GroupSelection selection_;
   GroupOrder order_ = GroupOrder::FirstAppearance;
   std::vector<std::size_t> ordered_ids_;  // every group in the current order

@@ -28,23 +28,30 @@ void append_folded(std::string_view text, QString& out) {
   out.append(fold_for_search(to_qstring(text)));
 }
 
+// Stands between a group's two forms. No query holds it (filter drops it),
+// so no match runs from one form into the other.
+constexpr QChar kApart(0xFFFF);
+
 }  // namespace
 
 QString fold_for_search(const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
-QString searchable_text(const ValueGroup& group) {
-  return group.value ? to_qstring(text_form(*group.value)) : to_qstring(gui_messages::empty_value());
-}
-
-ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups) {
+ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups, const ColumnTexts& texts) {
   starts_.reserve(groups.size() + 1);
+  std::string canonical;
   for (const ValueGroup& group : groups) {
     starts_.push_back(folded_.size());
     if (group.value) {
-      if (const auto* held = std::get_if<std::string>(&*group.value)) {
-        append_folded(*held, folded_);
-      } else {
-        append_folded(text_form(*group.value), folded_);
+      const auto* held = std::get_if<std::string>(&*group.value);
+      if (!held) canonical = text_form(*group.value);
+      const std::string_view text = held ? std::string_view(*held) : std::string_view(canonical);
+      append_folded(text, folded_);
+      if (texts.has_formats()) {
+        const std::string shown = texts.shown_text(*group.value);
+        if (shown != text) {
+          folded_.append(kApart);
+          append_folded(shown, folded_);
+        }
       }
     } else {
       folded_.append(fold_for_search(to_qstring(gui_messages::empty_value())));
@@ -94,7 +101,7 @@ const std::vector<std::uint8_t>& ValueSearchIndex::matches(const QString& needle
 
 std::vector<std::size_t> ValueSearchIndex::filter(std::span<const std::size_t> ordered_ids,
                                                   const QString& query) const {
-  const QString needle = fold_for_search(query);
+  const QString needle = fold_for_search(query).remove(kApart);
   if (needle.isEmpty()) return {ordered_ids.begin(), ordered_ids.end()};
   std::size_t found_count = 0;
   const std::vector<std::uint8_t>& found = matches(needle, found_count);
@@ -107,14 +114,14 @@ std::vector<std::size_t> ValueSearchIndex::filter(std::span<const std::size_t> o
 }
 
 std::shared_future<std::shared_ptr<const ValueSearchIndex>> make_search_index_in_background(
-    std::shared_ptr<const std::vector<ValueGroup>> groups) {
+    std::shared_ptr<const std::vector<ValueGroup>> groups, std::shared_ptr<const ColumnTexts> texts) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const ValueSearchIndex>>>();
   std::shared_future<std::shared_ptr<const ValueSearchIndex>> index = promise->get_future().share();
   // Qt's global pool is waited for when the application ends, so no fold
   // outlives the program. The groups are shared and never changed.
-  QThreadPool::globalInstance()->start([promise, groups = std::move(groups)] {
+  QThreadPool::globalInstance()->start([promise, groups = std::move(groups), texts = std::move(texts)] {
     try {
-      promise->set_value(std::make_shared<const ValueSearchIndex>(*groups));
+      promise->set_value(std::make_shared<const ValueSearchIndex>(*groups, texts ? *texts : ColumnTexts()));
     } catch (...) {
       promise->set_exception(std::current_exception());
     }

@@ -1,7 +1,9 @@
 #pragma once
-// Finding values by part of their text: every group's text form folded once
-// (NFKC, then case folding, so ｶﾀｶﾅ finds カタカナ and ＡＢＣ finds abc),
-// kept in one buffer, so each search is one linear scan.
+// Finding values by part of their text: every group's text form, and the
+// text its column shows it as where that differs (2024/01/01 beside
+// 2024-01-01, 500,000 beside 500000), folded once (NFKC, then case folding,
+// so ｶﾀｶﾅ finds カタカナ and ＡＢＣ finds abc), kept in one buffer, so each
+// search is one linear scan.
 
 #include <QString>
 #include <cstddef>
@@ -12,20 +14,19 @@
 #include <vector>
 
 #include "logic/row_filter_logic.h"
+#include "table/number_format_text.h"
 
 namespace sorvane {
 
 // The form both the values and the search text are compared in.
 QString fold_for_search(const QString& text);
 
-// The text a group is found by: its value's text form, or "(空欄)" for the
-// missing group, as its line shows it.
-QString searchable_text(const ValueGroup& group);
-
 class ValueSearchIndex {
  public:
   ValueSearchIndex() = default;
-  explicit ValueSearchIndex(std::span<const ValueGroup> groups);
+  // A group is found by its value's text form and by `texts`' form of it,
+  // or by "(空欄)" for the missing group, as its line shows it.
+  explicit ValueSearchIndex(std::span<const ValueGroup> groups, const ColumnTexts& texts = {});
 
   std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   // The ids among `ordered_ids` whose folded text contains the folded
@@ -36,7 +37,7 @@ class ValueSearchIndex {
   // One flag per group: does its folded text contain `needle` (not empty)?
   const std::vector<std::uint8_t>& matches(const QString& needle, std::size_t& found_count) const;
 
-  QString folded_;                 // every folded text, one after another
+  QString folded_;                 // every folded text, one after another; a group's two forms apart by kApart
   std::vector<qsizetype> starts_;  // where text i starts; one more entry for the end
   // The flags of the last search, kept so each keystroke reuses their memory
   // (fresh pages cost more than the scan). Searches run on one thread.
@@ -47,6 +48,6 @@ class ValueSearchIndex {
 // grouping does not wait for a million values to be folded; get() waits for
 // the rest of the work if a search comes sooner.
 std::shared_future<std::shared_ptr<const ValueSearchIndex>> make_search_index_in_background(
-    std::shared_ptr<const std::vector<ValueGroup>> groups);
+    std::shared_ptr<const std::vector<ValueGroup>> groups, std::shared_ptr<const ColumnTexts> texts = nullptr);
 
 }  // namespace sorvane

@@ -27,10 +27,18 @@ CellKind format_kind(CellKind kind) { return kind == CellKind::Integer ? CellKin
 }  // namespace
 
 const NumberFormat* Table::number_format(std::size_t column, CellKind kind) const {
+  const NumberFormat* format = shown_format(column, kind);
+  if (!format) return nullptr;
+  for (const auto& f : shared_->number_formats[column])
+    if (&f.format == format) return f.every_cell ? format : nullptr;
+  return nullptr;
+}
+
+const NumberFormat* Table::shown_format(std::size_t column, CellKind kind) const {
   const auto& formats = shared_->number_formats;
   if (column >= formats.size()) return nullptr;
-  for (const auto& [k, format] : formats[column])
-    if (k == format_kind(kind)) return &format;
+  for (const auto& f : formats[column])
+    if (f.kind == format_kind(kind)) return &f.format;
   return nullptr;
 }
 
@@ -175,16 +183,17 @@ void TableBuilder::set_sheet_name(std::string name) { shared_->sheet_name = std:
 
 void TableBuilder::set_sheet_header_row(std::uint32_t row) { shared_->sheet_header_row = row; }
 
-void TableBuilder::set_number_format(std::size_t column, CellKind kind, NumberFormat format) {
+void TableBuilder::set_number_format(std::size_t column, CellKind kind, NumberFormat format, bool every_cell) {
   auto& formats = shared_->number_formats;
   if (formats.size() <= column) formats.resize(column + 1);
-  for (auto& [k, f] : formats[column]) {
-    if (k == format_kind(kind)) {
-      f = std::move(format);
+  for (auto& f : formats[column]) {
+    if (f.kind == format_kind(kind)) {
+      f.format = std::move(format);
+      f.every_cell = every_cell;
       return;
     }
   }
-  formats[column].emplace_back(format_kind(kind), std::move(format));
+  formats[column].push_back({format_kind(kind), std::move(format), every_cell});
 }
 
 Table TableBuilder::build() && {

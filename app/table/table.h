@@ -152,6 +152,10 @@ class Table {
   // where it used one for all of them; null otherwise or for a text table.
   // Integer and Floating cells share one format.
   const NumberFormat* number_format(std::size_t column, CellKind kind) const;
+  // The format the value lists show this column's cells of `kind` in: the
+  // one all of them used, else the one its first such cell used; null for
+  // a text table or when the workbook did not say.
+  const NumberFormat* shown_format(std::size_t column, CellKind kind) const;
 
   // Position of the first column whose label equals `label`.
   std::optional<std::size_t> find_column(const Value& label) const;
@@ -200,7 +204,12 @@ class Table {
     std::size_t row_count = 0;
     std::string sheet_name;
     std::optional<std::uint32_t> sheet_header_row;
-    std::vector<std::vector<std::pair<CellKind, NumberFormat>>> number_formats;  // by column; may be shorter
+    struct ColumnFormat {
+      CellKind kind;
+      NumberFormat format;
+      bool every_cell;  // false: only the column's first cell of the kind used it
+    };
+    std::vector<std::vector<ColumnFormat>> number_formats;  // by column; may be shorter
   };
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
       : shared_(std::move(shared)), selection_(std::move(selection)) {}
@@ -283,7 +292,9 @@ class TableBuilder {
   void set_column_labels(std::vector<Value> labels);
   void set_sheet_name(std::string name);
   void set_sheet_header_row(std::uint32_t row);
-  void set_number_format(std::size_t column, CellKind kind, NumberFormat format);
+  // The format of the column's cells of `kind`: used by every one of them,
+  // or (every_cell false) only shown, as its first such cell used it.
+  void set_number_format(std::size_t column, CellKind kind, NumberFormat format, bool every_cell = true);
   Table build() &&;
 
  private:

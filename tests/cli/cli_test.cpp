@@ -352,6 +352,38 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
   }
 }
 
+// The window lists a workbook's values in their number format; the command
+// line keeps to their text form, for --value and in its JSON alike.
+TEST_F(CliTest, WorkbookValuesKeepTheirTextFormWhateverTheirNumberFormat) {
+  using namespace sorvane;
+  TableBuilder builder(2);
+  builder.set_column_labels({Value(std::string("日付")), Value(std::string("金額"))});
+  builder.column(0).append_date(Date{days_from_civil(2024, 1, 1)});
+  builder.column(0).append_date(Date{days_from_civil(2024, 1, 5)});
+  builder.column(1).append_floating(500000);
+  builder.column(1).append_floating(1234.5);
+  builder.set_number_format(0, CellKind::Date, NumberFormat{0, "yyyy/mm/dd"});
+  builder.set_number_format(1, CellKind::Floating, NumberFormat{3, ""});
+  const fs::path workbook = dir_ / "formatted.xlsx";
+  save_dataframe(std::move(builder).build(), workbook, "excel");
+  ASSERT_NE(load_table_file(workbook).table.number_format(0, CellKind::Date), nullptr);
+
+  const Outcome dates = run({"groups", workbook.string(), "--column", "日付"});
+  ASSERT_EQ(dates.code, 0) << dates.err;
+  EXPECT_EQ(json::parse(dates.out),
+            json::parse(R"([{"value":"2024-01-01","count":1},{"value":"2024-01-05","count":1}])"));
+  const Outcome amounts = run({"groups", workbook.string(), "--column", "金額"});
+  ASSERT_EQ(amounts.code, 0) << amounts.err;
+  EXPECT_EQ(json::parse(amounts.out), json::parse(R"([{"value":"500000","count":1},{"value":"1234.5","count":1}])"));
+
+  const fs::path output = dir_ / "kept.xlsx";
+  const Outcome kept = run({"filter", workbook.string(), "--column", "金額", "--keep", "--value", "500000", "--value",
+                            "500,000", "--output", output.string()});
+  ASSERT_EQ(kept.code, 0) << kept.err;
+  EXPECT_EQ(kept.err, "注意: 列「金額」に値「500,000」はありません。\n");
+  EXPECT_EQ(column_cells(output, 0), Column{"2024-01-01"});
+}
+
 // A checkbox column (data/make_checkbox_workbook.py): TRUE and FALSE are
 // values of their own, listed and named apart from 1 and 0.
 TEST_F(CliTest, BooleansAreValuesOfTheirOwnBesideOneAndZero) {

@@ -17,7 +17,7 @@ constexpr std::uint64_t kSparseFactor = 16;
 // A dimension may lie; reserving stops at this many cells.
 constexpr std::uint64_t kMaxReservedCells = std::uint64_t{1} << 24;
 
-// A column's format slot holds kUnseen, kMixed, or the one format id.
+// A format slot's `every` holds kUnseen, kMixed, or the one format id.
 constexpr std::uint32_t kUnseen = 0xFFFFFFFE;
 constexpr std::uint32_t kMixed = 0xFFFFFFFD;
 
@@ -86,8 +86,8 @@ ColumnBuilder* SheetTableBuilder::place(std::uint32_t row, std::uint32_t column)
   check_size(data_row + 1);
   while (builder_.column_count() <= column) builder_.add_column();
   if (column_formats_.size() <= column) {
-    std::array<std::uint32_t, kFormatSlots> unseen;
-    unseen.fill(kUnseen);
+    std::array<FormatSlot, kFormatSlots> unseen;
+    unseen.fill({kUnseen, kUnseen});
     column_formats_.resize(std::size_t{column} + 1, unseen);
   }
   ColumnBuilder& target = builder_.column(column);
@@ -186,17 +186,19 @@ void SheetTableBuilder::define_format(std::uint32_t id, std::string code) {
 void SheetTableBuilder::note_format(std::uint32_t column, CellKind kind) {
   const int slot = format_slot(kind);
   if (slot < 0) return;
-  std::uint32_t& seen = column_formats_[column][static_cast<std::size_t>(slot)];
+  FormatSlot& seen = column_formats_[column][static_cast<std::size_t>(slot)];
   const std::uint32_t id = format_ >= kMixed ? kNoFormat : format_;
-  if (seen == kUnseen) seen = id;
-  else if (seen != id) seen = kMixed;
+  if (seen.every == kUnseen) seen.every = seen.first = id;
+  else if (seen.every != id) seen.every = kMixed;
 }
 
 void SheetTableBuilder::set_column_formats(std::uint32_t sheet_column, std::size_t table_column) {
   if (sheet_column >= column_formats_.size()) return;
   for (std::size_t slot = 0; slot < kFormatSlots; ++slot) {
-    const std::uint32_t id = column_formats_[sheet_column][slot];
-    if (id == kUnseen || id == kMixed || id == kNoFormat) continue;
+    const FormatSlot& seen = column_formats_[sheet_column][slot];
+    const bool every_cell = seen.every != kMixed;
+    const std::uint32_t id = seen.first;
+    if (id == kUnseen || id == kNoFormat) continue;
     NumberFormat format;
     FormatKind format_kind;
     // The last definition of an id counts, as a later one overrides.
@@ -216,7 +218,7 @@ void SheetTableBuilder::set_column_formats(std::uint32_t sheet_column, std::size
     const CellKind kind = kSlotKinds[slot];
     const bool date_or_time = kind != CellKind::Text && kind != CellKind::Floating;
     if (date_or_time && format_kind == FormatKind::Number) continue;
-    builder_.set_number_format(table_column, kind, std::move(format));
+    builder_.set_number_format(table_column, kind, std::move(format), every_cell);
   }
 }
 

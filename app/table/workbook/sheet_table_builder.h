@@ -55,7 +55,8 @@ class SheetTableBuilder {
   // the format of the cells it adds next with use_format (the id of a
   // definition or of a built-in format; kNoFormat when it cannot tell). A
   // column keeps, per kind of cell, the one format all its cells of that
-  // kind used, and none where they used several.
+  // kind used; where they used several, the first one is kept for showing
+  // the column's values only (Table::shown_format).
   static constexpr std::uint32_t kNoFormat = 0xFFFFFFFF;
   void define_format(std::uint32_t id, std::string code);
   void use_format(std::uint32_t id) { format_ = id; }
@@ -84,7 +85,11 @@ class SheetTableBuilder {
 
   static constexpr std::size_t kFormatSlots = 6;  // text, number, date, date-time, time of day, duration
   std::vector<std::pair<std::uint32_t, std::string>> format_codes_;
-  std::vector<std::array<std::uint32_t, kFormatSlots>> column_formats_;  // by sheet column
+  struct FormatSlot {
+    std::uint32_t every = 0;  // kUnseen, kMixed, or the one format id
+    std::uint32_t first = 0;  // the format id of the first cell
+  };
+  std::vector<std::array<FormatSlot, kFormatSlots>> column_formats_;  // by sheet column
   std::uint32_t format_ = kNoFormat;
   bool keep_header_row_ = false;
 };
