@@ -79,7 +79,9 @@ struct Snapshot {
 class ResponsiveWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The remembered folder goes to a settings file of this test only.
+    // The remembered folder goes to a settings file of this test only, on
+    // Windows too, where the native settings are the registry all tests share.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, test::qt_path(settings_));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
     input_ = temp_.write("売上.csv", "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
@@ -87,7 +89,10 @@ class ResponsiveWindowTest : public ::testing::Test {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
-  void TearDown() override { EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "wait cursor left on"; }
+  void TearDown() override {
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "wait cursor left on";
+  }
 
   fs::path dir() const { return temp_.path(); }
   QString status() const { return window_->findChild<QLabel*>("status_label")->text(); }
@@ -359,9 +364,9 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
   window_->on_select_file();
   ASSERT_EQ(dialogs_->open_folders.size(), 3u);
   EXPECT_EQ(fs::canonical(dialogs_->open_folders[2]), fs::canonical(dir()));
-#ifndef _WIN32  // Windows keeps settings in the registry
-  EXPECT_TRUE(QFileInfo::exists(test::qt_path(settings_) + "/Sorvane/SorvaneApp.conf"));
-#endif
+  const QString settings_file = QSettings(QStringLiteral("Sorvane"), QStringLiteral("SorvaneApp")).fileName();
+  EXPECT_TRUE(settings_file.startsWith(test::qt_path(settings_))) << settings_file.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(settings_file));
 }
 
 // The sheets of a saved workbook, in order.
