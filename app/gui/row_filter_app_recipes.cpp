@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +40,8 @@ Recipe RowFilterApp::recipe_of_run(const GroupChoice& choice, const TextOutputFo
   recipe.values = value_texts(*value_groups_, choice.ids);
   recipe.column_values = value_texts(*value_groups_);
   recipe.output = recipe_output_format(format);
+  // Only a workbook has other sheets; the box says what its run kept.
+  recipe.keep_other_sheets = *file_type_ != "csv" && keep_other_sheets_->isChecked();
   return recipe;
 }
 
@@ -89,8 +92,10 @@ void RowFilterApp::on_load_recipe() {
   for (QAbstractButton* button : mode_group_->buttons())
     if (button->property("mode_value").toString().toStdString() == recipe.mode) button->setChecked(true);
   value_panel_->set_choices(choice_by_values(*value_groups_, recipe.values).ids);
-  // A workbook is saved as a workbook, whatever text format the recipe names.
+  // A workbook is saved as a workbook, whatever text format the recipe names,
+  // and keeps its other sheets as the recipe says.
   if (input_text_format_) save_format_ = text_output_format(recipe.output);
+  if (*file_type_ != "csv") keep_other_sheets_->setChecked(recipe.keep_other_sheets);
   status_label_->setText(gui_messages::recipe_loaded(path_to_qstring(chosen->filename())));
 
   const RecipeDifferences differences = compare_with_recipe(*value_groups_, recipe.column_values, recipe.values);

@@ -7,11 +7,13 @@
 
 #include <zip.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 #include <map>
 #include <sstream>
@@ -62,6 +64,9 @@ std::map<std::string, std::string> workbook_parts(const fs::path& path) {
 class RecipeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // 「ほかのシートも残す」 is remembered: in this test's own settings file.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -94,7 +99,9 @@ class RecipeWindowTest : public ::testing::Test {
     child<QPushButton>("run_button")->click();
   }
   std::vector<long long> selected() const { return window_->value_panel().selected_global_ids(); }
+  void TearDown() override { QSettings::setDefaultFormat(QSettings::NativeFormat); }
 
+  test::TempFolder settings_;
   test::TempFolder temp_;
   std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
@@ -254,6 +261,29 @@ TEST_F(RecipeWindowTest, AWorkbookRoundTripWritesWhatTheCliWrites) {
   EXPECT_TRUE(parts.contains("xl/worksheets/sheet1.xml"));
   EXPECT_EQ(parts, workbook_parts(at("cli.xlsx")));
   EXPECT_EQ(load_table_file(at("window.xlsx")).table.row_count(), 3u);
+}
+
+// A recipe made with the other sheets kept ticks the box: the window's run
+// keeps them as the CLI does, and the recipe of that run says so again.
+TEST_F(RecipeWindowTest, ARecipeKeepingTheOtherSheetsTicksTheBox) {
+  const fs::path book = fs::path(SORVANE_TEST_DATA) / ".." / ".." / "workbook" / "data" / "copy" / "sales.xlsx";
+  const fs::path recipe = at("sales.sorvane.json");
+  cli({"filter", book.string(), "--column", "支店", "--keep", "--value", "東京", "--keep-other-sheets", "--output",
+       at("first.xlsx").string(), "--save-recipe", recipe.string()});
+
+  open(book);
+  ASSERT_FALSE(child<QCheckBox>("keep_other_sheets")->isChecked());
+  load_recipe(recipe);
+  EXPECT_TRUE(child<QCheckBox>("keep_other_sheets")->isChecked());
+  run(at("window.xlsx"));
+  cli({"filter", book.string(), "--recipe", recipe.string(), "--output", at("cli.xlsx").string()});
+  const auto parts = workbook_parts(at("window.xlsx"));
+  EXPECT_TRUE(parts.contains("xl/worksheets/sheet2.xml")) << "the summary sheet stays";
+  EXPECT_EQ(parts, workbook_parts(at("cli.xlsx")));
+
+  dialogs_->next_save_answer = at("window.sorvane.json");
+  child<QPushButton>("save_recipe_button")->click();
+  EXPECT_TRUE(read_recipe_file(at("window.sorvane.json")).keep_other_sheets);
 }
 
 TEST_F(RecipeWindowTest, ARecipeTheFileCannotTakeIsRefusedAndChangesNothing) {
