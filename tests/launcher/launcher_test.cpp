@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "common/utf8_path.h"
+#include "support/temp_folder.h"
 
 namespace sorvane::launcher {
 namespace {
@@ -21,6 +23,8 @@ namespace {
 constexpr char kStarted[] = "started.txt";
 constexpr char kFinished[] = "finished.txt";
 constexpr char kRelease[] = "release";
+
+QString qt_path(const test::TempFolder& folder) { return QString::fromStdString(utf8_path(folder.path())); }
 
 // The application starts detached, so its files appear some time later.
 bool wait_for_file(const QString& path) {
@@ -44,11 +48,9 @@ struct Box {
 // A distribution folder in a temporary place, with recorded error boxes.
 class LauncherTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dist_.isValid()); }
-
   // The distribution folder has a canonical path so that it compares
   // equal to the working directory the application reports.
-  QString base() const { return QFileInfo(dist_.path()).canonicalFilePath(); }
+  QString base() const { return QFileInfo(qt_path(dist_)).canonicalFilePath(); }
   QString app_dir() const { return QDir(base()).filePath("app"); }
   QString in_app(const char* name) const { return QDir(app_dir()).filePath(name); }
 
@@ -69,7 +71,7 @@ class LauncherTest : public ::testing::Test {
     EXPECT_TRUE(wait_for_file(in_app(kFinished)));
   }
 
-  QTemporaryDir dist_;
+  test::TempFolder dist_;
   std::vector<Box> boxes_;
 };
 
@@ -166,13 +168,12 @@ TEST_F(LauncherTest, ProgramStartedThroughLinkFindsItsDistribution) {
   const QString launcher = QDir(base()).filePath("launcher");
   ASSERT_TRUE(QFile::copy(LAUNCHER_PATH, launcher));
   install_fake_app(target_path(base()));
-  QTemporaryDir elsewhere;
-  ASSERT_TRUE(elsewhere.isValid());
-  const QString link = QDir(elsewhere.path()).filePath("launcher");
+  const test::TempFolder elsewhere;
+  const QString link = QDir(qt_path(elsewhere)).filePath("launcher");
   ASSERT_TRUE(QFile::link(launcher, link));
 
   QProcess process;
-  process.setWorkingDirectory(elsewhere.path());
+  process.setWorkingDirectory(qt_path(elsewhere));
   process.start(link, {});
   ASSERT_TRUE(process.waitForFinished(30000)) << process.errorString().toStdString();
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
