@@ -16,4 +16,12 @@ inline std::string ascii_lower(std::string_view text) {
   return out;
 }
 
+// Whether `word` stands in `text` at byte `at`, ignoring ASCII case.
+constexpr bool ascii_starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {
+  if (at > text.size() || text.size() - at < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (ascii_lower(text[at + i]) != ascii_lower(word[i])) return false;
+  return true;
+}
+
 }  // namespace sorvane

@@ -9,13 +9,6 @@ namespace sorvane {
 namespace number_format {
 namespace {
 
-bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (ascii_lower(text[at + i]) != ascii_lower(word[i])) return false;
-  return true;
-}
-
 // Bytes of the UTF-8 sequence that starts with `lead`.
 std::size_t sequence_length(char lead) {
   const auto c = static_cast<unsigned char>(lead);
@@ -83,11 +76,11 @@ class SectionParser {
       push(Tok::Exponent).placeholder = code_[at_ + 1];
       exponent_ = section_.tokens.size();
       at_ += 2;
-    } else if (starts_with_ci(code_, at_, "general")) {
+    } else if (ascii_starts_with_ci(code_, at_, "general")) {
       push(Tok::General);
       section_.general = true;
       at_ += 7;
-    } else if (starts_with_ci(code_, at_, "am/pm") || starts_with_ci(code_, at_, "a/p")) {
+    } else if (ascii_starts_with_ci(code_, at_, "am/pm") || ascii_starts_with_ci(code_, at_, "a/p")) {
       const std::size_t length = code_[at_ + 1] == '/' ? 3 : 5;
       push(Tok::AmPm).text = std::string(code_.substr(at_, length));
       section_.dates = true;

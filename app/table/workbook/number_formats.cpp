@@ -7,13 +7,6 @@
 namespace sorvane::workbook {
 namespace {
 
-bool starts_with_ci(std::string_view text, std::size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (ascii_lower(text[at + i]) != ascii_lower(word[i])) return false;
-  return true;
-}
-
 // Tokens of a format code as far as dates are concerned. An m is the month
 // unless it follows an h or precedes an s, where it is the minute.
 class TokenScan {
@@ -98,12 +91,12 @@ FormatKind format_code_kind(std::string_view code) {
       if (close == std::string_view::npos) break;
       if (const char unit = elapsed_unit(code.substr(i + 1, close - i - 1))) scan.elapsed(unit);
       i = close;
-    } else if (starts_with_ci(code, i, "general")) {
+    } else if (ascii_starts_with_ci(code, i, "general")) {
       i += 6;
-    } else if (starts_with_ci(code, i, "am/pm")) {
+    } else if (ascii_starts_with_ci(code, i, "am/pm")) {
       scan.am_pm();
       i += 4;
-    } else if (starts_with_ci(code, i, "a/p")) {
+    } else if (ascii_starts_with_ci(code, i, "a/p")) {
       scan.am_pm();
       i += 2;
     } else {
