@@ -110,9 +110,7 @@ void RowFilterApp::init_fonts() {
 }
 
 void RowFilterApp::init_state() {
-  df_.reset();
-  file_path_.reset();
-  file_type_.reset();
+  document_ = {};
   value_groups_ = std::make_shared<const std::vector<ValueGroup>>();
   num_value_columns_ = ui_.values_columns;
   header_image_.reset();

@@ -14,6 +14,7 @@
 
 #include "files/recipe.h"
 #include "gui/dialog_provider.h"
+#include "gui/loaded_document.h"
 #include "gui/ui_config.h"
 #include "logic/group_choice.h"
 #include "logic/group_order.h"
@@ -90,9 +91,9 @@ class RowFilterApp : public QMainWindow {
 
   // The loaded table, where it came from and how it was read; all three set
   // together by a successful load, absent before the first one.
-  const std::optional<Table>& df() const { return df_; }
-  const std::optional<std::filesystem::path>& file_path() const { return file_path_; }
-  const std::optional<FileKind>& file_type() const { return file_type_; }
+  const std::optional<Table>& df() const { return document_.df(); }
+  const std::optional<std::filesystem::path>& file_path() const { return document_.file_path(); }
+  const std::optional<FileKind>& file_type() const { return document_.file_type(); }
   // Groups of the chosen column, in global-id order.
   const std::vector<ValueGroup>& value_groups() const { return *value_groups_; }
 
@@ -167,8 +168,7 @@ class RowFilterApp : public QMainWindow {
   LoadedFile load_in_background(const std::filesystem::path& path, const LoadOptions& options);
   // Takes over a loaded, non-empty table and shows its first column, with
   // that column's groups when they were made beside the load.
-  void set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type,
-                            std::optional<GroupedColumn> first_column = std::nullopt);
+  void set_loaded_dataframe(LoadedDocument document, std::optional<GroupedColumn> first_column = std::nullopt);
   // Shows the groups of the column named `column_name`.
   void show_column_groups(const QString& column_name, GroupedColumn grouped);
   // The order the lists show, as a job; nothing when cancelled.
@@ -201,14 +201,14 @@ class RowFilterApp : public QMainWindow {
   QFont small_font_;
   QFont listbox_font_;
 
-  std::optional<Table> df_;
-  std::optional<std::filesystem::path> file_path_;
-  std::optional<FileKind> file_type_;
-  // How the loaded text table was written (absent for a workbook), and the
-  // format the next save offers first: the default after a load, a loaded
-  // recipe's, or the one the last save used.
-  std::optional<TextFileFormat> input_text_format_;
+  // The open file, replaced as a whole by a successful load only.
+  LoadedDocument document_;
+  // The format the next save offers first: the default after a load, a
+  // loaded recipe's, or the one the last save used.
   TextOutputFormat save_format_;
+  // The groups of the shown column stay beside the document, not in it: they
+  // change with every column chosen, a grouping that fails or is cancelled
+  // keeps the column shown, and the value lists share them.
   std::shared_ptr<const std::vector<ValueGroup>> value_groups_;
   int num_value_columns_ = 0;
   std::optional<QPixmap> header_image_;

@@ -144,8 +144,8 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
   facts.byte_order_mark = loaded->byte_order_mark;
   show_file_facts(facts);
   const QString replaced_note = replaced_bytes_note(loaded->result);
-  input_text_format_ = loaded->result.text_format;
-  set_loaded_dataframe(std::move(loaded->result.table), path, std::move(loaded->result.file_type),
+  set_loaded_dataframe(LoadedDocument(std::move(loaded->result.table), path, std::move(loaded->result.file_type),
+                                      std::move(loaded->result.text_format)),
                        std::move(loaded->column));
   if (!replaced_note.isEmpty()) status_label_->setText(status_label_->text() + QStringLiteral(" ") + replaced_note);
 }
@@ -185,22 +185,20 @@ RowFilterApp::LoadedFile RowFilterApp::load_in_background(const std::filesystem:
       });
 }
 
-void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, FileKind file_type,
-                                        std::optional<GroupedColumn> first_column) {
-  df_ = std::move(df);
-  file_path_ = std::move(path);
-  file_type_ = std::move(file_type);
+void RowFilterApp::set_loaded_dataframe(LoadedDocument document, std::optional<GroupedColumn> first_column) {
+  document_ = std::move(document);
+  const Table& df = *document_.df();
   shown_column_.clear();
 
   // Shown as the system writes paths: Qt's dialogs give / on Windows too.
-  file_label_->setText(QDir::toNativeSeparators(path_to_qstring(*file_path_)));
-  status_label_->setText(gui_messages::table_loaded(df_->row_count(), df_->column_count()));
+  file_label_->setText(QDir::toNativeSeparators(path_to_qstring(*document_.file_path())));
+  status_label_->setText(gui_messages::table_loaded(df.row_count(), df.column_count()));
 
   // One entry per column, in order, so an entry's index is its column's
   // position; repeated labels are told apart (「a」「a (2)」).
   QStringList entries;
-  entries.reserve(static_cast<qsizetype>(df_->column_count()));
-  for (const std::string& name : distinct_column_names(df_->column_labels())) entries << to_qstring(name);
+  entries.reserve(static_cast<qsizetype>(df.column_count()));
+  for (const std::string& name : distinct_column_names(df.column_labels())) entries << to_qstring(name);
   column_combo_->clear();
   column_combo_->addItems(entries);
   column_combo_->setEnabled(true);
@@ -219,13 +217,15 @@ void RowFilterApp::set_loaded_dataframe(Table df, std::filesystem::path path, Fi
 }
 
 void RowFilterApp::on_column_changed(const QString& column_name) {
-  if (!df_) return;
+  if (!document_.loaded()) return;
   const int column = column_combo_->findText(column_name, Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (column >= 0) on_column_chosen(column);
 }
 
 void RowFilterApp::on_column_chosen(int column) {
-  if (!df_ || job_->busy() || column < 0 || static_cast<std::size_t>(column) >= df_->column_count()) return;
+  if (!document_.loaded() || job_->busy() || column < 0 ||
+      static_cast<std::size_t>(column) >= document_.df()->column_count())
+    return;
   const QString column_name = column_combo_->itemText(column);
   const auto position = static_cast<std::size_t>(column);
   const auto hold = job_->hold_input();
@@ -241,7 +241,9 @@ void RowFilterApp::on_column_chosen(int column) {
     const GroupOrder order = value_panel_->order();
     std::atomic<Step> step{Step::Grouping};
     grouped = job_->run(
-        [&](JobProgress& progress) { return group_in_order(file_ops_, *df_, position, order, progress, step); },
+        [&](JobProgress& progress) {
+          return group_in_order(file_ops_, *document_.df(), position, order, progress, step);
+        },
         [&](const JobProgress& progress) {
           return step == Step::Ordering ? gui_messages::ordering_progress() : grouping_text(progress);
         });
@@ -283,7 +285,7 @@ void RowFilterApp::show_column_groups(const QString& column_name, GroupedColumn 
 
 void RowFilterApp::on_run() {
   if (job_->busy()) return;
-  if (!df_ || !file_path_ || !file_type_) {
+  if (!document_.loaded()) {
     dialogs_->show_warning(this, gui_messages::warning_title(), to_qstring(gui_messages::no_file_loaded()));
     return;
   }
@@ -302,9 +304,9 @@ void RowFilterApp::on_run() {
   try {
     const std::string mode = mode_var();
     if (choice.asks_nothing) {
-      result = table_to_save(*df_, *value_groups_, choice, mode);  // the whole table, sharing its cells
+      result = table_to_save(*document_.df(), *value_groups_, choice, mode);  // the whole table, sharing its cells
     } else {
-      result = job_->run([&](JobProgress&) { return table_to_save(*df_, *value_groups_, choice, mode); },
+      result = job_->run([&](JobProgress&) { return table_to_save(*document_.df(), *value_groups_, choice, mode); },
                          [](const JobProgress&) { return gui_messages::grouping_progress(); });
     }
   } catch (const JobCancelled&) {
@@ -332,12 +334,12 @@ void RowFilterApp::on_run() {
 }
 
 std::optional<TextOutputFormat> RowFilterApp::save_filtered_dataframe(const Table& filtered_df) {
-  const std::filesystem::path& input = *file_path_;
+  const std::filesystem::path& input = *document_.file_path();
   // A text table is offered its formats, one filter each; a workbook is
   // saved as a workbook.
-  const bool text_table = *file_type_ == "csv";
+  const bool text_table = *document_.file_type() == "csv";
   const std::vector<SaveFormatChoice> formats =
-      text_table ? text_save_choices(input_text_format_, save_format_) : std::vector<SaveFormatChoice>{};
+      text_table ? text_save_choices(document_.input_text_format(), save_format_) : std::vector<SaveFormatChoice>{};
   const std::size_t preselected = choice_index(formats, save_format_);
   SaveFileRequest request;
   request.title = gui_messages::save_table_caption();
@@ -345,7 +347,7 @@ std::optional<TextOutputFormat> RowFilterApp::save_filtered_dataframe(const Tabl
   request.initial_name =
       default_output_path(input, text_table ? std::optional(formats[preselected].separator) : std::nullopt).filename();
   request.default_suffix = extension_as_written(request.initial_name);
-  request.filters = text_table ? choice_filters(formats) : get_save_filetypes(*file_type_);
+  request.filters = text_table ? choice_filters(formats) : get_save_filetypes(*document_.file_type());
   if (text_table) {
     request.selected_filter = preselected;
     request.name_for_filter = [&formats](const std::string& name, std::size_t index) {
@@ -357,13 +359,13 @@ std::optional<TextOutputFormat> RowFilterApp::save_filtered_dataframe(const Tabl
   if (!chosen) return std::nullopt;
   const std::filesystem::path& target = chosen->path;
 
-  const FileKind file_type = *file_type_;
+  const FileKind file_type = *document_.file_type();
   const TextOutputFormat format = text_table ? formats.at(chosen->filter).format : TextOutputFormat();
   SaveOptions options;
   options.keep_other_sheets = keep_other_sheets_->isChecked();
   SaveOutcome outcome;
   try {
-    options.text_format = resolve_csv_format(format, input_text_format_);
+    options.text_format = resolve_csv_format(format, document_.input_text_format());
     // The loaded file is passed along so that it is never overwritten.
     outcome = job_->run(
         [&](JobProgress& progress) {
@@ -391,7 +393,7 @@ std::optional<TextOutputFormat> RowFilterApp::save_filtered_dataframe(const Tabl
 
   const QString shown_path = QDir::toNativeSeparators(path_to_qstring(target));
   status_label_->setText(gui_messages::saved_status(shown_path));
-  QString message = gui_messages::file_saved(shown_path, df_->row_count(), filtered_df.row_count());
+  QString message = gui_messages::file_saved(shown_path, document_.df()->row_count(), filtered_df.row_count());
   if (text_table) message += QStringLiteral("\n") + to_qstring(gui_messages::saved_format_line(options.text_format));
   if (outcome.values_only_note) message += QStringLiteral("\n") + to_qstring(*outcome.values_only_note);
   dialogs_->show_completion_dialog(std::make_unique<DoneDialog>(

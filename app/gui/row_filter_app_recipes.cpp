@@ -34,23 +34,23 @@ const std::vector<FileFilter> RECIPE_FILETYPES = {
 
 Recipe RowFilterApp::recipe_of_run(const GroupChoice& choice, const TextOutputFormat& format) const {
   Recipe recipe;
-  recipe.column_header = text_form(df_->column_labels()[shown_position_]);
+  recipe.column_header = text_form(document_.df()->column_labels()[shown_position_]);
   recipe.column_position = shown_position_ + 1;
   recipe.mode = mode_var();
   recipe.values = value_texts(*value_groups_, choice.ids);
   recipe.column_values = value_texts(*value_groups_);
   recipe.output = recipe_output_format(format);
   // Only a workbook has other sheets; the box says what its run kept.
-  recipe.keep_other_sheets = *file_type_ != "csv" && keep_other_sheets_->isChecked();
+  recipe.keep_other_sheets = *document_.file_type() != "csv" && keep_other_sheets_->isChecked();
   return recipe;
 }
 
 void RowFilterApp::on_save_recipe() {
-  if (job_->busy() || !last_run_recipe_ || !file_path_) return;
+  if (job_->busy() || !last_run_recipe_ || !document_.loaded()) return;
   SaveFileRequest request;
   request.title = gui_messages::save_recipe_caption();
-  request.initial_folder = file_path_->parent_path();
-  request.initial_name = default_recipe_name(*file_path_);
+  request.initial_folder = document_.file_path()->parent_path();
+  request.initial_name = default_recipe_name(*document_.file_path());
   request.default_suffix = ".sorvane.json";  // "月次" becomes "月次.sorvane.json"
   request.filters = RECIPE_FILETYPES;
   const auto chosen = dialogs_->get_save_file_name(this, request);
@@ -66,19 +66,19 @@ void RowFilterApp::on_save_recipe() {
 
 void RowFilterApp::on_load_recipe() {
   if (job_->busy()) return;
-  if (!df_ || !file_path_) {
+  if (!document_.loaded()) {
     dialogs_->show_warning(this, gui_messages::warning_title(), to_qstring(gui_messages::no_file_loaded()));
     return;
   }
   const auto chosen = dialogs_->get_open_file_name(this, gui_messages::open_recipe_caption(), RECIPE_FILETYPES,
-                                                   file_path_->parent_path());
+                                                   document_.file_path()->parent_path());
   if (!chosen) return;
 
   Recipe recipe;
   std::size_t position = 0;
   try {
     recipe = read_recipe_file(*chosen);
-    position = find_recipe_column(*df_, recipe.column_header, recipe.column_position);
+    position = find_recipe_column(*document_.df(), recipe.column_header, recipe.column_position);
   } catch (const std::exception& failure) {
     dialogs_->show_error(this, gui_messages::recipe_error_title(), to_qstring(failure.what()));
     return;
@@ -94,8 +94,8 @@ void RowFilterApp::on_load_recipe() {
   value_panel_->set_choices(choice_by_values(*value_groups_, recipe.values).ids);
   // A workbook is saved as a workbook, whatever text format the recipe names,
   // and keeps its other sheets as the recipe says.
-  if (input_text_format_) save_format_ = text_output_format(recipe.output);
-  if (*file_type_ != "csv") keep_other_sheets_->setChecked(recipe.keep_other_sheets);
+  if (document_.input_text_format()) save_format_ = text_output_format(recipe.output);
+  if (*document_.file_type() != "csv") keep_other_sheets_->setChecked(recipe.keep_other_sheets);
   status_label_->setText(gui_messages::recipe_loaded(path_to_qstring(chosen->filename())));
 
   const RecipeDifferences differences = compare_with_recipe(*value_groups_, recipe.column_values, recipe.values);
