@@ -80,9 +80,9 @@ class ResponsiveWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The remembered folder goes to a settings file of this test only, on
-    // Windows too, where the native settings are the registry all tests share.
+    // Windows too, where the native settings are the registry all tests share:
+    // the window keeps its settings in the default format.
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, test::qt_path(settings_));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
     input_ = temp_.write("売上.csv", "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
     window_ = std::make_unique<RowFilterApp>(UIConfig{}, dialogs_);
@@ -364,7 +364,9 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
   window_->on_select_file();
   ASSERT_EQ(dialogs_->open_folders.size(), 3u);
   EXPECT_EQ(fs::canonical(dialogs_->open_folders[2]), fs::canonical(dir()));
-  const QString settings_file = QSettings(QStringLiteral("Sorvane"), QStringLiteral("SorvaneApp")).fileName();
+  const QString settings_file =
+      QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Sorvane"), QStringLiteral("SorvaneApp"))
+          .fileName();
   EXPECT_TRUE(settings_file.startsWith(test::qt_path(settings_))) << settings_file.toStdString();
   EXPECT_TRUE(QFileInfo::exists(settings_file));
 }
