@@ -219,6 +219,9 @@ int run(const CLI::App& app, const Arguments& a, const TextOutputFormat& format,
 
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool show_progress) {
   CLI::App app("sorvane-cli", "sorvane-cli");
+  // CLI11 reads "/name" as an option on Windows; there it is a path from the
+  // drive's root ("/data/売上.csv"), and every option here starts with "-".
+  app.allow_windows_style_options(false);
   Arguments arguments;
   define(app, arguments);
 

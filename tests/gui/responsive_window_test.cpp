@@ -367,7 +367,8 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
   const QString settings_file =
       QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Sorvane"), QStringLiteral("SorvaneApp"))
           .fileName();
-  EXPECT_TRUE(settings_file.startsWith(test::qt_path(settings_))) << settings_file.toStdString();
+  EXPECT_TRUE(settings_file.startsWith(QDir::fromNativeSeparators(test::qt_path(settings_))))
+      << settings_file.toStdString();
   EXPECT_TRUE(QFileInfo::exists(settings_file));
 }
 

@@ -130,7 +130,7 @@ TEST(QtSaveDialog, PickingAFilterRenamesTheProposalAndIsAnswered) {
   SaveFileRequest request;
   request.title = QStringLiteral("保存先を選択");
   request.initial_folder = folder.path();
-  request.initial_name = "表_filtered.csv";
+  request.initial_name = path_from_utf8("表_filtered.csv");
   request.default_suffix = ".csv";
   request.filters = choice_filters(choices);
   request.name_for_filter = [&](const std::string& name, std::size_t index) {
