@@ -80,10 +80,10 @@ TEST(AppProperties, ListsNameOnlyWhatStays) {
   };
   for (const auto& c : cases) {
     test::TempFolder dir;
-    test::PackageSpec spec;
-    spec.sheets = {{sheet, "", false}, {sheet, "", false}, {sheet, "", false}};
-    spec.sheet_names = {"売上", "Tom&apos;s", "集計"};
-    std::vector<test::ZipMember> members = spec.members();
+    test::PackageLayout layout;
+    layout.sheets = {{sheet, "", false}, {sheet, "", false}, {sheet, "", false}};
+    layout.sheet_names = {"売上", "Tom&apos;s", "集計"};
+    std::vector<test::ZipMember> members = layout.members();
     for (test::ZipMember& m : members) {
       if (m.name != "_rels/.rels") continue;
       const std::size_t end = m.data.rfind("</Relationships>");

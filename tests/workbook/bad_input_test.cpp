@@ -61,7 +61,7 @@ TEST(BadInput, TruncatedAndDamagedArchives) {
   for (int r = 2; r < 3000; ++r)
     data += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
             std::to_string(r * 7919 % 10007) + "</v></c></row>";
-  test::PackageSpec p = test::one_sheet(data);
+  test::PackageLayout p = test::one_sheet(data);
   std::vector<test::ZipMember> members = p.members();
   // The sheet first, so that the middle of the file is its compressed data.
   std::rotate(members.begin(), members.begin() + 2, members.begin() + 3);
@@ -89,7 +89,7 @@ TEST(BadInput, APartStoredTwiceIsRefusedAsDamaged) {
 }
 
 TEST(BadInput, MissingParts) {
-  test::PackageSpec p = test::one_sheet(kHeaderRow);
+  test::PackageLayout p = test::one_sheet(kHeaderRow);
   auto without = [&](const std::string& name) {
     std::vector<test::ZipMember> members = p.members();
     std::erase_if(members, [&](const test::ZipMember& m) { return m.name == name; });
@@ -102,7 +102,7 @@ TEST(BadInput, MissingParts) {
   p.shared_strings = test::shared_strings("<si><t>x</t></si>");
   EXPECT_THROW_MESSAGE(read_package(without("xl/sharedStrings.xml")), RuntimeFailure,
                        HasSubstr("共有文字列の部品 xl/sharedStrings.xml がありません"));
-  test::PackageSpec charts_only;
+  test::PackageLayout charts_only;
   charts_only.sheets.push_back({"<chartsheet/>", "", true});
   EXPECT_THROW_MESSAGE(read_package(charts_only.members()), RuntimeFailure,
                        HasSubstr("ブックにワークシートがありません"));
@@ -113,7 +113,7 @@ TEST(BadInput, MalformedXml) {
                        HasSubstr("xl/worksheets/sheet1.xml のXMLが壊れています"));
   EXPECT_THROW_MESSAGE(read_sheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&undefined;</t></is></c></row>"),
                        RuntimeFailure, HasSubstr("のXMLが壊れています"));
-  test::PackageSpec p = test::one_sheet(kHeaderRow);
+  test::PackageLayout p = test::one_sheet(kHeaderRow);
   p.shared_strings = "<sst><si><t>unclosed</si></sst>";
   EXPECT_THROW_MESSAGE(read_package(p.members()), RuntimeFailure,
                        HasSubstr("xl/sharedStrings.xml のXMLが壊れています"));
@@ -138,7 +138,7 @@ TEST(BadInput, DocumentTypesAndEntitiesAreRefused) {
       "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">]>";
   const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>";
   for (const std::string& prolog : {laughs, external}) {
-    test::PackageSpec p = test::one_sheet(kHeaderRow);
+    test::PackageLayout p = test::one_sheet(kHeaderRow);
     p.sheets[0].xml = prolog +
                       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
                       "t=\"inlineStr\"><is><t>&lol3;&xxe;</t></is></c></row></sheetData></worksheet>";
@@ -189,7 +189,7 @@ TEST(BadInput, ZipBombs) {
 
   // Honest sizes, each below the limit, together 260 MB from a few hundred
   // kilobytes: the shared strings take their part of the budget first.
-  test::PackageSpec p = test::one_sheet(kHeaderRow);
+  test::PackageLayout p = test::one_sheet(kHeaderRow);
   p.sheets[0].xml.insert(p.sheets[0].xml.find("<sheetData>"), std::size_t{130} << 20, ' ');
   p.shared_strings = test::shared_strings(std::string(std::size_t{130} << 20, ' '));
   test::write_zip(path, p.members(), 1);

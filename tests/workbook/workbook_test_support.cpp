@@ -35,7 +35,7 @@ constexpr const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2
 
 }  // namespace
 
-std::vector<ZipMember> PackageSpec::members() const {
+std::vector<ZipMember> PackageLayout::members() const {
   std::vector<ZipMember> out;
   std::string types =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -86,8 +86,8 @@ std::string worksheet(std::string_view sheet_data) {
          "\" xmlns:r=\"" + kRel + "\"><sheetData>" + std::string(sheet_data) + "</sheetData></worksheet>";
 }
 
-PackageSpec one_sheet(std::string_view sheet_data) {
-  PackageSpec p;
+PackageLayout one_sheet(std::string_view sheet_data) {
+  PackageLayout p;
   p.sheets.push_back({worksheet(sheet_data), "", false});
   return p;
 }

@@ -31,7 +31,7 @@ struct SheetSpec {
 
 // A minimal .xlsx package: content types, package relationships, the
 // workbook with its sheets in order, and the optional parts.
-struct PackageSpec {
+struct PackageLayout {
   std::vector<SheetSpec> sheets;
   std::vector<std::string> sheet_names;  // by position, escaped for XML; beyond them Sheet1, Sheet2, ...
   std::string shared_strings;            // whole sst document; empty: no part
@@ -44,7 +44,7 @@ struct PackageSpec {
 // A worksheet document around the inner XML of sheetData.
 std::string worksheet(std::string_view sheet_data);
 // A package of one worksheet with the given sheetData and optional parts.
-PackageSpec one_sheet(std::string_view sheet_data);
+PackageLayout one_sheet(std::string_view sheet_data);
 // A shared strings document from the inner XML of its si items.
 std::string shared_strings(std::string_view items);
 // A styles document whose cellXfs are the given numFmtIds, after the given numFmt elements.

@@ -25,12 +25,13 @@ Table read_package_members(const std::vector<test::ZipMember>& members) {
   return read_workbook(path);
 }
 
-Table read_package(const test::PackageSpec& package) { return read_package_members(package.members()); }
+Table read_package(const test::PackageLayout& package) { return read_package_members(package.members()); }
 
 TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
-  test::PackageSpec p = test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
-                                        R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
-                                        R"(<row r="3"><c r="A3" t="s"><v>4</v></c><c r="B3" t="s"><v>2</v></c></row>)");
+  test::PackageLayout p =
+      test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                      R"(<row r="2"><c r="A2" t="s"><v>2</v></c><c r="B2" t="s"><v>3</v></c></row>)"
+                      R"(<row r="3"><c r="A3" t="s"><v>4</v></c><c r="B3" t="s"><v>2</v></c></row>)");
   p.shared_strings =
       test::shared_strings(R"(<si><t>地名</t></si>)"
                            R"(<si><r><rPr><b/></rPr><t>太字</t></r><r><t xml:space="preserve"> と普通</t></r></si>)"
@@ -112,7 +113,7 @@ TEST(XlsxHandmade, DatesByCellStyleInBothDateSystems) {
                            R"(<row r="5"><c r="A5" s="4"><v>43830</v></c></row>)"
                            R"(<row r="6"><c r="A6" s="0"><v>43830</v></c></row>)"
                            R"(<row r="7"><c r="A7" s="99"><v>43830</v></c></row>)";
-  test::PackageSpec p = test::one_sheet(data);
+  test::PackageLayout p = test::one_sheet(data);
   p.styles = test::styles(R"(<numFmt numFmtId="164" formatCode="yyyy/mm/dd\ hh:mm"/>)"
                           R"(<numFmt numFmtId="165" formatCode="#,##0"/>)",
                           {0, 14, 164, 20, 165});
@@ -153,7 +154,7 @@ TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
     data += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"d\" s=\"" + std::to_string(cases[i].style) + "\"><v>" +
             cases[i].iso + "</v></c></row>";
   }
-  test::PackageSpec p = test::one_sheet(data);
+  test::PackageLayout p = test::one_sheet(data);
   p.styles = test::styles("", {0, 14, 22, 21, 46});
   const Table t = read_package(p);
   ASSERT_EQ(t.row_count(), std::size(cases));
@@ -162,7 +163,7 @@ TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
     EXPECT_EQ(t.cell(0, i).kind(), cases[i].kind) << cases[i].iso << " s=" << cases[i].style;
   }
 
-  test::PackageSpec in1904 =
+  test::PackageLayout in1904 =
       test::one_sheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>d</t></is></c></row>)"
                       R"(<row r="2"><c r="A2" t="d" s="3"><v>1904-01-01T06:00:00</v></c></row>)");
   in1904.styles = test::styles("", {0, 14, 22, 21, 46});
@@ -171,7 +172,7 @@ TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
 }
 
 TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {
-  test::PackageSpec p;
+  test::PackageLayout p;
   p.sheets.push_back(
       {test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>hidden</t></is></c></row>)"), "hidden", false});
   p.sheets.push_back(
@@ -181,7 +182,7 @@ TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {
 
 TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
   // A chart sheet ahead of the first worksheet lends it neither cells nor name.
-  test::PackageSpec p;
+  test::PackageLayout p;
   p.sheets.push_back({"<chartsheet/>", "", true});
   p.sheets.push_back(
       {test::worksheet(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>品名</t></is></c></row>)"), "", false});
@@ -192,7 +193,7 @@ TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
   EXPECT_EQ(t.sheet_name(), "売上明細");
 
   // Escaped in the workbook's XML; kept by an empty sheet and by filtering.
-  test::PackageSpec empty;
+  test::PackageLayout empty;
   empty.sheets.push_back({test::worksheet(""), "", false});
   empty.sheet_names = {"R&amp;D '24"};
   EXPECT_EQ(read_package(empty).sheet_name(), "R&D '24");
@@ -200,7 +201,7 @@ TEST(XlsxHandmade, TheTableKeepsTheNameOfTheSheetItWasReadFrom) {
 }
 
 TEST(XlsxHandmade, AbsoluteRelationshipTargets) {
-  test::PackageSpec p =
+  test::PackageLayout p =
       test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>45292</v></c></row>)");
   p.shared_strings = test::shared_strings("<si><t>abs</t></si>");
   p.styles = test::styles("", {0, 14});
@@ -225,7 +226,7 @@ TEST(XlsxHandmade, WorkbookPartNamedByThePackageRelationships) {
 
 TEST(XlsxHandmade, PrefixedElementNames) {
   // Some producers prefix every element with a namespace prefix.
-  test::PackageSpec p;
+  test::PackageLayout p;
   p.sheets.push_back(
       {R"(<?xml version="1.0"?><x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
        R"(<x:sheetData><x:row r="1"><x:c r="A1" t="inlineStr"><x:is><x:t>p</x:t></x:is></x:c></x:row>)"
@@ -240,7 +241,7 @@ TEST(XlsxHandmade, DimensionIsOnlyAHint) {
   const std::string data = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>h</t></is></c></row>)"
                            R"(<row r="2"><c r="A2"><v>1</v></c></row><row r="3"><c r="A3"><v>2</v></c></row>)";
   for (const char* ref : {"A1:XFD1048576", "A1:A2", "A1", "B7:A1", "nonsense"}) {
-    test::PackageSpec p = test::one_sheet(data);
+    test::PackageLayout p = test::one_sheet(data);
     p.sheets[0].xml.insert(p.sheets[0].xml.find("<sheetData>"), std::string("<dimension ref=\"") + ref + "\"/>");
     EXPECT_EQ(cells_of(read_package(p)), (Cells{{"1"}, {"2"}})) << ref;
   }
