@@ -41,7 +41,7 @@ Table apply_row_filter(const Table& df, std::span<const RowLabel> target_indices
   // the set; labels no row carries are ignored.
   std::vector<std::uint8_t> targeted(df.row_label_bound(), 0);
   for (RowLabel label : target_indices)
-    if (label >= 0 && static_cast<std::size_t>(label) < targeted.size()) targeted[static_cast<std::size_t>(label)] = 1;
+    if (label < targeted.size()) targeted[label] = 1;
 
   std::vector<std::uint8_t> flags(df.row_count());
   for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = targeted[static_cast<std::size_t>(df.row_label(i))];

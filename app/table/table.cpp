@@ -56,33 +56,10 @@ Table Table::select_rows(std::span<const std::uint8_t> flags, bool keep_flagged)
 
 void SlotArray::grow(std::size_t capacity) {
   // new[] of integers leaves them unwritten: no page is touched before a slot is.
-  std::shared_ptr<std::uint64_t[]> block(new std::uint64_t[capacity]);
-  if (size_) std::memcpy(block.get(), data_, size_ * sizeof(std::uint64_t));
-  data_ = block.get();
-  block_ = std::move(block);
-  capacity_ = block_end_ = capacity;
-}
-
-void SlotArray::lend(std::size_t at, std::size_t count, SlotArray& later) {
-  if (at < size_ || at + count > block_end_ || later.block_) return;  // later grows on its own
-  later.block_ = block_;
-  later.data_ = data_ + at;
-  later.capacity_ = later.block_end_ = count;
-  capacity_ = std::min(capacity_, at);
-}
-
-void SlotArray::append(SlotArray&& later) {
-  const bool lent_here = block_ && later.block_ == block_ && later.data_ >= data_ + size_;
-  if (lent_here) {
-    // Lent further on than this array reached: closes the gap.
-    if (later.data_ != data_ + size_) std::memmove(data_ + size_, later.data_, later.size_ * sizeof(std::uint64_t));
-    capacity_ = std::max(capacity_, static_cast<std::size_t>(later.data_ - data_) + later.capacity_);
-  } else {
-    reserve(size_ + later.size_);
-    if (later.size_) std::memcpy(data_ + size_, later.data_, later.size_ * sizeof(std::uint64_t));
-  }
-  size_ += later.size_;
-  later = SlotArray{};
+  std::unique_ptr<std::uint64_t[]> block(new std::uint64_t[capacity]);
+  if (size_) std::memcpy(block.get(), data_.get(), size_ * sizeof(std::uint64_t));
+  data_ = std::move(block);
+  capacity_ = capacity;
 }
 
 void ColumnBuilder::append_long_text(std::uint64_t offset, std::uint64_t length) {
@@ -123,38 +100,6 @@ void ColumnBuilder::append(const CellView& cell) {
     case CellKind::DateTime: append_date_time(cell.as_date_time()); return;
     case CellKind::TimeOfDay: append_time_of_day(cell.as_time_of_day()); return;
     case CellKind::Duration: append_duration(cell.as_duration()); return;
-  }
-}
-
-void ColumnBuilder::append_cells(ColumnBuilder&& other) {
-  Column& to = column_;
-  Column& from = other.column_;
-  if (to.kinds_.empty() != from.kinds_.empty()) {
-    if (to.kinds_.empty()) make_kinds();
-    else other.make_kinds();
-  }
-  const std::size_t first = to.slots_.size();
-  const std::uint64_t long_base = to.long_texts_.size();
-  to.slots_.append(std::move(from.slots_));
-  to.kinds_.insert(to.kinds_.end(), from.kinds_.begin(), from.kinds_.end());
-  // Long-text slots index long_texts_, which now starts further on.
-  if (long_base != 0 && !from.long_texts_.empty()) {
-    for (std::size_t i = first; i < to.slots_.size(); ++i) {
-      const bool text = to.kinds_.empty() ? to.slots_[i] != Column::kMissingSlot : to.kinds_[i] == CellKind::Text;
-      if (text && (to.slots_[i] & Column::kLengthMask) == Column::kLengthMask)
-        to.slots_[i] += long_base << Column::kLengthBits;
-    }
-  }
-  to.long_texts_.insert(to.long_texts_.end(), from.long_texts_.begin(), from.long_texts_.end());
-  from = Column{};
-}
-
-void ColumnBuilder::shorten_text(std::size_t row, std::uint64_t length) {
-  std::uint64_t& slot = column_.slots_[row];
-  if ((slot & Column::kLengthMask) == Column::kLengthMask) {
-    column_.long_texts_[slot >> Column::kLengthBits].length = length;
-  } else {
-    slot = (slot & ~Column::kLengthMask) | length;
   }
 }
 
@@ -208,6 +153,16 @@ Table TableBuilder::build() && {
   shared_->row_count = rows;
   columns_.clear();
   return Table(std::shared_ptr<const Table::Shared>(std::move(shared_)), nullptr);
+}
+
+Table TableBuilder::text_table(TextStore text, std::vector<Value> labels, TextRows rows) {
+  if (labels.size() != rows.column_count()) throw std::logic_error("TableBuilder: one label per column is needed");
+  auto shared = std::make_shared<Table::Shared>();
+  shared->text = std::move(text);
+  shared->labels = std::move(labels);
+  shared->row_count = rows.row_count();
+  shared->text_rows = std::move(rows);
+  return Table(std::shared_ptr<const Table::Shared>(std::move(shared)), nullptr);
 }
 
 }  // namespace sorvane

@@ -15,15 +15,20 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "table/cell.h"
+#include "table/text_rows.h"
 #include "table/text_store.h"
 
 namespace sorvane {
 
-using RowLabel = std::int64_t;
+// Row labels take 4 bytes, which halves the labels every group and every
+// filtered table holds; readers refuse a table of more rows than they count.
+using RowLabel = std::uint32_t;
+inline constexpr std::size_t kMaxTableRows = 0xFFFFFFFF;
 
 // A workbook's number format: a built-in one by its id (code empty), or a
 // format code such as "yyyy/mm/dd" or "#,##0".
@@ -34,19 +39,15 @@ struct NumberFormat {
 };
 
 // The slots of a column: a growable array whose new slots are never
-// zero-filled. Parts of one block can be lent to the builders of later parts
-// of the same column (a reader that fills a column in parallel), whose cells
-// then already stand where the whole column wants them.
+// zero-filled.
 class SlotArray {
  public:
   SlotArray() = default;
   SlotArray(SlotArray&& other) noexcept { *this = std::move(other); }
   SlotArray& operator=(SlotArray&& other) noexcept {
-    block_ = std::exchange(other.block_, nullptr);
-    data_ = std::exchange(other.data_, nullptr);
+    data_ = std::move(other.data_);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
-    block_end_ = std::exchange(other.block_end_, 0);
     return *this;
   }
 
@@ -54,8 +55,6 @@ class SlotArray {
   std::size_t capacity() const { return capacity_; }
   std::uint64_t operator[](std::size_t i) const { return data_[i]; }
   std::uint64_t& operator[](std::size_t i) { return data_[i]; }
-  std::uint64_t* begin() { return data_; }
-  std::uint64_t* end() { return data_ + size_; }
   void push_back(std::uint64_t slot) {
     if (size_ == capacity_) grow(std::max<std::size_t>({size_ + 1, 2 * capacity_, 16}));
     data_[size_++] = slot;
@@ -63,25 +62,17 @@ class SlotArray {
   void reserve(std::size_t count) {
     if (count > capacity_) grow(count);
   }
-  // This array's slots from `at` on (at most `count` of them) become `later`'s
-  // room; this array stops growing in place before them.
-  void lend(std::size_t at, std::size_t count, SlotArray& later);
-  // Appends the slots of `later`; free when they were lent from this block
-  // right after this array's last slot.
-  void append(SlotArray&& later);
 
  private:
   // Moves the slots to a block of its own of `capacity` slots.
   void grow(std::size_t capacity);
 
-  std::shared_ptr<std::uint64_t[]> block_;
-  std::uint64_t* data_ = nullptr;
+  std::unique_ptr<std::uint64_t[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::size_t block_end_ = 0;  // slots from data_ that may still be lent
 };
 
-// Storage of one column: 8 bytes a cell plus, only for columns that hold
+// Storage of one column of a table built cell by cell (a workbook's): 8 bytes a cell plus, only for columns that hold
 // other kinds than text, one kind byte a cell. Texts live in the table's
 // shared text store and are addressed by offset and length.
 class Column {
@@ -169,7 +160,9 @@ class Table {
   std::size_t row_label_bound() const { return shared_->row_count; }
 
   CellView cell(std::size_t column, std::size_t position) const {
-    return shared_->columns[column].cell(static_cast<std::size_t>(row_label(position)), shared_->text.data());
+    const std::size_t row = row_label(position);
+    if (shared_->text_rows) return shared_->text_rows->cell(column, row, shared_->text.data());
+    return shared_->columns[column].cell(row, shared_->text.data());
   }
 
   // Calls f(row label, cell) for each row in order.
@@ -181,13 +174,10 @@ class Table {
   // column can be read on threads of their own.
   template <typename F>
   void for_each_cell(std::size_t column, std::size_t begin, std::size_t end, F&& f) const {
-    const Column& col = shared_->columns[column];
-    const char* base = shared_->text.data();
-    if (selection_) {
-      const RowLabel* labels = selection_->data();
-      for (std::size_t i = begin; i < end; ++i) f(labels[i], col.cell(static_cast<std::size_t>(labels[i]), base));
+    if (shared_->text_rows) {
+      for_each_cell_in(*shared_->text_rows, column, begin, end, f);
     } else {
-      for (std::size_t i = begin; i < end; ++i) f(static_cast<RowLabel>(i), col.cell(i, base));
+      for_each_cell_in(shared_->columns[column], column, begin, end, f);
     }
   }
 
@@ -199,6 +189,7 @@ class Table {
   friend class TableBuilder;
   struct Shared {
     TextStore text;
+    std::optional<TextRows> text_rows;  // set: the cells, and columns is empty
     std::vector<Column> columns;
     std::vector<Value> labels;
     std::size_t row_count = 0;
@@ -214,6 +205,25 @@ class Table {
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
       : shared_(std::move(shared)), selection_(std::move(selection)) {}
 
+  // Storage is a TextRows (with the column's index) or a Column.
+  template <typename Storage, typename F>
+  void for_each_cell_in(const Storage& storage, std::size_t column, std::size_t begin, std::size_t end, F& f) const {
+    const char* base = shared_->text.data();
+    auto at = [&](std::size_t row) {
+      if constexpr (std::is_same_v<Storage, TextRows>) {
+        return storage.cell(column, row, base);
+      } else {
+        return storage.cell(row, base);
+      }
+    };
+    if (selection_) {
+      const RowLabel* labels = selection_->data();
+      for (std::size_t i = begin; i < end; ++i) f(labels[i], at(labels[i]));
+    } else {
+      for (std::size_t i = begin; i < end; ++i) f(static_cast<RowLabel>(i), at(i));
+    }
+  }
+
   std::shared_ptr<const Shared> shared_;
   std::shared_ptr<const std::vector<RowLabel>> selection_;  // null: every row, in order
 };
@@ -222,12 +232,6 @@ class Table {
 class ColumnBuilder {
  public:
   void reserve(std::size_t rows) { column_.slots_.reserve(rows); }
-  // Gives `later`, the builder of the same column's next part, room for
-  // `rows` cells from this column's row `at` on (within the reserved rows),
-  // so that append_cells(later) moves nothing. Both must hold text cells only.
-  void lend(std::size_t at, std::size_t rows, ColumnBuilder& later) {
-    column_.slots_.lend(at, rows, later.column_.slots_);
-  }
   std::size_t size() const { return column_.slots_.size(); }
 
   // Inline: readers call these once a cell.
@@ -254,12 +258,6 @@ class ColumnBuilder {
   void append_time_of_day(TimeOfDay t) { append_typed(CellKind::TimeOfDay, static_cast<std::uint64_t>(t.seconds)); }
   void append_duration(Duration d) { append_typed(CellKind::Duration, static_cast<std::uint64_t>(d.seconds)); }
   void append(const CellView& cell);
-  // Moves every cell of `other`, whose texts lie in the same text store, to
-  // the end of this column (a reader that fills parts of a column in parallel).
-  void append_cells(ColumnBuilder&& other);
-  // Shortens the text cell at `row` to `length` bytes from the same offset,
-  // for a reader that unescapes quoted texts in place after parsing.
-  void shorten_text(std::size_t row, std::uint64_t length);
 
  private:
   friend class TableBuilder;
@@ -296,6 +294,9 @@ class TableBuilder {
   // or (every_cell false) only shown, as its first such cell used it.
   void set_number_format(std::size_t column, CellKind kind, NumberFormat format, bool every_cell = true);
   Table build() &&;
+
+  // A table of the text cells `rows` lays out in `text`, one label a column.
+  static Table text_table(TextStore text, std::vector<Value> labels, TextRows rows);
 
  private:
   std::unique_ptr<Table::Shared> shared_;

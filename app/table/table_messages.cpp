@@ -39,6 +39,10 @@ std::string table_too_large(std::size_t columns, std::size_t line) {
          " 行目までで表がファイルの大きさに比べて大きくなりすぎたため、読み込みを止めました。";
 }
 
+std::string too_many_rows_to_read(std::uint64_t max_rows) {
+  return "行数が多すぎるため読み込めません（読み込める行数は " + with_thousands(max_rows) + " 行までです）。";
+}
+
 // --- Workbook: recognising the file ---
 
 std::string workbook_reader_missing(const std::string& component) {

@@ -19,6 +19,7 @@ std::string unclosed_quote(std::size_t line);
 std::string no_columns();
 std::string too_many_fields(std::size_t line, std::size_t labels, std::size_t fields);
 std::string table_too_large(std::size_t columns, std::size_t line);
+std::string too_many_rows_to_read(std::uint64_t max_rows);
 
 // --- Workbook: recognising the file ---
 std::string workbook_reader_missing(const std::string& component);

@@ -182,7 +182,9 @@ std::string random_csv(std::mt19937& rng, std::size_t records, std::size_t colum
 TEST(CsvReader, ChunkedParseEqualsSequentialParse) {
   std::mt19937 rng(20240601);
   for (int round = 0; round < 60; ++round) {
-    const std::string text = random_csv(rng, 1 + rng() % 80, 1 + rng() % 5);
+    // Some rounds fill several blocks of packed records in each chunk.
+    const std::size_t records = round % 10 == 0 ? 3000 : 1 + rng() % 80;
+    const std::string text = random_csv(rng, records, 1 + rng() % 5);
     SCOPED_TRACE(text);
     const Table expected = read_csv(text, {.threads = 1});
     for (unsigned threads : {2u, 3u, 5u, 16u}) {
@@ -222,8 +224,8 @@ TEST(CsvReader, ChunkedParseReportsTheFirstFault) {
   }
 }
 
-TEST(CsvReader, TextsLongerThanASlotHoldsSurviveChunksAndUnescaping) {
-  // Cells of 16 MiB and more are kept apart from the 8-byte cell slots.
+TEST(CsvReader, LongTextsSurviveChunksAndUnescaping) {
+  // A cell of 16 MiB widens its block's cells of that column to 4 bytes.
   const std::string big(std::size_t{1} << 24, 'x');
   const std::string text = "a,b\n\"" + big + "\"\"\",1\n2,3\n4,\"" + big + "\"\n5,\"q\"\"" + big + "\"\n";
   const Table t = read_csv(text, {.parallel_min_bytes = 0, .threads = 2});

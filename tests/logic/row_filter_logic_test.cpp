@@ -230,7 +230,7 @@ TEST(ApplyRowFilter, DeleteAndKeep) {
     L expected;
   } cases[] = {
       {{4, 1}, "keep", {1, 4}},        {{4, 1, 1}, "delete", {0, 2, 3}}, {{}, "keep", {}},
-      {{}, "delete", {0, 1, 2, 3, 4}}, {{99, -3, 2}, "keep", {2}},
+      {{}, "delete", {0, 1, 2, 3, 4}}, {{99, 0xFFFFFFF0, 2}, "keep", {2}},
   };
   for (const auto& c : cases) {
     const Table out = apply_row_filter(t, c.targets, c.mode);

@@ -34,49 +34,16 @@ std::vector<std::size_t> chunk_starts(std::string_view text, std::size_t body, c
   return starts;
 }
 
-std::size_t count_byte(const char* p, std::size_t n, char byte) {
-  std::size_t count = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-  // Byte-wide counters, summed before any of them can overflow.
-  const __m128i needle = _mm_set1_epi8(byte);
-  while (i + 16 <= n) {
-    __m128i counters = _mm_setzero_si128();
-    for (int step = 0; step < 255 && i + 16 <= n; ++step, i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, needle));
-    }
-    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-  }
-#endif
-  for (; i < n; ++i) count += p[i] == byte;
-  return count;
-}
-
-// The records in [begin, end) number at most its line feeds (or, with no
-// line feed at all, its carriage returns): sizes each column once.
-std::size_t line_breaks(std::string_view text, std::size_t begin, std::size_t end) {
-  const std::size_t lf = count_byte(text.data() + begin, end - begin, '\n');
-  return (lf ? lf : count_byte(text.data() + begin, end - begin, '\r')) + 1;
-}
-
-// Cells are 8 bytes each and short records are padded to the header's
-// width, so a wide header over many one-field lines could ask for far more
-// memory than the file's size. Full records have at least one byte a cell;
-// this bound leaves ragged files room and refuses only runaway padding.
+// Short records are padded to the header's width with missing cells (2
+// bytes each), so a wide header over many one-field lines could ask for far
+// more memory than the file's size. Full records have at least one byte a
+// cell; this bound leaves ragged files room and refuses only runaway padding.
 constexpr std::size_t kCellsPerTextByte = 8;
 constexpr std::size_t kMinCellBound = std::size_t{1} << 23;
 
 std::size_t max_rows_for(std::size_t text_bytes, std::size_t columns) {
   const std::size_t cells = std::max(kMinCellBound, text_bytes * kCellsPerTextByte);
-  return std::max<std::size_t>(1, cells / std::max<std::size_t>(1, columns));
-}
-
-void reserve(csv::Rows& rows, std::size_t records) {
-  records = std::min(records, rows.max_rows);
-  for (std::size_t c = 0; c < rows.builder.column_count(); ++c) rows.builder.column(c).reserve(records);
+  return std::clamp<std::size_t>(cells / std::max<std::size_t>(1, columns), 1, kMaxTableRows);
 }
 
 struct Chunk {
@@ -105,36 +72,14 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   const std::size_t n = starts.size();
   starts.push_back(text.size());
   std::vector<Chunk> chunks(n);
-  std::vector<std::size_t> records(n);
-  // Counting, then reading, each on as many threads as chunks.
   auto on_all_chunks = [n](auto work) {
     std::vector<std::jthread> workers;
     for (std::size_t k = 1; k < n; ++k) workers.emplace_back(work, k);
     work(0);
   };
-  on_all_chunks([&](std::size_t k) { records[k] = line_breaks(text, starts[k], starts[k + 1]); });
   for (Chunk& chunk : chunks) {
     chunk.rows = std::make_unique<csv::Rows>(columns);
     chunk.rows->max_rows = max_rows;
-  }
-  // The first chunk's columns receive every later chunk: sized whole, with
-  // each later chunk's share lent to it, its cells are written in place.
-  std::size_t all = 0;
-  for (std::size_t r : records) all += r;
-  reserve(*chunks[0].rows, all);
-  if (all <= max_rows) {
-    // A chunk before the last ends just past a line break, so its records
-    // number at most its line breaks: the count's one spare record would
-    // leave a gap to close. (Where the guess is wrong, the cells move.)
-    std::size_t at = records[0] - 1;
-    for (std::size_t k = 1; k < n; ++k) {
-      const std::size_t share = k + 1 < n ? records[k] - 1 : records[k];
-      for (std::size_t c = 0; c < columns; ++c)
-        chunks[0].rows->builder.column(c).lend(at, share, chunks[k].rows->builder.column(c));
-      at += share;
-    }
-  } else {
-    for (std::size_t k = 1; k < n; ++k) reserve(*chunks[k].rows, records[k]);
   }
   std::atomic<std::size_t> first_failed{n};
   on_all_chunks([&](std::size_t k) {
@@ -166,7 +111,7 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
       stop = scanner.read_rows(stop.end, starts[k + 1], rows, {nullptr, 0, options.progress});
       throw_if_cancelled(options.progress);
     }
-    if (rows.count > max_rows) scanner.fail_too_many_cells(stop.end, columns);
+    if (rows.count > max_rows) scanner.fail_too_many_rows(stop.end, columns, max_rows);
     chunk.rows.reset();
   }
   parse.rows_ = std::move(chunks[0].rows);
@@ -174,14 +119,12 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
 }
 
 Table CsvParse::into_table(TextStore text) && {
-  TableBuilder& builder = rows_->builder;
+  TextRowsBuilder& cells = rows_->cells;
   for (const csv::Fixup& f : rows_->fixups) {
     const std::size_t length = csv::unescape_field(text.data() + f.offset, f.length);
-    builder.column(f.column).shorten_text(f.row, length);
+    cells.shorten_text(f.row, f.column, length);
   }
-  builder.text_store() = std::move(text);
-  builder.set_column_labels(std::move(labels_));
-  Table table = std::move(builder).build();
+  Table table = TableBuilder::text_table(std::move(text), std::move(labels_), std::move(cells).build());
   rows_.reset();
   return table;
 }

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -15,17 +14,7 @@
 namespace sorvane::csv {
 
 void Rows::append(Rows&& later) {
-  const std::size_t columns = builder.column_count();
-  auto move_columns = [&](std::size_t first, std::size_t last) {
-    for (std::size_t c = first; c < last; ++c) builder.column(c).append_cells(std::move(later.builder.column(c)));
-  };
-  // Copying large columns is bound by first touches of memory: share it.
-  if (columns > 1 && later.count * columns >= (std::size_t{1} << 20) && std::thread::hardware_concurrency() > 1) {
-    std::jthread other(move_columns, columns / 2, columns);
-    move_columns(0, columns / 2);
-  } else {
-    move_columns(0, columns);
-  }
+  cells.append(std::move(later.cells));
   fixups.reserve(fixups.size() + later.fixups.size());
   for (Fixup f : later.fixups) {
     f.row += count;
@@ -137,7 +126,7 @@ std::size_t Scanner::read_labels(std::size_t pos, std::vector<Value>& labels) co
 }
 
 Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel cancel) const {
-  const std::size_t columns = rows.builder.column_count();
+  const std::size_t columns = rows.cells.column_count();
   std::size_t reported = pos;
   for (std::size_t n = 1;; ++n) {
     const std::size_t start = skip_line_breaks(pos);
@@ -150,7 +139,8 @@ Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel
       if (cancel.progress) cancel.progress->add_done(pos - reported);
       reported = pos;
     }
-    if (rows.count >= rows.max_rows) fail_too_many_cells(start, columns);
+    if (rows.count >= rows.max_rows) fail_too_many_rows(start, columns, rows.max_rows);
+    rows.cells.begin_row(start);
     std::size_t p = start;
     std::size_t column = 0;
     for (;;) {
@@ -163,14 +153,13 @@ Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel
         break;
       }
       const Field f = read_field(p);
-      ColumnBuilder& cells = rows.builder.column(column);
       if (f.fixup) {
-        cells.append_text_at(p, f.end - p);
+        rows.cells.append_text(p, f.end - p);
         rows.fixups.push_back({column, rows.count, p, f.end - p});
       } else if (f.length == 0) {
-        cells.append_missing();
+        rows.cells.append_missing();
       } else {
-        cells.append_text_at(f.begin, f.length);
+        rows.cells.append_text(f.begin, f.length);
       }
       ++column;
       p = f.end;
@@ -180,7 +169,7 @@ Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel
       }
       break;
     }
-    for (; column < columns; ++column) rows.builder.column(column).append_missing();
+    rows.cells.end_row();
     ++rows.count;
     if (p < size_ && text_[p] == '\r') ++p;
     if (p < size_ && text_[p] == '\n') ++p;
@@ -201,7 +190,8 @@ void Scanner::fail_too_many(std::size_t record, std::size_t expected) const {
   throw RuntimeFailure(table_messages::too_many_fields(line_of({text_, size_}, record), expected, found));
 }
 
-void Scanner::fail_too_many_cells(std::size_t record, std::size_t columns) const {
+void Scanner::fail_too_many_rows(std::size_t record, std::size_t columns, std::size_t max_rows) const {
+  if (max_rows >= kMaxTableRows) throw ResourceFailure(table_messages::too_many_rows_to_read(kMaxTableRows));
   throw ResourceFailure(table_messages::table_too_large(columns, line_of({text_, size_}, record)));
 }
 

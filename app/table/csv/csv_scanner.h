@@ -25,16 +25,17 @@ struct Fixup {
 
 // Cells of consecutive records, column by column, with no text store yet.
 struct Rows {
-  explicit Rows(std::size_t columns) : builder(columns) {}
+  explicit Rows(std::size_t columns) : cells(columns) {}
   // Moves the records of `later`, which follow these, to the end.
   void append(Rows&& later);
 
-  TableBuilder builder;
+  TextRowsBuilder cells;
   std::vector<Fixup> fixups;
   std::size_t count = 0;
   // Records beyond this many throw ResourceFailure: short records are padded
-  // to the header's width, so cells, unlike text, can outgrow the file.
-  std::size_t max_rows = static_cast<std::size_t>(-1);
+  // to the header's width, so cells, unlike text, can outgrow the file; and
+  // row labels count at most kMaxTableRows.
+  std::size_t max_rows = kMaxTableRows;
 };
 
 // Where a range stopped: its last record ends at `end`, and the bytes from
@@ -69,8 +70,8 @@ class Scanner {
   // Reads the records that start before stop_at into rows.
   Stop read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel cancel = {}) const;
   std::size_t skip_line_breaks(std::size_t pos) const;
-  // Throws ResourceFailure: more records than Rows::max_rows by `record`.
-  [[noreturn]] void fail_too_many_cells(std::size_t record, std::size_t columns) const;
+  // Throws ResourceFailure: more records than `max_rows` by `record`.
+  [[noreturn]] void fail_too_many_rows(std::size_t record, std::size_t columns, std::size_t max_rows) const;
 
  private:
   struct Field {

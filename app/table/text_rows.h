@@ -1,0 +1,155 @@
+#pragma once
+// The cells of a table read from text: each is missing or a run of the text
+// inside its own record. A record is kept as where it starts, and a cell as
+// where it starts within its record and its length, each in 1, 2, 4 or 8
+// bytes as a block of records needs: about 2 bytes a cell for office files,
+// where addressing the whole text took 8. The text itself is never copied.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "table/cell.h"
+
+namespace sorvane {
+
+class TextRows {
+ public:
+  std::size_t row_count() const { return row_count_; }
+  std::size_t column_count() const { return column_count_; }
+
+  CellView cell(std::size_t column, std::size_t row, const char* text) const {
+    const Block& block = block_of(row);
+    const std::size_t i = row - block.first_row;
+    const std::uint8_t* data = block.data;
+    const unsigned width = data[block.rows * block.row_width + column];
+    const std::uint8_t* at = data + column_offset(block, column) + i * 2 * width;
+    const std::uint64_t start = load(at, width);
+    if (start == all_ones(width)) return CellView::missing();
+    const std::uint64_t row_start = block.first_start + load(data + i * block.row_width, block.row_width);
+    return CellView::text({text + row_start + start, static_cast<std::size_t>(load(at + width, width))});
+  }
+
+ private:
+  friend class TextRowsBuilder;
+  // A run of records, laid out as: each record's start less first_start
+  // (row_width bytes each); each column's width (one byte a column); each
+  // column's offset in data (4 bytes a column); then, column by column, each
+  // cell's start in its record and its length (width bytes each). A start
+  // of all ones marks a missing cell.
+  struct Block {
+    std::size_t first_row;
+    std::uint64_t first_start;
+    const std::uint8_t* data;
+    std::uint32_t rows;
+    std::uint8_t row_width;
+  };
+  // Blocks of `1 << row_shift` records from first_block on, the last of
+  // them perhaps shorter (records read on different threads meet here).
+  struct Run {
+    std::size_t first_row;
+    std::size_t first_block;
+  };
+
+  static std::uint64_t all_ones(unsigned width) { return width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1; }
+  static std::uint64_t load(const std::uint8_t* at, unsigned width) {
+    switch (width) {
+      case 1: return *at;
+      case 2: {
+        std::uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+      }
+      case 4: {
+        std::uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
+      }
+      default: {
+        std::uint64_t v;
+        std::memcpy(&v, at, 8);
+        return v;
+      }
+    }
+  }
+  std::uint32_t column_offset(const Block& block, std::size_t column) const {
+    std::uint32_t offset;
+    std::memcpy(&offset, block.data + block.rows * block.row_width + column_count_ + 4 * column, 4);
+    return offset;
+  }
+  const Block& block_of(std::size_t row) const {
+    std::size_t r = runs_.size() - 1;
+    while (runs_[r].first_row > row) --r;
+    return blocks_[runs_[r].first_block + ((row - runs_[r].first_row) >> row_shift_)];
+  }
+
+  std::size_t row_count_ = 0;
+  std::size_t column_count_ = 0;
+  unsigned row_shift_ = 0;
+  std::vector<Block> blocks_;
+  std::vector<Run> runs_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> pages_;
+};
+
+// Collects the records of one stretch of text, record by record, cell by
+// cell, and packs them block by block.
+class TextRowsBuilder {
+ public:
+  explicit TextRowsBuilder(std::size_t columns);
+  TextRowsBuilder(TextRowsBuilder&&) noexcept;
+  TextRowsBuilder& operator=(TextRowsBuilder&&) noexcept;
+  ~TextRowsBuilder();
+
+  std::size_t column_count() const { return rows_.column_count_; }
+  std::size_t row_count() const { return rows_.row_count_ + staged_; }
+
+  // A record starting at `start` in the text; then its cells in column
+  // order, each at or after `start`, and then end_row(). Columns not given
+  // a cell are missing.
+  void begin_row(std::uint64_t start) {
+    starts_[staged_] = start;
+    next_column_ = 0;
+  }
+  void append_text(std::uint64_t begin, std::uint64_t length) {
+    staged_cell(next_column_++) = {begin - starts_[staged_], length};
+  }
+  void append_missing() { staged_cell(next_column_++) = {kMissing, 0}; }
+  void end_row() {
+    while (next_column_ < column_count()) append_missing();
+    if (++staged_ == block_rows()) seal();
+  }
+
+  // Moves the records of `later`, which follow these in the text, to the end.
+  void append(TextRowsBuilder&& later);
+  // Shortens the text of a cell to `length` bytes from where it starts
+  // (a quoted text unescaped in place).
+  void shorten_text(std::size_t row, std::size_t column, std::uint64_t length);
+  TextRows build() &&;
+
+ private:
+  static constexpr std::uint64_t kMissing = ~std::uint64_t{0};
+  struct Staged {
+    std::uint64_t start;  // in the record; kMissing for a missing cell
+    std::uint64_t length;
+  };
+  std::size_t block_rows() const { return std::size_t{1} << rows_.row_shift_; }
+  Staged& staged_cell(std::size_t column) { return staged_cells_[(column << rows_.row_shift_) + staged_]; }
+  // Packs the staged records into a block of their own.
+  void seal();
+  std::uint8_t* allocate(std::size_t bytes);
+
+  TextRows rows_;
+  std::unique_ptr<std::uint64_t[]> starts_;
+  std::unique_ptr<Staged[]> staged_cells_;
+  std::size_t staged_ = 0;
+  std::size_t next_column_ = 0;
+  bool run_ended_ = true;  // the last block was short: the next one starts a run
+  std::uint8_t* page_ = nullptr;
+  std::size_t page_left_ = 0;
+  std::vector<std::uint8_t> widths_scratch_;
+};
+
+}  // namespace sorvane
