@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -205,17 +204,18 @@ class Table {
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
       : shared_(std::move(shared)), selection_(std::move(selection)) {}
 
-  // Storage is a TextRows (with the column's index) or a Column.
-  template <typename Storage, typename F>
-  void for_each_cell_in(const Storage& storage, std::size_t column, std::size_t begin, std::size_t end, F& f) const {
+  template <typename F>
+  void for_each_cell_in(const TextRows& rows, std::size_t column, std::size_t begin, std::size_t end, F& f) const {
+    TextRows::ColumnReader reader(rows, column, shared_->text.data());
+    for_each_row(begin, end, [&](std::size_t row) { return reader.cell(row); }, f);
+  }
+  template <typename F>
+  void for_each_cell_in(const Column& col, std::size_t, std::size_t begin, std::size_t end, F& f) const {
     const char* base = shared_->text.data();
-    auto at = [&](std::size_t row) {
-      if constexpr (std::is_same_v<Storage, TextRows>) {
-        return storage.cell(column, row, base);
-      } else {
-        return storage.cell(row, base);
-      }
-    };
+    for_each_row(begin, end, [&](std::size_t row) { return col.cell(row, base); }, f);
+  }
+  template <typename At, typename F>
+  void for_each_row(std::size_t begin, std::size_t end, At at, F& f) const {
     if (selection_) {
       const RowLabel* labels = selection_->data();
       for (std::size_t i = begin; i < end; ++i) f(labels[i], at(labels[i]));

@@ -19,11 +19,11 @@ unsigned row_shift_for(std::size_t columns) {
   return std::min(kMaxRowShift, static_cast<unsigned>(std::countr_zero(rows)));
 }
 
-// The narrowest width whose all-ones value stays above `value`.
+// The narrowest width that holds `value`.
 std::uint8_t width_for(std::uint64_t value) {
-  if (value < 0xFF) return 1;
-  if (value < 0xFFFF) return 2;
-  if (value < 0xFFFFFFFF) return 4;
+  if (value <= 0xFF) return 1;
+  if (value <= 0xFFFF) return 2;
+  if (value <= 0xFFFFFFFF) return 4;
   return 8;
 }
 
@@ -52,6 +52,7 @@ TextRowsBuilder::TextRowsBuilder(std::size_t columns) {
   // new[] of plain values leaves them unwritten: no page is touched before use.
   starts_.reset(new std::uint64_t[block_rows()]);
   staged_cells_.reset(new Staged[std::max<std::size_t>(1, columns) << rows_.row_shift_]);
+  kept_starts_.assign(columns, 0);
 }
 
 TextRowsBuilder::TextRowsBuilder(TextRowsBuilder&&) noexcept = default;
@@ -80,16 +81,32 @@ void TextRowsBuilder::seal() {
   const std::size_t columns = column_count();
   const std::uint8_t row_width = width_for(starts_[rows - 1] - starts_[0]);
 
+  // A missing cell keeps its place: it ends where it starts, one byte past
+  // the end of the cell before.
+  auto start_of = [&](const Staged& cell, std::uint64_t next) { return cell.start == kMissing ? next : cell.start; };
+  auto end_of = [&](const Staged& cell, std::uint64_t next) {
+    return cell.start == kMissing ? next : cell.start + cell.length;
+  };
+
+  // Each column's width, and whether it is plain: its cells all start one
+  // byte past the end of the cell before (or at the record's start).
   std::size_t bytes = rows * row_width + columns * 5;
   std::vector<std::uint8_t>& widths = widths_scratch_;
   widths.resize(columns);
+  std::vector<std::uint64_t>& next = next_scratch_;
+  next.assign(rows, 0);
   for (std::size_t c = 0; c < columns; ++c) {
     const Staged* cells = &staged_cells_[c << rows_.row_shift_];
     std::uint64_t most = 0;
-    for (std::size_t i = 0; i < rows; ++i)
-      if (cells[i].start != kMissing) most = std::max({most, cells[i].start, cells[i].length});
-    widths[c] = width_for(most);
-    bytes += rows * 2 * widths[c];
+    bool plain = !kept_starts_[c];
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::uint64_t end = end_of(cells[i], next[i]);
+      if (cells[i].start != kMissing && (cells[i].start != next[i] || cells[i].length == 0)) plain = false;
+      most = std::max(most, end);
+      next[i] = end + 1;
+    }
+    widths[c] = static_cast<std::uint8_t>(width_for(most) | (plain ? TextRows::kPlain : 0));
+    bytes += rows * (plain ? 1 : 2) * (widths[c] & TextRows::kWidthBits);
   }
 
   std::uint8_t* data = allocate(bytes);
@@ -98,21 +115,25 @@ void TextRowsBuilder::seal() {
   std::memcpy(widths_at, widths.data(), columns);
   std::uint8_t* offsets_at = widths_at + columns;
   auto offset = static_cast<std::uint32_t>(rows * row_width + columns * 5);
+  next.assign(rows, 0);
   for (std::size_t c = 0; c < columns; ++c) {
     std::memcpy(offsets_at + 4 * c, &offset, 4);
-    const unsigned width = widths[c];
+    const bool plain = (widths[c] & TextRows::kPlain) != 0;
+    const unsigned width = widths[c] & TextRows::kWidthBits;
+    const std::size_t step = (plain ? 1 : 2) * width;
     const Staged* cells = &staged_cells_[c << rows_.row_shift_];
     std::uint8_t* at = data + offset;
-    for (std::size_t i = 0; i < rows; ++i, at += 2 * width) {
-      if (cells[i].start == kMissing) {
-        store(at, TextRows::all_ones(width), width);
-        store(at + width, 0, width);
+    for (std::size_t i = 0; i < rows; ++i, at += step) {
+      const std::uint64_t end = end_of(cells[i], next[i]);
+      if (plain) {
+        store(at, end, width);
       } else {
-        store(at, cells[i].start, width);
-        store(at + width, cells[i].length, width);
+        store(at, start_of(cells[i], next[i]), width);
+        store(at + width, end, width);
       }
+      next[i] = end + 1;
     }
-    offset += static_cast<std::uint32_t>(rows * 2 * width);
+    offset += static_cast<std::uint32_t>(rows * step);
   }
 
   rows_.blocks_.push_back({rows_.row_count_, starts_[0], data, static_cast<std::uint32_t>(rows), row_width});
@@ -120,6 +141,7 @@ void TextRowsBuilder::seal() {
   run_ended_ = rows < block_rows();
   rows_.row_count_ += rows;
   staged_ = 0;
+  std::fill(kept_starts_.begin(), kept_starts_.end(), 0);
 }
 
 void TextRowsBuilder::append(TextRowsBuilder&& later) {
@@ -147,13 +169,15 @@ void TextRowsBuilder::append(TextRowsBuilder&& later) {
 void TextRowsBuilder::shorten_text(std::size_t row, std::size_t column, std::uint64_t length) {
   if (row >= rows_.row_count_) {
     staged_cells_[(column << rows_.row_shift_) + (row - rows_.row_count_)].length = length;
-    return;
+    return;  // its column will not be plain in its block
   }
   const TextRows::Block& block = rows_.block_of(row);
   // The block's bytes are this builder's own pages.
   auto* data = const_cast<std::uint8_t*>(block.data);
-  const unsigned width = data[block.rows * block.row_width + column];
-  store(data + rows_.column_offset(block, column) + (row - block.first_row) * 2 * width + width, length, width);
+  // A cell to shorten keeps its start: its column is not plain.
+  const unsigned width = data[block.rows * block.row_width + column] & TextRows::kWidthBits;
+  std::uint8_t* at = data + rows_.column_offset(block, column) + (row - block.first_row) * 2 * width;
+  store(at + width, TextRows::load(at, width) + length, width);
 }
 
 TextRows TextRowsBuilder::build() && {

@@ -2,8 +2,10 @@
 // The cells of a table read from text: each is missing or a run of the text
 // inside its own record. A record is kept as where it starts, and a cell as
 // where it starts within its record and its length, each in 1, 2, 4 or 8
-// bytes as a block of records needs: about 2 bytes a cell for office files,
-// where addressing the whole text took 8. The text itself is never copied.
+// bytes as a block of records needs. Where each cell of a column starts one
+// byte past the end of the cell before (unquoted: the common export), only
+// its end is kept. Office files take 1 to 2 bytes a cell where addressing
+// the whole text took 8. The text itself is never copied.
 
 #include <bit>
 #include <cstddef>
@@ -17,29 +19,49 @@
 namespace sorvane {
 
 class TextRows {
+  struct Block;
+
  public:
   std::size_t row_count() const { return row_count_; }
   std::size_t column_count() const { return column_count_; }
 
   CellView cell(std::size_t column, std::size_t row, const char* text) const {
-    const Block& block = block_of(row);
-    const std::size_t i = row - block.first_row;
-    const std::uint8_t* data = block.data;
-    const unsigned width = data[block.rows * block.row_width + column];
-    const std::uint8_t* at = data + column_offset(block, column) + i * 2 * width;
-    const std::uint64_t start = load(at, width);
-    if (start == all_ones(width)) return CellView::missing();
-    const std::uint64_t row_start = block.first_start + load(data + i * block.row_width, block.row_width);
-    return CellView::text({text + row_start + start, static_cast<std::size_t>(load(at + width, width))});
+    return cell_in(block_of(row), column, row, text);
   }
+
+  // Reads one column, finding a block only when a row lies outside the last
+  // one: for scans in row order.
+  class ColumnReader {
+   public:
+    ColumnReader(const TextRows& rows, std::size_t column, const char* text)
+        : rows_(rows), column_(column), text_(text) {}
+    CellView cell(std::size_t row) {
+      if (row - first_ >= count_) {
+        block_ = &rows_.block_of(row);
+        first_ = block_->first_row;
+        count_ = block_->rows;
+      }
+      return rows_.cell_in(*block_, column_, row, text_);
+    }
+
+   private:
+    const TextRows& rows_;
+    std::size_t column_;
+    const char* text_;
+    const Block* block_ = nullptr;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+  };
 
  private:
   friend class TextRowsBuilder;
   // A run of records, laid out as: each record's start less first_start
-  // (row_width bytes each); each column's width (one byte a column); each
-  // column's offset in data (4 bytes a column); then, column by column, each
-  // cell's start in its record and its length (width bytes each). A start
-  // of all ones marks a missing cell.
+  // (row_width bytes each); each column's width, with kPlain (one byte a
+  // column); each column's offset in data (4 bytes a column); then, column
+  // by column, each cell's start in its record and its end (width bytes
+  // each), or in a plain column its end only: its cells start one byte past
+  // the end of the cell before, or at the record's start. A cell of no
+  // length is missing.
   struct Block {
     std::size_t first_row;
     std::uint64_t first_start;
@@ -47,6 +69,8 @@ class TextRows {
     std::uint32_t rows;
     std::uint8_t row_width;
   };
+  static constexpr std::uint8_t kPlain = 0x80;
+  static constexpr std::uint8_t kWidthBits = 0x0F;
   // Blocks of `1 << row_shift` records from first_block on, the last of
   // them perhaps shorter (records read on different threads meet here).
   struct Run {
@@ -54,7 +78,6 @@ class TextRows {
     std::size_t first_block;
   };
 
-  static std::uint64_t all_ones(unsigned width) { return width == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * width)) - 1; }
   static std::uint64_t load(const std::uint8_t* at, unsigned width) {
     switch (width) {
       case 1: return *at;
@@ -74,6 +97,30 @@ class TextRows {
         return v;
       }
     }
+  }
+  CellView cell_in(const Block& block, std::size_t column, std::size_t row, const char* text) const {
+    const std::size_t i = row - block.first_row;
+    const std::uint8_t* data = block.data;
+    const std::uint8_t* widths = data + block.rows * block.row_width;
+    const unsigned width = widths[column] & kWidthBits;
+    std::uint64_t start;
+    std::uint64_t end;
+    if (widths[column] & kPlain) {
+      end = load(data + column_offset(block, column) + i * width, width);
+      start = column == 0 ? 0 : end_in(block, widths[column - 1], column - 1, i) + 1;
+    } else {
+      const std::uint8_t* at = data + column_offset(block, column) + i * 2 * width;
+      start = load(at, width);
+      end = load(at + width, width);
+    }
+    if (end <= start) return CellView::missing();
+    const std::uint64_t row_start = block.first_start + load(data + i * block.row_width, block.row_width);
+    return CellView::text({text + row_start + start, static_cast<std::size_t>(end - start)});
+  }
+  std::uint64_t end_in(const Block& block, std::uint8_t width_byte, std::size_t column, std::size_t i) const {
+    const unsigned width = width_byte & kWidthBits;
+    if (width_byte & kPlain) return load(block.data + column_offset(block, column) + i * width, width);
+    return load(block.data + column_offset(block, column) + (i * 2 + 1) * width, width);
   }
   std::uint32_t column_offset(const Block& block, std::size_t column) const {
     std::uint32_t offset;
@@ -113,8 +160,17 @@ class TextRowsBuilder {
     starts_[staged_] = start;
     next_column_ = 0;
   }
+  // A text of no length is a missing cell.
   void append_text(std::uint64_t begin, std::uint64_t length) {
     staged_cell(next_column_++) = {begin - starts_[staged_], length};
+  }
+  // A text that shorten_text will shorten.
+  void append_text_to_shorten(std::uint64_t begin, std::uint64_t length) {
+    // Neither its column nor the next, whose cells start past its end, may
+    // keep ends only in this block.
+    kept_starts_[next_column_] = 1;
+    if (next_column_ + 1 < column_count()) kept_starts_[next_column_ + 1] = 1;
+    append_text(begin, length);
   }
   void append_missing() { staged_cell(next_column_++) = {kMissing, 0}; }
   void end_row() {
@@ -124,8 +180,8 @@ class TextRowsBuilder {
 
   // Moves the records of `later`, which follow these in the text, to the end.
   void append(TextRowsBuilder&& later);
-  // Shortens the text of a cell to `length` bytes from where it starts
-  // (a quoted text unescaped in place).
+  // Shortens the text of a cell given by append_text_to_shorten to `length`
+  // bytes from where it starts (a quoted text unescaped in place).
   void shorten_text(std::size_t row, std::size_t column, std::uint64_t length);
   TextRows build() &&;
 
@@ -146,10 +202,12 @@ class TextRowsBuilder {
   std::unique_ptr<Staged[]> staged_cells_;
   std::size_t staged_ = 0;
   std::size_t next_column_ = 0;
+  std::vector<std::uint8_t> kept_starts_;  // by column: no plain column in this block
   bool run_ended_ = true;  // the last block was short: the next one starts a run
   std::uint8_t* page_ = nullptr;
   std::size_t page_left_ = 0;
   std::vector<std::uint8_t> widths_scratch_;
+  std::vector<std::uint64_t> next_scratch_;
 };
 
 }  // namespace sorvane

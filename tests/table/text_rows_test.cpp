@@ -17,8 +17,10 @@ namespace {
 using test::Cells;
 
 // Records laid out in one text as a reader sees them: each record's cells
-// one after another, some missing, of lengths that need every cell width a
-// block can choose (short, past 255 bytes, past 65,535 bytes).
+// one after another, each followed by a separator, some missing, of lengths
+// that need every cell width a block can choose (short, past 255 bytes,
+// past 65,535 bytes). A few records have a byte before their first cell, so
+// that their blocks keep where each cell starts.
 struct Layout {
   std::string text;
   std::vector<std::uint64_t> starts;
@@ -31,7 +33,7 @@ Layout random_layout(std::mt19937& rng, std::size_t records, std::size_t columns
   Layout out;
   for (std::size_t r = 0; r < records; ++r) {
     out.starts.push_back(out.text.size());
-    out.text += "#";  // a record's cells need not start where it does
+    if (r % 300 == 7) out.text += "#";
     auto& row = out.cells.emplace_back();
     auto& shown = out.expected.emplace_back();
     for (std::size_t c = 0; c < columns; ++c) {
@@ -39,10 +41,11 @@ Layout random_layout(std::mt19937& rng, std::size_t records, std::size_t columns
       if (k < 30) {
         row.emplace_back();
         shown.emplace_back();
+        out.text += ",";
         continue;
       }
       const bool huge = k == 0 && c < 8;  // not in every column of a wide table
-      const std::size_t length = huge ? 70000 + rng() % 100 : k < 4 ? 300 + rng() % 100 : rng() % 12;
+      const std::size_t length = huge ? 70000 + rng() % 100 : k < 4 ? 300 + rng() % 100 : 1 + rng() % 12;
       const std::string cell(length, static_cast<char>('a' + (r * 7 + c) % 26));
       row.emplace_back(std::pair<std::uint64_t, std::uint64_t>{out.text.size(), length});
       shown.emplace_back(cell);
@@ -115,21 +118,24 @@ TEST(TextRows, ShortenedTextsAndFilteredTablesReadBack) {
   std::mt19937 rng(7);
   Layout layout = random_layout(rng, 600, 3);
   // Shortened before and after the parts meet, in packed and waiting blocks.
+  const std::size_t shortened[] = {10, 399, 420, 550};
   std::vector<TextRowsBuilder> parts;
   parts.emplace_back(3);
   parts.emplace_back(3);
   for (std::size_t r = 0; r < 600; ++r) {
     TextRowsBuilder& b = parts[r < 400 ? 0 : 1];
+    const bool to_shorten = std::find(std::begin(shortened), std::end(shortened), r) != std::end(shortened);
     b.begin_row(layout.starts[r]);
     for (const auto& cell : layout.cells[r]) {
-      if (cell) b.append_text(cell->first, cell->second);
+      if (cell && to_shorten) b.append_text_to_shorten(cell->first, cell->second);
+      else if (cell) b.append_text(cell->first, cell->second);
       else b.append_missing();
     }
     b.end_row();
   }
   auto shorten = [&](TextRowsBuilder& b, std::size_t row_in_part, std::size_t row) {
     for (std::size_t col = 0; col < 3; ++col) {
-      if (!layout.expected[row][col] || layout.expected[row][col]->empty()) continue;
+      if (!layout.expected[row][col]) continue;
       b.shorten_text(row_in_part, col, 1);
       layout.expected[row][col]->resize(1);
     }

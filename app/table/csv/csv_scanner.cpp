@@ -154,7 +154,7 @@ Stop Scanner::read_rows(std::size_t pos, std::size_t stop_at, Rows& rows, Cancel
       }
       const Field f = read_field(p);
       if (f.fixup) {
-        rows.cells.append_text(p, f.end - p);
+        rows.cells.append_text_to_shorten(p, f.end - p);
         rows.fixups.push_back({column, rows.count, p, f.end - p});
       } else if (f.length == 0) {
         rows.cells.append_missing();
