@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace sorvane {
 
@@ -27,7 +28,7 @@ std::uint8_t width_for(std::uint64_t value) {
   return 8;
 }
 
-void store(std::uint8_t* at, std::uint64_t value, unsigned width) {
+inline void store(std::uint8_t* at, std::uint64_t value, unsigned width) {
   switch (width) {
     case 1: *at = static_cast<std::uint8_t>(value); return;
     case 2: {
@@ -122,16 +123,26 @@ void TextRowsBuilder::seal() {
     const unsigned width = widths[c] & TextRows::kWidthBits;
     const std::size_t step = (plain ? 1 : 2) * width;
     const Staged* cells = &staged_cells_[c << rows_.row_shift_];
-    std::uint8_t* at = data + offset;
-    for (std::size_t i = 0; i < rows; ++i, at += step) {
-      const std::uint64_t end = end_of(cells[i], next[i]);
-      if (plain) {
-        store(at, end, width);
-      } else {
-        store(at, start_of(cells[i], next[i]), width);
-        store(at + width, end, width);
+    // One loop for each width, so that no store asks for its width.
+    auto pack = [&](auto width_constant) {
+      constexpr unsigned kWidth = decltype(width_constant)::value;
+      std::uint8_t* at = data + offset;
+      for (std::size_t i = 0; i < rows; ++i) {
+        const std::uint64_t end = end_of(cells[i], next[i]);
+        if (!plain) {
+          store(at, start_of(cells[i], next[i]), kWidth);
+          at += kWidth;
+        }
+        store(at, end, kWidth);
+        at += kWidth;
+        next[i] = end + 1;
       }
-      next[i] = end + 1;
+    };
+    switch (width) {
+      case 1: pack(std::integral_constant<unsigned, 1>{}); break;
+      case 2: pack(std::integral_constant<unsigned, 2>{}); break;
+      case 4: pack(std::integral_constant<unsigned, 4>{}); break;
+      default: pack(std::integral_constant<unsigned, 8>{}); break;
     }
     offset += static_cast<std::uint32_t>(rows * step);
   }

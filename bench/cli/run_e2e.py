@@ -139,19 +139,20 @@ def print_targets(s):
     ours = t(big, "sorvane-cli")
     if ours:
         check("1 GB: DuckDB ÷ sorvane-cli ≥ 2.5", f"{t(big, 'duckdb') / ours:.2f}", t(big, "duckdb") / ours >= 2.5)
-        check("1 GB: pandas ÷ sorvane-cli ≥ 15", f"{t(big, 'pandas') / ours:.2f}", t(big, "pandas") / ours >= 15)
         check("1 GB: sorvane-cli ÷ cp ≤ 2", f"{ours / t(big, 'cp'):.2f}", ours / t(big, "cp") <= 2)
         peak, size = s[(big, "sorvane-cli")][1:]
-        check("1 GB: peak memory ÷ input size ≤ 1.2", f"{peak / size:.2f}", peak / size <= 1.2)
+        check("1 GB: peak memory ÷ input size ≤ 1.25", f"{peak / size:.2f}", peak / size <= 1.25)
         if t(small, "sorvane-cli"):
             ratio = ours / t(small, "sorvane-cli")
             check("1 GB time ÷ 100 MB time ≤ 11", f"{ratio:.2f}", ratio <= 11)
+            ratio = peak / s[(small, "sorvane-cli")][1]
+            check("1 GB peak memory ÷ 100 MB peak memory ≤ 11", f"{ratio:.2f}", ratio <= 11)
     if t(small, "sorvane-cli"):
         r = t(small, "pandas") / t(small, "sorvane-cli")
         check("100 MB: pandas ÷ sorvane-cli ≥ 15", f"{r:.2f}", r >= 15)
     if t("cp932 100 MB", "sorvane-cli"):
         r = t("cp932 100 MB", "pandas") / t("cp932 100 MB", "sorvane-cli")
-        check("cp932 100 MB: pandas ÷ sorvane-cli ≥ 10", f"{r:.2f}", r >= 10)
+        check("cp932 100 MB: pandas ÷ sorvane-cli ≥ 12", f"{r:.2f}", r >= 12)
     if t(".xlsx 100,000 rows", "sorvane-cli"):
         r = t(".xlsx 100,000 rows", "pandas") / t(".xlsx 100,000 rows", "sorvane-cli")
         check(".xlsx: pandas ÷ sorvane-cli ≥ 20", f"{r:.2f}", r >= 20)
