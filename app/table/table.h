@@ -207,12 +207,14 @@ class Table {
   template <typename F>
   void for_each_cell_in(const TextRows& rows, std::size_t column, std::size_t begin, std::size_t end, F& f) const {
     TextRows::ColumnReader reader(rows, column, shared_->text.data());
-    for_each_row(begin, end, [&](std::size_t row) { return reader.cell(row); }, f);
+    for_each_row(
+        begin, end, [&](std::size_t row) { return reader.cell(row); }, f);
   }
   template <typename F>
   void for_each_cell_in(const Column& col, std::size_t, std::size_t begin, std::size_t end, F& f) const {
     const char* base = shared_->text.data();
-    for_each_row(begin, end, [&](std::size_t row) { return col.cell(row, base); }, f);
+    for_each_row(
+        begin, end, [&](std::size_t row) { return col.cell(row, base); }, f);
   }
   template <typename At, typename F>
   void for_each_row(std::size_t begin, std::size_t end, At at, F& f) const {

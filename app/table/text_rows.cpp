@@ -160,7 +160,8 @@ void TextRowsBuilder::append(TextRowsBuilder&& later) {
   later.seal();
   TextRows& to = rows_;
   TextRows& from = later.rows_;
-  for (const TextRows::Run& run : from.runs_) to.runs_.push_back({run.first_row + to.row_count_, run.first_block + to.blocks_.size()});
+  for (const TextRows::Run& run : from.runs_)
+    to.runs_.push_back({run.first_row + to.row_count_, run.first_block + to.blocks_.size()});
   for (TextRows::Block block : from.blocks_) {
     block.first_row += to.row_count_;
     to.blocks_.push_back(block);

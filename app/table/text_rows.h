@@ -203,7 +203,7 @@ class TextRowsBuilder {
   std::size_t staged_ = 0;
   std::size_t next_column_ = 0;
   std::vector<std::uint8_t> kept_starts_;  // by column: no plain column in this block
-  bool run_ended_ = true;  // the last block was short: the next one starts a run
+  bool run_ended_ = true;                  // the last block was short: the next one starts a run
   std::uint8_t* page_ = nullptr;
   std::size_t page_left_ = 0;
   std::vector<std::uint8_t> widths_scratch_;

@@ -229,7 +229,7 @@ TEST(ApplyRowFilter, DeleteAndKeep) {
     const char* mode;
     L expected;
   } cases[] = {
-      {{4, 1}, "keep", {1, 4}},        {{4, 1, 1}, "delete", {0, 2, 3}}, {{}, "keep", {}},
+      {{4, 1}, "keep", {1, 4}},        {{4, 1, 1}, "delete", {0, 2, 3}},   {{}, "keep", {}},
       {{}, "delete", {0, 1, 2, 3, 4}}, {{99, 0xFFFFFFF0, 2}, "keep", {2}},
   };
   for (const auto& c : cases) {

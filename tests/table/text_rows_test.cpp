@@ -87,10 +87,10 @@ TEST(TextRows, EveryCellReadsBackWhateverTheBlocksAndParts) {
   } cases[] = {
       {0, 3, {}},
       {1, 1, {}},
-      {1000, 4, {}},                 // full blocks and a short last one
-      {1000, 4, {256, 512}},         // parts that end on block boundaries
-      {1000, 4, {3, 300, 301, 999}}, // short blocks between parts
-      {700, 3000, {1, 350}},         // a wide table packs few records a block
+      {1000, 4, {}},                  // full blocks and a short last one
+      {1000, 4, {256, 512}},          // parts that end on block boundaries
+      {1000, 4, {3, 300, 301, 999}},  // short blocks between parts
+      {700, 3000, {1, 350}},          // a wide table packs few records a block
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.records) + " records, " + std::to_string(c.columns) + " columns");
@@ -145,7 +145,8 @@ TEST(TextRows, ShortenedTextsAndFilteredTablesReadBack) {
   shorten(parts[1], 150, 550);  // waiting in the later part
   parts[0].append(std::move(parts[1]));
   shorten(parts[0], 420, 420);  // packed once the parts met
-  Table table = TableBuilder::text_table(layout.text, {Value{"a"}, Value{"b"}, Value{"c"}}, std::move(parts[0]).build());
+  Table table =
+      TableBuilder::text_table(layout.text, {Value{"a"}, Value{"b"}, Value{"c"}}, std::move(parts[0]).build());
   EXPECT_EQ(test::cells_of(table), layout.expected);
 
   std::vector<std::uint8_t> every_third(600);
