@@ -176,7 +176,7 @@ class Table {
     if (shared_->text_rows) {
       for_each_cell_in(*shared_->text_rows, column, begin, end, f);
     } else {
-      for_each_cell_in(shared_->columns[column], column, begin, end, f);
+      for_each_cell_in(shared_->columns[column], begin, end, f);
     }
   }
 
@@ -211,7 +211,7 @@ class Table {
         begin, end, [&](std::size_t row) { return reader.cell(row); }, f);
   }
   template <typename F>
-  void for_each_cell_in(const Column& col, std::size_t, std::size_t begin, std::size_t end, F& f) const {
+  void for_each_cell_in(const Column& col, std::size_t begin, std::size_t end, F& f) const {
     const char* base = shared_->text.data();
     for_each_row(
         begin, end, [&](std::size_t row) { return col.cell(row, base); }, f);
