@@ -54,6 +54,7 @@ TextRowsBuilder::TextRowsBuilder(std::size_t columns) {
   starts_.reset(new std::uint64_t[block_rows()]);
   staged_cells_.reset(new Staged[std::max<std::size_t>(1, columns) << rows_.row_shift_]);
   kept_starts_.assign(columns, 0);
+  most_ends_.assign(columns, 0);
 }
 
 TextRowsBuilder::TextRowsBuilder(TextRowsBuilder&&) noexcept = default;
@@ -94,19 +95,9 @@ void TextRowsBuilder::seal() {
   std::size_t bytes = rows * row_width + columns * 5;
   std::vector<std::uint8_t>& widths = widths_scratch_;
   widths.resize(columns);
-  std::vector<std::uint64_t>& next = next_scratch_;
-  next.assign(rows, 0);
   for (std::size_t c = 0; c < columns; ++c) {
-    const Staged* cells = &staged_cells_[c << rows_.row_shift_];
-    std::uint64_t most = 0;
-    bool plain = !kept_starts_[c];
-    for (std::size_t i = 0; i < rows; ++i) {
-      const std::uint64_t end = end_of(cells[i], next[i]);
-      if (cells[i].start != kMissing && (cells[i].start != next[i] || cells[i].length == 0)) plain = false;
-      most = std::max(most, end);
-      next[i] = end + 1;
-    }
-    widths[c] = static_cast<std::uint8_t>(width_for(most) | (plain ? TextRows::kPlain : 0));
+    const bool plain = !kept_starts_[c];
+    widths[c] = static_cast<std::uint8_t>(width_for(most_ends_[c]) | (plain ? TextRows::kPlain : 0));
     bytes += rows * (plain ? 1 : 2) * (widths[c] & TextRows::kWidthBits);
   }
 
@@ -116,6 +107,7 @@ void TextRowsBuilder::seal() {
   std::memcpy(widths_at, widths.data(), columns);
   std::uint8_t* offsets_at = widths_at + columns;
   auto offset = static_cast<std::uint32_t>(rows * row_width + columns * 5);
+  std::vector<std::uint64_t>& next = next_scratch_;
   next.assign(rows, 0);
   for (std::size_t c = 0; c < columns; ++c) {
     std::memcpy(offsets_at + 4 * c, &offset, 4);
@@ -153,6 +145,7 @@ void TextRowsBuilder::seal() {
   rows_.row_count_ += rows;
   staged_ = 0;
   std::fill(kept_starts_.begin(), kept_starts_.end(), 0);
+  std::fill(most_ends_.begin(), most_ends_.end(), 0);
 }
 
 void TextRowsBuilder::append(TextRowsBuilder&& later) {

@@ -7,6 +7,7 @@
 // its end is kept. Office files take 1 to 2 bytes a cell where addressing
 // the whole text took 8. The text itself is never copied.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -159,10 +160,16 @@ class TextRowsBuilder {
   void begin_row(std::uint64_t start) {
     starts_[staged_] = start;
     next_column_ = 0;
+    next_start_ = 0;
   }
   // A text of no length is a missing cell.
   void append_text(std::uint64_t begin, std::uint64_t length) {
-    staged_cell(next_column_++) = {begin - starts_[staged_], length};
+    const std::uint64_t start = begin - starts_[staged_];
+    const std::uint64_t end = start + length;
+    if (start != next_start_ || length == 0) kept_starts_[next_column_] = 1;
+    most_ends_[next_column_] = std::max(most_ends_[next_column_], end);
+    next_start_ = end + 1;
+    staged_cell(next_column_++) = {start, length};
   }
   // A text that shorten_text will shorten.
   void append_text_to_shorten(std::uint64_t begin, std::uint64_t length) {
@@ -172,7 +179,12 @@ class TextRowsBuilder {
     if (next_column_ + 1 < column_count()) kept_starts_[next_column_ + 1] = 1;
     append_text(begin, length);
   }
-  void append_missing() { staged_cell(next_column_++) = {kMissing, 0}; }
+  // Kept as a text of no length one byte past the end of the cell before.
+  void append_missing() {
+    most_ends_[next_column_] = std::max(most_ends_[next_column_], next_start_);
+    ++next_start_;
+    staged_cell(next_column_++) = {kMissing, 0};
+  }
   void end_row() {
     while (next_column_ < column_count()) append_missing();
     if (++staged_ == block_rows()) seal();
@@ -202,8 +214,12 @@ class TextRowsBuilder {
   std::unique_ptr<Staged[]> staged_cells_;
   std::size_t staged_ = 0;
   std::size_t next_column_ = 0;
-  std::vector<std::uint8_t> kept_starts_;  // by column: no plain column in this block
-  bool run_ended_ = true;                  // the last block was short: the next one starts a run
+  // By column, for the waiting records: whether a cell keeps its start (the
+  // column is not plain), and the greatest end in its record.
+  std::vector<std::uint8_t> kept_starts_;
+  std::vector<std::uint64_t> most_ends_;
+  std::uint64_t next_start_ = 0;  // in the record, one past the last cell's end
+  bool run_ended_ = true;         // the last block was short: the next one starts a run
   std::uint8_t* page_ = nullptr;
   std::size_t page_left_ = 0;
   std::vector<std::uint8_t> widths_scratch_;
