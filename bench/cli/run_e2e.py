@@ -76,6 +76,9 @@ def run_job(name, source, suffix, tools, args):
     for run in range(args.runs):
         for tool in tools:
             target = args.work / f"{tool}{suffix}"
+            # The run before wrote up to a gigabyte; its writing back to disk
+            # would otherwise fall into this run's time.
+            os.sync()
             seconds, peak = timed(command(tool, args.cli, source, target, encoding), args.work / "time.txt")
             results[tool]["seconds"].append(seconds)
             results[tool]["peak"].append(peak)
