@@ -1,8 +1,8 @@
 #pragma once
 // The cells of a table read from text: each is missing or a run of the text
 // inside its own record. A record is kept as where it starts, and a cell as
-// where it starts within its record and its length, each in 1, 2, 4 or 8
-// bytes as a block of records needs. Where each cell of a column starts one
+// where it starts and ends within its record, each in 1, 2, 4 or 8 bytes as
+// a block of records needs; a cell of no length is missing. Where each cell of a column starts one
 // byte past the end of the cell before (unquoted: the common export), only
 // its end is kept. Office files take 1 to 2 bytes a cell where addressing
 // the whole text took 8. The text itself is never copied.
