@@ -71,9 +71,10 @@ class SlotArray {
   std::size_t capacity_ = 0;
 };
 
-// Storage of one column of a table built cell by cell (a workbook's): 8 bytes a cell plus, only for columns that hold
-// other kinds than text, one kind byte a cell. Texts live in the table's
-// shared text store and are addressed by offset and length.
+// Storage of one column of a table built cell by cell (a workbook's): 8
+// bytes a cell plus, only for columns that hold other kinds than text, one
+// kind byte a cell. Texts live in the table's shared text store and are
+// addressed by offset and length.
 class Column {
  public:
   std::size_t size() const { return slots_.size(); }

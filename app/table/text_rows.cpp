@@ -83,13 +83,6 @@ void TextRowsBuilder::seal() {
   const std::size_t columns = column_count();
   const std::uint8_t row_width = width_for(starts_[rows - 1] - starts_[0]);
 
-  // A missing cell keeps its place: it ends where it starts, one byte past
-  // the end of the cell before.
-  auto start_of = [&](const Staged& cell, std::uint64_t next) { return cell.start == kMissing ? next : cell.start; };
-  auto end_of = [&](const Staged& cell, std::uint64_t next) {
-    return cell.start == kMissing ? next : cell.start + cell.length;
-  };
-
   // Each column's width, and whether it is plain: its cells all start one
   // byte past the end of the cell before (or at the record's start).
   std::size_t bytes = rows * row_width + columns * 5;
@@ -107,8 +100,6 @@ void TextRowsBuilder::seal() {
   std::memcpy(widths_at, widths.data(), columns);
   std::uint8_t* offsets_at = widths_at + columns;
   auto offset = static_cast<std::uint32_t>(rows * row_width + columns * 5);
-  std::vector<std::uint64_t>& next = next_scratch_;
-  next.assign(rows, 0);
   for (std::size_t c = 0; c < columns; ++c) {
     std::memcpy(offsets_at + 4 * c, &offset, 4);
     const bool plain = (widths[c] & TextRows::kPlain) != 0;
@@ -120,14 +111,12 @@ void TextRowsBuilder::seal() {
       constexpr unsigned kWidth = decltype(width_constant)::value;
       std::uint8_t* at = data + offset;
       for (std::size_t i = 0; i < rows; ++i) {
-        const std::uint64_t end = end_of(cells[i], next[i]);
         if (!plain) {
-          store(at, start_of(cells[i], next[i]), kWidth);
+          store(at, cells[i].start, kWidth);
           at += kWidth;
         }
-        store(at, end, kWidth);
+        store(at, cells[i].start + cells[i].length, kWidth);
         at += kWidth;
-        next[i] = end + 1;
       }
     };
     switch (width) {

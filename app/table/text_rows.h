@@ -166,7 +166,7 @@ class TextRowsBuilder {
   void append_text(std::uint64_t begin, std::uint64_t length) {
     const std::uint64_t start = begin - starts_[staged_];
     const std::uint64_t end = start + length;
-    if (start != next_start_ || length == 0) kept_starts_[next_column_] = 1;
+    if (start != next_start_) kept_starts_[next_column_] = 1;
     most_ends_[next_column_] = std::max(most_ends_[next_column_], end);
     next_start_ = end + 1;
     staged_cell(next_column_++) = {start, length};
@@ -182,8 +182,7 @@ class TextRowsBuilder {
   // Kept as a text of no length one byte past the end of the cell before.
   void append_missing() {
     most_ends_[next_column_] = std::max(most_ends_[next_column_], next_start_);
-    ++next_start_;
-    staged_cell(next_column_++) = {kMissing, 0};
+    staged_cell(next_column_++) = {next_start_++, 0};
   }
   void end_row() {
     while (next_column_ < column_count()) append_missing();
@@ -198,9 +197,8 @@ class TextRowsBuilder {
   TextRows build() &&;
 
  private:
-  static constexpr std::uint64_t kMissing = ~std::uint64_t{0};
   struct Staged {
-    std::uint64_t start;  // in the record; kMissing for a missing cell
+    std::uint64_t start;  // in the record
     std::uint64_t length;
   };
   std::size_t block_rows() const { return std::size_t{1} << rows_.row_shift_; }
@@ -223,7 +221,6 @@ class TextRowsBuilder {
   std::uint8_t* page_ = nullptr;
   std::size_t page_left_ = 0;
   std::vector<std::uint8_t> widths_scratch_;
-  std::vector<std::uint64_t> next_scratch_;
 };
 
 }  // namespace sorvane

@@ -5,10 +5,6 @@
 #include <exception>
 #include <thread>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 #include "table/csv/csv_scanner.h"
 
 namespace sorvane {
