@@ -76,9 +76,9 @@ QString encoding_display_name(const std::string& codec, bool byte_order_mark) {
   return to_qstring(codec);
 }
 
-QString choice_summary_text(const GroupSelection& selection, std::string_view mode) {
-  return gui_messages::choice_summary(selection.chosen_count(), selection.chosen_rows(), rows_saved(selection, mode),
-                                      selection.total_rows());
+QString choice_summary_text(const GroupSelection& selection, std::string_view mode, bool asks_beyond_groups) {
+  return gui_messages::choice_summary(selection.chosen_count(), selection.chosen_rows(),
+                                      rows_saved(selection, mode, asks_beyond_groups), selection.total_rows());
 }
 
 }  // namespace sorvane

@@ -36,6 +36,7 @@ class QVBoxLayout;
 namespace sorvane {
 
 class BackgroundJob;
+class ElidingLabel;
 class JobProgress;
 class ValueChooserBar;
 class ValueListPanel;
@@ -156,6 +157,9 @@ class RowFilterApp : public QMainWindow {
   // keyboard shortcuts (Ctrl+A, Ctrl+F).
   void build_value_chooser(QVBoxLayout* settings);
   void update_choice_summary();
+  // The status line; `path`, a part of `text`, loses its middle where the
+  // line is too short.
+  void set_status(const QString& text, const QString& path = {});
   void show_file_facts(const FileFacts& facts);
 
   struct LoadedFile {
@@ -178,9 +182,16 @@ class RowFilterApp : public QMainWindow {
   // confirms with the completion dialog; the format written (the default
   // for a workbook) when the file was written.
   std::optional<TextOutputFormat> save_filtered_dataframe(const Table& filtered_df);
-  // The recipe of a run of `choice` on the shown column, as the mode stands,
-  // saved in `format`.
-  Recipe recipe_of_run(const GroupChoice& choice, const TextOutputFormat& format) const;
+  // The recipe of a run asking for `values` on the shown column, as the mode
+  // stands, saved in `format`.
+  Recipe recipe_of_run(std::vector<ValueText> values, const TextOutputFormat& format) const;
+  // What a run asks for now: the groups chosen in the lists, on top of a
+  // loaded recipe's values where one is the condition.
+  struct RunRequest {
+    GroupChoice choice;
+    std::vector<ValueText> values;
+  };
+  RunRequest run_request() const;
 
   // Stores the groups and shows them; every selection is cleared.
   void populate_value_listboxes(GroupedColumn grouped);
@@ -196,6 +207,14 @@ class RowFilterApp : public QMainWindow {
   std::size_t shown_position_ = 0;
   // What the last run did, for 「条件を保存…」; none before a run of this file.
   std::optional<Recipe> last_run_recipe_;
+  // A loaded recipe's chosen values: the condition of every run on the shown
+  // column, also for values this file lacks, until another column or file
+  // is shown.
+  struct RecipeCondition {
+    std::vector<ValueText> chosen;
+    bool lacks_some = false;  // the column lacks some of them: a run asks even with no group chosen
+  };
+  std::optional<RecipeCondition> recipe_condition_;
 
   QFont base_font_;
   QFont small_font_;
@@ -214,7 +233,7 @@ class RowFilterApp : public QMainWindow {
   std::optional<QPixmap> header_image_;
 
   ValueListPanel* value_panel_ = nullptr;
-  QLabel* file_label_ = nullptr;
+  ElidingLabel* file_label_ = nullptr;
   QLabel* file_info_label_ = nullptr;
   ValueChooserBar* value_chooser_ = nullptr;
   QLabel* choice_summary_label_ = nullptr;
@@ -224,7 +243,7 @@ class RowFilterApp : public QMainWindow {
   QPushButton* load_recipe_button_ = nullptr;
   QPushButton* save_recipe_button_ = nullptr;
   QCheckBox* keep_other_sheets_ = nullptr;  // a workbook's other sheets stay in the saved copy
-  QLabel* status_label_ = nullptr;
+  ElidingLabel* status_label_ = nullptr;
 };
 
 // The header illustration's display height for an image of the given size

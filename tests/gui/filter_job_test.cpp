@@ -89,7 +89,7 @@ class FilterJobTest : public ::testing::Test {
   W* child(const char* name) const {
     return test::named_child<W>(*window_, name);
   }
-  QString status() const { return child<QLabel>("status_label")->text(); }
+  QString status() const { return child<QLabel>("status_label")->toolTip(); }
   QListView* list(std::size_t k) const { return window_->value_panel().value_listboxes().at(k); }
   QStringList lines(std::size_t k) const {
     QStringList out;
@@ -128,7 +128,7 @@ class FilterJobTest : public ::testing::Test {
 
   WindowState state() const {
     const QComboBox* combo = child<QComboBox>("column_combo");
-    WindowState s{child<QLabel>("file_label")->text(),
+    WindowState s{child<QLabel>("file_label")->toolTip(),
                   status(),
                   combo->currentText(),
                   {},
@@ -173,7 +173,7 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
                                      {"Excel", "*.xls *.xlsx *.xlsm"},
                                      {"All files", "*.*"}}));
   EXPECT_TRUE(dialogs_->boxes.empty());
-  EXPECT_EQ(child<QLabel>("file_label")->text(), QDir::toNativeSeparators(path_to_qstring(kSjisTable)));
+  EXPECT_EQ(child<QLabel>("file_label")->toolTip(), QDir::toNativeSeparators(path_to_qstring(kSjisTable)));
   EXPECT_EQ(window_->file_type(), "csv");
   EXPECT_EQ(window_->df()->row_count(), 7u);
   const QComboBox* combo = child<QComboBox>("column_combo");

@@ -95,10 +95,10 @@ class ResponsiveWindowTest : public ::testing::Test {
   }
 
   fs::path dir() const { return temp_.path(); }
-  QString status() const { return window_->findChild<QLabel*>("status_label")->text(); }
+  QString status() const { return window_->findChild<QLabel*>("status_label")->toolTip(); }
   Snapshot snapshot() const {
     const auto* combo = window_->findChild<QComboBox*>("column_combo");
-    return {window_->findChild<QLabel*>("file_label")->text(),
+    return {window_->findChild<QLabel*>("file_label")->toolTip(),
             status(),
             combo->currentText(),
             combo->count(),

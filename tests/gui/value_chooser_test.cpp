@@ -327,7 +327,7 @@ TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
   open(kSjisTable);
   EXPECT_EQ(info->text(), "7 行 × 3 列・Shift_JIS (Windows)・タブ区切り");
   EXPECT_TRUE(info->isVisible());
-  EXPECT_EQ(child<QLabel>("status_label")->text(), "列「区分」内の値ごとに行をまとめました。");
+  EXPECT_EQ(child<QLabel>("status_label")->toolTip(), "列「区分」内の値ごとに行をまとめました。");
 
   open(temp_file("semi.csv",
                  "\xEF\xBB\xBF"

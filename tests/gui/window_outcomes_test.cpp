@@ -50,7 +50,7 @@ class WindowOutcomesTest : public ::testing::Test {
   W* child(const char* name) const {
     return test::named_child<W>(*window_, name);
   }
-  QString status() const { return child<QLabel>("status_label")->text(); }
+  QString status() const { return child<QLabel>("status_label")->toolTip(); }
   QString summary() const { return child<QLabel>("choice_summary_label")->text(); }
   QComboBox* combo() const { return child<QComboBox>("column_combo"); }
   QListView* list(std::size_t k) const { return window_->value_panel().value_listboxes().at(k); }
