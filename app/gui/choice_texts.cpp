@@ -6,6 +6,7 @@
 #include "files/text_format.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
+#include "text/encode.h"
 
 namespace sorvane {
 
@@ -63,17 +64,11 @@ QString dropped_choices_text(const QString& column, std::size_t dropped) {
 }
 
 QString encoding_display_name(const std::string& codec, bool byte_order_mark) {
-  if (codec == "utf-8" || codec == "utf-8-sig")
-    return byte_order_mark ? to_qstring(files_messages::utf8_with_byte_order_mark()) : QStringLiteral("UTF-8");
-  if (codec == "cp932") return QStringLiteral("Shift_JIS (Windows)");
-  if (codec == "shift_jis") return QStringLiteral("Shift_JIS");
-  if (codec == "euc-jp") return QStringLiteral("EUC-JP");
-  if (codec == "iso-2022-jp") return QStringLiteral("JIS (ISO-2022-JP)");
-  if (codec == "utf-16") return QStringLiteral("UTF-16");
-  if (codec == "utf-16le") return QStringLiteral("UTF-16 LE");
-  if (codec == "utf-16be") return QStringLiteral("UTF-16 BE");
-  if (codec == "utf-32") return QStringLiteral("UTF-32");
-  return to_qstring(codec);
+  // The files layer names encodings for every message; the codec's own mark
+  // ("utf-8-sig") says nothing about whether this file had one.
+  if (const std::optional<EncodingChoice> choice = encoding_by_name(codec))
+    return to_qstring(encoding_display_name(choice->encoding, byte_order_mark));
+  return to_qstring(encoding_display_name(std::string_view(codec)));
 }
 
 QString choice_summary_text(const GroupSelection& selection, std::string_view mode, bool asks_beyond_groups) {

@@ -23,6 +23,7 @@
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
 #include "gui/eliding_label.h"
+#include "gui/enter_presses.h"
 #include "gui/gui_messages.h"
 #include "gui/layout_helpers.h"
 #include "gui/open_folder_memory.h"
@@ -69,6 +70,21 @@ QFont default_family_font(int pixel_size) {
 }
 
 }  // namespace
+
+KeepOtherSheetsBox keep_other_sheets_box(const LoadedDocument& document) {
+  KeepOtherSheetsBox box;
+  // Only a workbook has other sheets to keep.
+  box.shown = document.loaded() && *document.file_type() != "csv";
+  return box;
+}
+
+void RowFilterApp::update_keep_other_sheets() {
+  const KeepOtherSheetsBox box = keep_other_sheets_box(document_);
+  // The holder goes with the box, so no gap is left where it was.
+  keep_other_sheets_->parentWidget()->setVisible(box.shown);
+  keep_other_sheets_->setEnabled(box.enabled);
+  keep_other_sheets_->setToolTip(box.tooltip);
+}
 
 int scaled_header_height(int width, int height, int target_width) {
   if (width <= 0 || height <= 0) return 0;
@@ -129,6 +145,8 @@ void RowFilterApp::build_ui() {
   build_settings_section(main_layout);
   build_bottom_section(main_layout);
   set_tab_order();
+  press_buttons_on_enter(this);
+  update_keep_other_sheets();
 }
 
 void RowFilterApp::set_tab_order() {
@@ -140,7 +158,8 @@ void RowFilterApp::set_tab_order() {
   for (const char* name : {"select_shown_button", "clear_choices_button", "invert_shown_button"})
     chain.push_back(value_chooser_->findChild<QWidget*>(QString::fromLatin1(name)));
   for (QListView* list : value_panel_->value_listboxes()) chain.push_back(list);
-  chain.push_back(run_button_);
+  // The bottom row as it reads, left to right.
+  chain.insert(chain.end(), {keep_other_sheets_, load_recipe_button_, save_recipe_button_, run_button_});
   for (std::size_t i = 1; i < chain.size(); ++i) {
     if (chain[i - 1] && chain[i]) QWidget::setTabOrder(chain[i - 1], chain[i]);
   }
@@ -356,7 +375,7 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   row->addWidget(with_margins(status_label_, {ui_.pad_section_x, 0, 0, 0}), 1);
 
-  // Only a workbook has other sheets; the box stays for every file, like the mode.
+  // Shown only where it applies: see update_keep_other_sheets.
   keep_other_sheets_ = new QCheckBox(gui_messages::keep_other_sheets());
   keep_other_sheets_->setObjectName(QStringLiteral("keep_other_sheets"));
   keep_other_sheets_->setFont(small_font_);

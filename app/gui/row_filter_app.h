@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -153,6 +154,8 @@ class RowFilterApp : public QMainWindow {
   void build_mode_selector(QVBoxLayout* settings);
   void build_bottom_section(QVBoxLayout* main_layout);
   void set_tab_order();
+  // Shows 「ほかのシートも残す」 as keep_other_sheets_box says for the document.
+  void update_keep_other_sheets();
   // The search, order and choose-many controls, the summary line and their
   // keyboard shortcuts (Ctrl+A, Ctrl+F).
   void build_value_chooser(QVBoxLayout* settings);
@@ -245,6 +248,15 @@ class RowFilterApp : public QMainWindow {
   QCheckBox* keep_other_sheets_ = nullptr;  // a workbook's other sheets stay in the saved copy
   ElidingLabel* status_label_ = nullptr;
 };
+
+// How 「ほかのシートも残す」 stands for the loaded document: shown only for a
+// workbook; where it cannot do what it says, disabled with a tooltip why.
+struct KeepOtherSheetsBox {
+  bool shown = false;
+  bool enabled = true;
+  QString tooltip;
+};
+KeepOtherSheetsBox keep_other_sheets_box(const LoadedDocument& document);
 
 // The header illustration's display height for an image of the given size
 // shown `target_width` pixels wide: height x (target_width / width), formed

@@ -19,6 +19,7 @@
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "files/encoding_utils.h"
+#include "files/files_messages.h"
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
 #include "gui/done_dialog.h"
@@ -45,7 +46,7 @@ const std::vector<FileFilter> OPEN_FILETYPES = {
     {"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
     {"CSV", "*.csv *.tsv *.txt"},
     {"Excel", "*.xls *.xlsx *.xlsm"},
-    {"All files", "*.*"},
+    {files_messages::all_files(), "*"},
 };
 
 // Our own messages are UTF-8; an operating system's text may come in the
@@ -222,6 +223,7 @@ void RowFilterApp::set_loaded_dataframe(LoadedDocument document, std::optional<G
   last_run_recipe_.reset();  // a recipe is saved from a run of the file shown
   save_format_ = {};
   save_recipe_button_->setEnabled(false);
+  update_keep_other_sheets();
 }
 
 void RowFilterApp::on_column_changed(const QString& column_name) {

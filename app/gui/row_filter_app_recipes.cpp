@@ -12,6 +12,7 @@
 #include "common/errors.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
+#include "files/files_messages.h"
 #include "gui/background_job.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
@@ -28,7 +29,7 @@ namespace {
 
 const std::vector<FileFilter> RECIPE_FILETYPES = {
     {gui_messages::recipe_file_type(), "*.sorvane.json"},
-    {"All files", "*.*"},
+    {files_messages::all_files(), "*"},
 };
 
 }  // namespace

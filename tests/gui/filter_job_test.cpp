@@ -171,7 +171,7 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
             (std::vector<FileFilter>{{"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
                                      {"CSV", "*.csv *.tsv *.txt"},
                                      {"Excel", "*.xls *.xlsx *.xlsm"},
-                                     {"All files", "*.*"}}));
+                                     {"すべてのファイル", "*"}}));
   EXPECT_TRUE(dialogs_->boxes.empty());
   EXPECT_EQ(child<QLabel>("file_label")->toolTip(), QDir::toNativeSeparators(path_to_qstring(kSjisTable)));
   EXPECT_EQ(window_->file_type(), "csv");
