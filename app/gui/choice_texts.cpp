@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "common/thousands.h"
 #include "files/files_messages.h"
 #include "files/text_format.h"
 #include "gui/gui_messages.h"
@@ -32,11 +33,7 @@ FileFacts file_facts(const LoadResult& loaded) {
   return facts;
 }
 
-QString grouped_number(std::size_t number) {
-  QString digits = QString::number(static_cast<qulonglong>(number));
-  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
-  return digits;
-}
+QString grouped_number(std::size_t number) { return QString::fromStdString(with_thousands(number)); }
 
 QString file_info_text(const FileFacts& facts) {
   const QString size = gui_messages::table_size(facts.rows, facts.columns);

@@ -245,26 +245,27 @@ TEST_F(ResponsiveWindowTest, ProgressTellsEachStepHonestly) {
     QString text;
     int per_mille;  // of the bar; -1 for a busy bar
   } cases[] = {
+      // Each step fills a bar of its own, as the loader counts them.
       {"bytes read, not yet parsed",
        {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
-         progress->set_total(4 * size);
-         progress->set_count(size / 2);
-         progress->set_done(size / 2);
+         progress->set_total(size);
+         progress->set_count(size * 3 / 10);
+         progress->set_done(size * 3 / 10);
          hold_until_cancelled(*progress);
          return {};
        }},
-       QStringLiteral("読み込み中…\n%1 / %2 MB").arg(megabytes(size / 2), megabytes(size)),
-       125},
+       QStringLiteral("読み込み中…\n%1 / %2 MB").arg(megabytes(size * 3 / 10), megabytes(size)),
+       300},
       {"every byte read, parsing",
        {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
-         progress->set_total(2 * size);
          progress->set_count(size);
-         progress->set_done(size + size / 2);
+         progress->set_total(size);
+         progress->set_done(size / 4);
          hold_until_cancelled(*progress);
          return {};
        }},
        QStringLiteral("読み込み中…\n%1 MB を読みました。列に分けています").arg(megabytes(size)),
-       750},
+       250},
       {"grouping begun after a full load bar",
        {.load =
             [&](const fs::path& path, const LoadOptions& options, JobProgress* progress) {
