@@ -193,7 +193,11 @@ TEST_F(ResponsiveWindowTest, SlowLoadShowsProgressAndCancelLeavesTheWindowAsItWa
   EXPECT_EQ(watcher.button_text, "キャンセル");
   EXPECT_FALSE(watcher.second_job_started);
   EXPECT_TRUE(dialogs_->boxes.empty());
-  EXPECT_TRUE(snapshot() == before);
+  // Only the status line changes: it no longer tells of the last step.
+  Snapshot after = snapshot();
+  EXPECT_EQ(after.status, "読み込みをキャンセルしました。");
+  after.status = before.status;
+  EXPECT_TRUE(after == before);
   EXPECT_EQ(window_->findChild<QProgressDialog*>("progress_dialog"), nullptr);
   EXPECT_FALSE(window_->background_job().busy());
 }
@@ -306,6 +310,7 @@ TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
        .save = [](const Table&, const fs::path&, std::string_view, const std::optional<fs::path>&, JobProgress*,
                   const SaveOptions&) -> SaveOutcome { throw RuntimeFailure("保存に失敗しました: 書けません"); }});
   open(dir() / "bad.csv");
+  EXPECT_EQ(status(), "ファイルを読み込めませんでした。");
   dialogs_->next_save_answer = dir() / "out.csv";
   window_->on_run();
 
@@ -314,7 +319,10 @@ TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
   EXPECT_EQ(dialogs_->boxes[0].message, "CSV/TXTファイルの読み込みに失敗しました。");
   EXPECT_EQ(dialogs_->boxes[1].title, "保存エラー");
   EXPECT_EQ(dialogs_->boxes[1].message, "保存に失敗しました: 書けません");
-  EXPECT_TRUE(snapshot() == before);
+  Snapshot after = snapshot();
+  EXPECT_EQ(after.status, "保存できませんでした。ファイルは保存されていません。");
+  after.status = before.status;
+  EXPECT_TRUE(after == before);
 }
 
 TEST_F(ResponsiveWindowTest, ShortJobShowsNoProgressDialog) {
@@ -399,6 +407,8 @@ TEST_F(ResponsiveWindowTest, KeepOtherSheetsIsRememberedAndKeepsTheSheets) {
   ASSERT_TRUE(box && run);
   EXPECT_EQ(box->text(), "ほかのシートも残す");
   EXPECT_FALSE(box->isChecked());
+  open(book_path);
+  ASSERT_TRUE(box->isVisible());
   const QRect box_rect(box->mapTo(window_.get(), QPoint(0, 0)), box->size());
   const QRect run_rect(run->mapTo(window_.get(), QPoint(0, 0)), run->size());
   EXPECT_LT(box_rect.right(), run_rect.left());

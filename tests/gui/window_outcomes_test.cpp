@@ -171,7 +171,8 @@ TEST_F(WindowOutcomesTest, AChosenColumnSendsTheFocusToTheValues) {
   EXPECT_EQ(status(), "列「品名」内の値ごとに行をまとめました。");
   EXPECT_EQ(window_->focusWidget(), list(0));
 
-  QTest::keyClicks(list(0), "ri");
+  QTest::keyClick(list(0), 'r');
+  QTest::keyClicks(QApplication::focusWidget(), "i");  // the search field has the focus now
   EXPECT_EQ(child<QLineEdit>("value_search")->text(), "ri");
   EXPECT_EQ(combo()->currentText(), "品名");
 
