@@ -349,9 +349,9 @@ void RowFilterApp::choose_column(int index) {
 
 void RowFilterApp::update_choice_summary() {
   const bool asks_beyond_groups = recipe_condition_ && recipe_condition_->lacks_some;
-  choice_summary_label_->setText(
-      value_groups_->empty() ? QString()
-                             : choice_summary_text(value_panel_->selection(), mode_var(), asks_beyond_groups));
+  choice_summary_label_->setText(value_groups_->empty()
+                                     ? QString()
+                                     : choice_summary_text(value_panel_->selection(), mode_var(), asks_beyond_groups));
 }
 
 void RowFilterApp::set_status(const QString& text, const QString& path) { status_label_->set_text(text, path); }

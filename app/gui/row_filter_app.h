@@ -19,6 +19,7 @@
 #include "gui/ui_config.h"
 #include "logic/group_choice.h"
 #include "logic/group_order.h"
+#include "logic/recipe_match.h"
 #include "logic/row_filter_logic.h"
 #include "table/number_format_text.h"
 #include "table/table.h"

@@ -41,7 +41,8 @@ RowFilterApp::RunRequest RowFilterApp::run_request() const {
     std::vector<ValueText> values = value_texts(*value_groups_, choice.ids);
     return {std::move(choice), std::move(values)};
   }
-  std::vector<ValueText> values = values_asked_after_recipe(*value_groups_, selection.chosen_ids(), recipe_condition_->chosen);
+  std::vector<ValueText> values =
+      values_asked_after_recipe(*value_groups_, selection.chosen_ids(), recipe_condition_->chosen);
   return {apply_recipe(*value_groups_, values, {}).choice, std::move(values)};
 }
 

@@ -100,9 +100,7 @@ bool ValueChooserBar::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
   switch (key->key()) {
-    case Qt::Key_Escape:
-      search_field_->clear();
-      return true;
+    case Qt::Key_Escape: search_field_->clear(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Down: panel_->focus_first_shown(); return true;

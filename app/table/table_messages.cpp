@@ -9,7 +9,6 @@ namespace {
 
 std::string number(std::uint64_t n) { return std::to_string(n); }
 
-
 // A value from the file, cut short so a long one does not swamp the message.
 std::string shown(std::string_view value) { return std::string(value.substr(0, 40)) + (value.size() > 40 ? "…" : ""); }
 
@@ -26,8 +25,8 @@ std::string unclosed_quote(std::size_t line) {
 std::string no_columns() { return "列が見つかりません（データのないファイルです）"; }
 
 std::string too_many_fields(std::size_t line, std::size_t labels, std::size_t fields) {
-  return with_thousands(line) + " 行目の項目が見出しより多くなっています（見出し " + with_thousands(labels) + " 項目、この行 " +
-         with_thousands(fields) + " 項目）。";
+  return with_thousands(line) + " 行目の項目が見出しより多くなっています（見出し " + with_thousands(labels) +
+         " 項目、この行 " + with_thousands(fields) + " 項目）。";
 }
 
 std::string table_too_large(std::size_t columns, std::size_t line) {
@@ -152,8 +151,8 @@ std::string cells_out_of_order(const std::string& cell, const std::string& previ
 }
 
 std::string sheet_range_too_large(std::uint64_t rows, std::uint64_t columns, std::uint64_t cells) {
-  return "ワークシートの使用範囲がセルの数に比べて大きすぎます（" + with_thousands(rows) + " 行 × " + with_thousands(columns) +
-         " 列に " + with_thousands(cells) + " セル）";
+  return "ワークシートの使用範囲がセルの数に比べて大きすぎます（" + with_thousands(rows) + " 行 × " +
+         with_thousands(columns) + " 列に " + with_thousands(cells) + " セル）";
 }
 
 // --- Workbook: the compound file of .xls ---

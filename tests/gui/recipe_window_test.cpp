@@ -168,9 +168,14 @@ TEST_F(RecipeWindowTest, ARecipeOfValuesTheFileLacksStillAsksForThem) {
     const char* saved;
     std::vector<RecipeValue> recipe_values;
   } cases[] = {
-      {"--keep", std::nullopt, "保存される行がありません。見出しだけのファイルを保存しますか？",
-       "\xEF\xBB\xBF番号,店,金額\r\n", {"博多", std::nullopt}},
-      {"--delete", std::nullopt, nullptr,
+      {"--keep",
+       std::nullopt,
+       "保存される行がありません。見出しだけのファイルを保存しますか？",
+       "\xEF\xBB\xBF番号,店,金額\r\n",
+       {"博多", std::nullopt}},
+      {"--delete",
+       std::nullopt,
+       nullptr,
        "\xEF\xBB\xBF番号,店,金額\r\n6,渋谷,100\r\n7,札幌,200\r\n8,梅田,300\r\n9,札幌,400\r\n",
        {"博多", std::nullopt}},
       {"--keep", 2, nullptr, "\xEF\xBB\xBF番号,店,金額\r\n8,梅田,300\r\n", {"博多", std::nullopt, "梅田"}},

@@ -136,8 +136,7 @@ TEST(ValuesAskedAfterRecipe, KeepTheRecipesValuesAsTheListsStand) {
       {"a value the recipe names twice", {"札幌", "札幌"}, {}, {"札幌"}},
       {"no recipe values", {}, {0}, {"東京"}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(values_asked_after_recipe(groups, c.chosen_ids, c.recipe), c.asked) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(values_asked_after_recipe(groups, c.chosen_ids, c.recipe), c.asked) << c.name;
 }
 
 }  // namespace
