@@ -152,7 +152,6 @@ QString save_cancelled() { return QStringLiteral("保存をキャンセルしま
 QString save_failed() { return QStringLiteral("保存できませんでした。ファイルは保存されていません。"); }
 QString load_cancelled() { return QStringLiteral("読み込みをキャンセルしました。"); }
 QString load_failed() { return QStringLiteral("ファイルを読み込めませんでした。"); }
-QString load_declined() { return QStringLiteral("ファイルを開きませんでした。"); }
 QString saved_status(const QString& path) { return QStringLiteral("保存しました：") + path; }
 QString file_saved(const QString& path, std::size_t rows, std::size_t saved_rows) {
   return QStringLiteral("ファイルを保存しました。\n") + path +

@@ -108,7 +108,6 @@ QString save_failed();
 // A load that did not replace the table shown (or the empty window).
 QString load_cancelled();
 QString load_failed();
-QString load_declined();
 QString saved_status(const QString& path);
 // The completion dialog's text before any note of the writer's.
 QString file_saved(const QString& path, std::size_t rows, std::size_t saved_rows);

@@ -131,7 +131,7 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
     return;
   }
   if (undecodable) {
-    if (!ask_to_replace_undecodable(*dialogs_, this, *undecodable)) return not_loaded(gui_messages::load_declined());
+    if (!ask_to_replace_undecodable(*dialogs_, this, *undecodable)) return;  // the user's choice: nothing changes
     try {
       loaded = load_in_background(path, {.replace_invalid = true});
     } catch (const JobCancelled&) {

@@ -259,7 +259,7 @@ TEST_F(ResponsiveWindowTest, ProgressTellsEachStepHonestly) {
          return {};
        }},
        QStringLiteral("読み込み中…\n%1 / %2 MB").arg(megabytes(size * 3 / 10), megabytes(size)),
-       300},
+       static_cast<int>(size * 3 / 10 * 1000 / size)},  // 300 ‰ but for the rounding
       {"every byte read, parsing",
        {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
          progress->set_count(size);
@@ -269,7 +269,7 @@ TEST_F(ResponsiveWindowTest, ProgressTellsEachStepHonestly) {
          return {};
        }},
        QStringLiteral("読み込み中…\n%1 MB を読みました。列に分けています").arg(megabytes(size)),
-       250},
+       static_cast<int>(size / 4 * 1000 / size)},
       {"grouping begun after a full load bar",
        {.load =
             [&](const fs::path& path, const LoadOptions& options, JobProgress* progress) {

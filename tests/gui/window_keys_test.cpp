@@ -133,10 +133,11 @@ TEST_F(WindowKeysTest, EnterPressesTheFocusedButtonAsSpaceDoes) {
     QTest::keyClick(button, c.key, c.modifiers);
     EXPECT_EQ(chosen(), c.chosen_after) << c.button << " " << c.key;
   }
-  // The run button asks where to save; no answer saves nothing.
+  // The run button runs: with nothing chosen it asks first.
   child<QPushButton>("run_button")->setFocus(Qt::TabFocusReason);
   QTest::keyClick(focused(), Qt::Key_Return);
-  EXPECT_EQ(dialogs_->save_requests.size(), 1u);
+  ASSERT_EQ(dialogs_->boxes.size(), 1u);
+  EXPECT_EQ(dialogs_->boxes[0].kind, "question");
 }
 
 // The ring is drawn in #ffc83d, as on the buttons: counted in the widget's
@@ -223,6 +224,7 @@ TEST_F(WindowKeysTest, LongPathsKeepTheirEndsAndTheWholeTextOnHover) {
   EXPECT_LE(QFontMetrics(file_line->font()).horizontalAdvance(file_line->text()), file_line->contentsRect().width());
 
   dialogs_->next_save_answer = folder / "売上_2024年4月分_filtered.csv";
+  dialogs_->next_question_answer = true;  // every row, unchanged
   child<QPushButton>("run_button")->click();
   auto* status = child<QLabel>("status_label");
   EXPECT_EQ(status->toolTip(), "保存しました：" + path_to_qstring(folder / "売上_2024年4月分_filtered.csv"));

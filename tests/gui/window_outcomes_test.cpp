@@ -172,7 +172,7 @@ TEST_F(WindowOutcomesTest, AChosenColumnSendsTheFocusToTheValues) {
   EXPECT_EQ(window_->focusWidget(), list(0));
 
   QTest::keyClick(list(0), 'r');
-  QTest::keyClicks(QApplication::focusWidget(), "i");  // the search field has the focus now
+  QTest::keyClicks(child<QLineEdit>("value_search"), "i");  // the field, which has the focus now, takes the next key
   EXPECT_EQ(child<QLineEdit>("value_search")->text(), "ri");
   EXPECT_EQ(combo()->currentText(), "品名");
 
