@@ -163,8 +163,8 @@ TEST_F(RecipeWindowTest, ARecipeOfValuesTheFileLacksStillAsksForThem) {
   const fs::path may = write("may.csv", kMay);
   const struct {
     const char* mode;
-    std::optional<long long> also_chosen;  // a group of May chosen in the lists after loading
-    const char* question;                  // asked before the save, if anything
+    std::optional<std::size_t> also_chosen;  // a group of May chosen in the lists after loading
+    const char* question;                    // asked before the save, if anything
     const char* saved;
     std::vector<RecipeValue> recipe_values;
   } cases[] = {
