@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <regex>
 
+#include "common/thousands.h"
+
 namespace sorvane::cli {
 namespace {
 
@@ -51,15 +53,15 @@ std::string usage_failure(const std::string& english) {
 }
 
 std::string replace_invalid_hint(std::size_t places, std::size_t first_line) {
-  return "読めないバイト " + std::to_string(places) + " か所（最初: " + std::to_string(first_line) +
+  return "読めないバイト " + with_thousands(places) + " か所（最初: " + with_thousands(first_line) +
          " 行目）を「\uFFFD」に置き換えて読み込むには --replace-invalid を付けてください。";
 }
 
 std::string column_number_hint() { return "列の番号（左から 1, 2, …）を --column-number で指定してください。"; }
 
 std::string replaced_note(std::size_t places, std::size_t first_line) {
-  return "注意: 読めないバイト " + std::to_string(places) +
-         " か所を「\uFFFD」に置き換えました（最初: " + std::to_string(first_line) + " 行目）。";
+  return "注意: 読めないバイト " + with_thousands(places) +
+         " か所を「\uFFFD」に置き換えました（最初: " + with_thousands(first_line) + " 行目）。";
 }
 
 std::string value_not_in_column(const std::string& column, const std::string& value) {
@@ -86,7 +88,7 @@ std::string shown_value(const std::optional<std::string>& value) { return value 
 }  // namespace
 
 std::string unseen_value_note(const std::optional<std::string>& value, std::size_t rows, const std::string& mode) {
-  return "注意: 条件ファイルにない値" + shown_value(value) + "（" + std::to_string(rows) + " 行）があります。" +
+  return "注意: 条件ファイルにない値" + shown_value(value) + "（" + with_thousands(rows) + " 行）があります。" +
          (mode == "keep" ? "残すモードなので書き出していません。" : "削除するモードなので残しました。");
 }
 
@@ -110,7 +112,7 @@ std::string mode_needed() { return "--keep,--delete のどちらか一つを指�
 std::string column_needed() { return "--column,--column-number のどちらか一つを指定してください"; }
 
 std::string rows_written(std::size_t read, std::size_t written, const std::string& output) {
-  return std::to_string(read) + " 行を読み込み、" + std::to_string(written) + " 行を書き出しました：" + output;
+  return with_thousands(read) + " 行を読み込み、" + with_thousands(written) + " 行を書き出しました：" + output;
 }
 
 std::string reading_step() { return "読み込み中"; }

@@ -131,11 +131,16 @@ FilterOutcome filter_file(const FilterRequest& request, Progress& progress) {
   const bool asks = !request.values.empty() || request.missing;
   const std::vector<ValueGroup> groups =
       asks || request.seen_values || request.save_recipe ? group(table, position, progress) : std::vector<ValueGroup>{};
-  GroupChoice choice = choice_by_texts(groups, request.values, request.missing);
-  outcome.unmatched_values = std::move(choice.unmatched_texts);
+  GroupChoice choice;
   if (request.seen_values) {
-    outcome.differences = compare_with_recipe(groups, *request.seen_values, chosen_values(request));
+    // A recipe is laid over the column as the window lays it.
+    RecipeRun run = apply_recipe(groups, chosen_values(request), *request.seen_values);
+    choice = std::move(run.choice);
+    outcome.differences = std::move(run.differences);
+    outcome.unmatched_values = std::move(choice.unmatched_texts);
   } else {
+    choice = choice_by_texts(groups, request.values, request.missing);
+    outcome.unmatched_values = std::move(choice.unmatched_texts);
     outcome.differences.missing.assign(outcome.unmatched_values.begin(), outcome.unmatched_values.end());
   }
   const Table result = table_to_save(table, groups, choice, request.mode);

@@ -132,6 +132,9 @@ installed=$local_app_data/Programs/Sorvane
   fail "the installer changed the default program of .csv"
 start_menu=$(winepath -u "$("$wine" cmd /c echo '%APPDATA%' | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs
 [ -f "$start_menu/Sorvane.lnk" ] || fail "no Start-menu entry in $start_menu"
+# The entry starts in the user's documents (its texts are UTF-16 in the link).
+strings -el "$start_menu/Sorvane.lnk" | grep -qi 'documents' ||
+  fail "the Start-menu entry does not start in the documents folder"
 start_and_check "$installed/launcher.exe"
 
 say "silent uninstall"

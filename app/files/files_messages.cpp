@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/thousands.h"
 #include "common/utf8_path.h"
 
 namespace sorvane::files_messages {
@@ -92,11 +93,11 @@ std::string office_document_with_other_name() {
 // --- Loading a text table ---
 
 std::string undecodable_at_line(std::size_t line, const std::string& encoding, const std::string& bytes) {
-  return std::to_string(line) + " 行目に、文字コード " + encoding + " では読めないバイトがあります（" + bytes + "）。";
+  return with_thousands(line) + " 行目に、文字コード " + encoding + " では読めないバイトがあります（" + bytes + "）。";
 }
 
 std::string nul_byte_at_line(std::size_t line) {
-  return std::to_string(line) +
+  return with_thousands(line) +
          " 行目に NUL "
          "バイト（0x00）があります。文字の表には現れないバイトのため読み込めません（壊れたファイルか、表ではないファイ"
          "ルです）。";
@@ -124,7 +125,7 @@ std::string text_load_failed(const std::vector<std::string>& tried, std::size_t 
 }
 
 std::string too_many_undecodable(std::size_t limit, const std::string& encoding) {
-  return "読めないバイトが " + std::to_string(limit) + " か所を超えるため、文字コード " + encoding +
+  return "読めないバイトが " + with_thousands(limit) + " か所を超えるため、文字コード " + encoding +
          " のテキストとして開けません。";
 }
 
@@ -208,7 +209,7 @@ std::string recipe_unusable(const std::optional<fs::path>& path, const std::stri
 }
 
 std::string recipe_not_json(std::size_t byte) {
-  return "JSON として読めません（" + std::to_string(byte) + " バイト目）。";
+  return "JSON として読めません（" + with_thousands(byte) + " バイト目）。";
 }
 
 std::string recipe_not_object() { return "中身が JSON のオブジェクト（{ … }）ではありません。"; }

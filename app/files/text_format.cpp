@@ -137,14 +137,14 @@ CsvFormat resolve_csv_format(const TextOutputFormat& format, const std::optional
 std::string encoding_display_name(Encoding encoding, bool byte_order_mark) {
   switch (encoding) {
     case Encoding::Utf8: return byte_order_mark ? files_messages::utf8_with_byte_order_mark() : "UTF-8";
-    case Encoding::Utf16Le: return byte_order_mark ? "UTF-16" : "UTF-16LE";
-    case Encoding::Utf16Be: return byte_order_mark ? "UTF-16" : "UTF-16BE";
+    case Encoding::Utf16Le: return byte_order_mark ? "UTF-16" : "UTF-16 LE";
+    case Encoding::Utf16Be: return byte_order_mark ? "UTF-16" : "UTF-16 BE";
     case Encoding::Utf32Le:
     case Encoding::Utf32Be: return "UTF-32";
     case Encoding::Cp932: return "Shift_JIS (Windows)";
     case Encoding::ShiftJis: return "Shift_JIS";
     case Encoding::EucJp: return "EUC-JP";
-    default: return "ISO-2022-JP";
+    default: return "JIS (ISO-2022-JP)";
   }
 }
 

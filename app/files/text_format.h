@@ -63,9 +63,10 @@ std::vector<std::string> text_output_arguments(const TextOutputFormat& format);
 // default).
 CsvFormat resolve_csv_format(const TextOutputFormat& format, const std::optional<TextFileFormat>& input);
 
-// Names shown to users: "UTF-8 (BOM付き)", "UTF-8", "UTF-16", "UTF-16LE",
-// "UTF-16BE", "UTF-32", "Shift_JIS (Windows)" (cp932), "Shift_JIS",
-// "EUC-JP", "ISO-2022-JP". By encoding name; by what a file holds.
+// Names shown to users, the one naming of every window and message:
+// "UTF-8 (BOM付き)", "UTF-8", "UTF-16", "UTF-16 LE", "UTF-16 BE", "UTF-32",
+// "Shift_JIS (Windows)" (cp932), "Shift_JIS", "EUC-JP", "JIS (ISO-2022-JP)".
+// By encoding name; by what a file holds.
 std::string encoding_display_name(std::string_view encoding_name);
 std::string encoding_display_name(Encoding encoding, bool byte_order_mark);
 // "カンマ区切り", "タブ区切り", "セミコロン区切り".

@@ -174,10 +174,11 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
   const std::vector<Separator> separators = order_separators(sample);
   const bool utf16_nuls = has_utf16_nul_pattern(sample);
 
-  // The bar runs once over the bytes as they are read, once as they are parsed.
+  // The bar runs over the bytes as they are read, then starts over for
+  // their parsing: each step fills its own bar.
   std::error_code size_error;
   const std::uint64_t file_size = fs::file_size(path, size_error);
-  if (progress) progress->set_total(size_error ? 0 : 2 * file_size);
+  if (progress) progress->set_total(size_error ? 0 : file_size);
   TextFileBytes bytes(path, progress);
   std::optional<std::string> last_error;
   std::vector<std::string> tried;
@@ -228,8 +229,11 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
             break;
           }
         }
-        if (progress) progress->set_done(file_size);
         const std::string_view text = in_place ? bytes.view() : std::string_view(*decoded);
+        if (progress) {
+          progress->set_total(text.size() - begin);
+          progress->set_done(0);
+        }
         CsvParse parse = parse_csv(text, {.separator = sep.ch, .progress = progress}, begin);
         const bool one_column = parse.column_count() == 1 && sep.score == 0;
         // Only the first separator's parse may give it: where that parse

@@ -2,10 +2,12 @@
 
 #include <QStringList>
 
+#include "common/thousands.h"
 #include "files/files_messages.h"
 #include "files/text_format.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
+#include "text/encode.h"
 
 namespace sorvane {
 
@@ -31,11 +33,7 @@ FileFacts file_facts(const LoadResult& loaded) {
   return facts;
 }
 
-QString grouped_number(std::size_t number) {
-  QString digits = QString::number(static_cast<qulonglong>(number));
-  for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
-  return digits;
-}
+QString grouped_number(std::size_t number) { return QString::fromStdString(with_thousands(number)); }
 
 QString file_info_text(const FileFacts& facts) {
   const QString size = gui_messages::table_size(facts.rows, facts.columns);
@@ -63,22 +61,16 @@ QString dropped_choices_text(const QString& column, std::size_t dropped) {
 }
 
 QString encoding_display_name(const std::string& codec, bool byte_order_mark) {
-  if (codec == "utf-8" || codec == "utf-8-sig")
-    return byte_order_mark ? to_qstring(files_messages::utf8_with_byte_order_mark()) : QStringLiteral("UTF-8");
-  if (codec == "cp932") return QStringLiteral("Shift_JIS (Windows)");
-  if (codec == "shift_jis") return QStringLiteral("Shift_JIS");
-  if (codec == "euc-jp") return QStringLiteral("EUC-JP");
-  if (codec == "iso-2022-jp") return QStringLiteral("JIS (ISO-2022-JP)");
-  if (codec == "utf-16") return QStringLiteral("UTF-16");
-  if (codec == "utf-16le") return QStringLiteral("UTF-16 LE");
-  if (codec == "utf-16be") return QStringLiteral("UTF-16 BE");
-  if (codec == "utf-32") return QStringLiteral("UTF-32");
-  return to_qstring(codec);
+  // The files layer names encodings for every message; the codec's own mark
+  // ("utf-8-sig") says nothing about whether this file had one.
+  if (const std::optional<EncodingChoice> choice = encoding_by_name(codec))
+    return to_qstring(encoding_display_name(choice->encoding, byte_order_mark));
+  return to_qstring(encoding_display_name(std::string_view(codec)));
 }
 
-QString choice_summary_text(const GroupSelection& selection, std::string_view mode) {
-  return gui_messages::choice_summary(selection.chosen_count(), selection.chosen_rows(), rows_saved(selection, mode),
-                                      selection.total_rows());
+QString choice_summary_text(const GroupSelection& selection, std::string_view mode, bool asks_beyond_groups) {
+  return gui_messages::choice_summary(selection.chosen_count(), selection.chosen_rows(),
+                                      rows_saved(selection, mode, asks_beyond_groups), selection.total_rows());
 }
 
 }  // namespace sorvane

@@ -49,7 +49,7 @@ QString dropped_choices_text(const QString& column, std::size_t dropped);
 QString encoding_display_name(const std::string& codec, bool byte_order_mark);
 
 // "選択中: 3 値・72 行 ／ 保存される行: 72 行（元 240 行）"; the saved rows as a
-// run in `mode` would save them.
-QString choice_summary_text(const GroupSelection& selection, std::string_view mode);
+// run in `mode` would save them (see rows_saved).
+QString choice_summary_text(const GroupSelection& selection, std::string_view mode, bool asks_beyond_groups = false);
 
 }  // namespace sorvane

@@ -14,9 +14,9 @@ QStringList qt_filter_texts(const std::vector<FileFilter>& filters) {
   QStringList parts;
   for (const FileFilter& filter : filters) {
     QString patterns = to_qstring(filter.patterns);
-#ifndef Q_OS_WIN
+    // "*" takes every file everywhere; "*.*" would hide names without a dot
+    // outside Windows.
     if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
-#endif
     parts << to_qstring(filter.label) + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return parts;

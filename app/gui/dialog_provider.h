@@ -76,7 +76,7 @@ class QtDialogProvider : public DialogProvider {
 };
 
 // Qt's filter text for (label, patterns) pairs: "CSV (*.csv *.tsv);;...".
-// "*.*" becomes "*" outside Windows, where it would hide names without a dot.
+// "*.*" becomes "*", one form on every system ("すべてのファイル (*)").
 QString qt_filter_text(const std::vector<FileFilter>& filters);
 // The same, one string per filter, as QFileDialog names a selected filter.
 QStringList qt_filter_texts(const std::vector<FileFilter>& filters);

@@ -1,5 +1,6 @@
 #include "gui/gui_messages.h"
 
+#include "common/thousands.h"
 #include "gui/choice_texts.h"
 
 namespace sorvane::gui_messages {
@@ -31,7 +32,7 @@ constexpr std::size_t kListedValues = 15;
 std::string shown_value(const ValueText& value) { return value ? *value : empty_value(); }
 
 std::string more_values(std::size_t total) {
-  return total > kListedValues ? "  …ほか " + std::to_string(total - kListedValues) + " 値\n" : "";
+  return total > kListedValues ? "  …ほか " + with_thousands(total - kListedValues) + " 値\n" : "";
 }
 
 }  // namespace
@@ -41,17 +42,17 @@ std::string recipe_differences(const RecipeDifferences& differences, std::string
   if (!differences.unseen.empty()) {
     std::size_t rows = 0;
     for (const UnseenValue& unseen : differences.unseen) rows += unseen.rows;
-    text += "\n条件ファイルを作ったときになかった値（" + std::to_string(differences.unseen.size()) + " 値・" +
-            std::to_string(rows) + " 行）:\n";
+    text += "\n条件ファイルを作ったときになかった値（" + with_thousands(differences.unseen.size()) + " 値・" +
+            with_thousands(rows) + " 行）:\n";
     for (std::size_t i = 0; i < differences.unseen.size() && i < kListedValues; ++i)
-      text += "  " + shown_value(differences.unseen[i].value) + " (" + std::to_string(differences.unseen[i].rows) +
+      text += "  " + shown_value(differences.unseen[i].value) + " (" + with_thousands(differences.unseen[i].rows) +
               " 件)\n";
     text += more_values(differences.unseen.size());
     text += mode == "keep" ? "「残す（選択値の行のみ）」なので、このままではこれらの行は保存されません。\n"
                            : "「削除する」なので、このままではこれらの行は残ります。\n";
   }
   if (!differences.missing.empty()) {
-    text += "\n条件ファイルで選んだ値のうち、このファイルにない値（" + std::to_string(differences.missing.size()) +
+    text += "\n条件ファイルで選んだ値のうち、このファイルにない値（" + with_thousands(differences.missing.size()) +
             " 値）:\n";
     for (std::size_t i = 0; i < differences.missing.size() && i < kListedValues; ++i)
       text += "  " + shown_value(differences.missing[i]) + "\n";
@@ -148,6 +149,9 @@ QString column_grouped(const QString& column) {
 }
 QString nothing_chosen_save_all() { return QStringLiteral("値が選択されていません。\n全行そのままで保存しますか？"); }
 QString save_cancelled() { return QStringLiteral("保存をキャンセルしました。ファイルは保存されていません。"); }
+QString save_failed() { return QStringLiteral("保存できませんでした。ファイルは保存されていません。"); }
+QString load_cancelled() { return QStringLiteral("読み込みをキャンセルしました。"); }
+QString load_failed() { return QStringLiteral("ファイルを読み込めませんでした。"); }
 QString saved_status(const QString& path) { return QStringLiteral("保存しました：") + path; }
 QString file_saved(const QString& path, std::size_t rows, std::size_t saved_rows) {
   return QStringLiteral("ファイルを保存しました。\n") + path +

@@ -104,6 +104,10 @@ QString table_loaded(std::size_t rows, std::size_t columns);
 QString column_grouped(const QString& column);
 QString nothing_chosen_save_all();
 QString save_cancelled();
+QString save_failed();
+// A load that did not replace the table shown (or the empty window).
+QString load_cancelled();
+QString load_failed();
 QString saved_status(const QString& path);
 // The completion dialog's text before any note of the writer's.
 QString file_saved(const QString& path, std::size_t rows, std::size_t saved_rows);

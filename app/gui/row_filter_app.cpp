@@ -22,6 +22,8 @@
 #include "common/errors.h"
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
+#include "gui/eliding_label.h"
+#include "gui/enter_presses.h"
 #include "gui/gui_messages.h"
 #include "gui/layout_helpers.h"
 #include "gui/open_folder_memory.h"
@@ -68,6 +70,21 @@ QFont default_family_font(int pixel_size) {
 }
 
 }  // namespace
+
+KeepOtherSheetsBox keep_other_sheets_box(const LoadedDocument& document) {
+  KeepOtherSheetsBox box;
+  // Only a workbook has other sheets to keep.
+  box.shown = document.loaded() && *document.file_type() != "csv";
+  return box;
+}
+
+void RowFilterApp::update_keep_other_sheets() {
+  const KeepOtherSheetsBox box = keep_other_sheets_box(document_);
+  // The holder goes with the box, so no gap is left where it was.
+  keep_other_sheets_->parentWidget()->setVisible(box.shown);
+  keep_other_sheets_->setEnabled(box.enabled);
+  keep_other_sheets_->setToolTip(box.tooltip);
+}
 
 int scaled_header_height(int width, int height, int target_width) {
   if (width <= 0 || height <= 0) return 0;
@@ -128,6 +145,8 @@ void RowFilterApp::build_ui() {
   build_settings_section(main_layout);
   build_bottom_section(main_layout);
   set_tab_order();
+  press_buttons_on_enter(this);
+  update_keep_other_sheets();
 }
 
 void RowFilterApp::set_tab_order() {
@@ -139,7 +158,8 @@ void RowFilterApp::set_tab_order() {
   for (const char* name : {"select_shown_button", "clear_choices_button", "invert_shown_button"})
     chain.push_back(value_chooser_->findChild<QWidget*>(QString::fromLatin1(name)));
   for (QListView* list : value_panel_->value_listboxes()) chain.push_back(list);
-  chain.push_back(run_button_);
+  // The bottom row as it reads, left to right.
+  chain.insert(chain.end(), {keep_other_sheets_, load_recipe_button_, save_recipe_button_, run_button_});
   for (std::size_t i = 1; i < chain.size(); ++i) {
     if (chain[i - 1] && chain[i]) QWidget::setTabOrder(chain[i - 1], chain[i]);
   }
@@ -157,11 +177,11 @@ void RowFilterApp::build_file_section(QVBoxLayout* main_layout) {
   connect(file_button, &QPushButton::clicked, this, &RowFilterApp::on_select_file);
   row->addWidget(with_margins(file_button, {ui_.pad_section_x, ui_.pad_section_y, 10, ui_.pad_section_y}));
 
-  file_label_ = new QLabel(gui_messages::no_file_chosen());
+  file_label_ = new ElidingLabel(1);
   file_label_->setObjectName(QStringLiteral("file_label"));
   file_label_->setFont(small_font_);
   file_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  file_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);  // a long path must not widen the window
+  file_label_->set_text(gui_messages::no_file_chosen());
   // Under the path, a line that stays: rows, columns and how the file was read.
   file_info_label_ = new QLabel;
   file_info_label_->setObjectName(QStringLiteral("file_info_label"));
@@ -328,9 +348,13 @@ void RowFilterApp::choose_column(int index) {
 }
 
 void RowFilterApp::update_choice_summary() {
-  choice_summary_label_->setText(value_groups_->empty() ? QString()
-                                                        : choice_summary_text(value_panel_->selection(), mode_var()));
+  const bool asks_beyond_groups = recipe_condition_ && recipe_condition_->lacks_some;
+  choice_summary_label_->setText(value_groups_->empty()
+                                     ? QString()
+                                     : choice_summary_text(value_panel_->selection(), mode_var(), asks_beyond_groups));
 }
+
+void RowFilterApp::set_status(const QString& text, const QString& path) { status_label_->set_text(text, path); }
 
 void RowFilterApp::show_file_facts(const FileFacts& facts) {
   file_info_label_->setText(file_info_text(facts));
@@ -343,14 +367,15 @@ void RowFilterApp::build_bottom_section(QVBoxLayout* main_layout) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
 
-  status_label_ = new QLabel;
+  // Two lines: a notice that matters (bytes replaced on loading, where a
+  // file went) is not cut off by the controls beside it.
+  status_label_ = new ElidingLabel(2);
   status_label_->setObjectName(QStringLiteral("status_label"));
   status_label_->setFont(small_font_);
   status_label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  status_label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   row->addWidget(with_margins(status_label_, {ui_.pad_section_x, 0, 0, 0}), 1);
 
-  // Only a workbook has other sheets; the box stays for every file, like the mode.
+  // Shown only where it applies: see update_keep_other_sheets.
   keep_other_sheets_ = new QCheckBox(gui_messages::keep_other_sheets());
   keep_other_sheets_->setObjectName(QStringLiteral("keep_other_sheets"));
   keep_other_sheets_->setFont(small_font_);

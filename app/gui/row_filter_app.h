@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QString>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "gui/ui_config.h"
 #include "logic/group_choice.h"
 #include "logic/group_order.h"
+#include "logic/recipe_match.h"
 #include "logic/row_filter_logic.h"
 #include "table/number_format_text.h"
 #include "table/table.h"
@@ -36,6 +38,7 @@ class QVBoxLayout;
 namespace sorvane {
 
 class BackgroundJob;
+class ElidingLabel;
 class JobProgress;
 class ValueChooserBar;
 class ValueListPanel;
@@ -152,10 +155,15 @@ class RowFilterApp : public QMainWindow {
   void build_mode_selector(QVBoxLayout* settings);
   void build_bottom_section(QVBoxLayout* main_layout);
   void set_tab_order();
+  // Shows 「ほかのシートも残す」 as keep_other_sheets_box says for the document.
+  void update_keep_other_sheets();
   // The search, order and choose-many controls, the summary line and their
   // keyboard shortcuts (Ctrl+A, Ctrl+F).
   void build_value_chooser(QVBoxLayout* settings);
   void update_choice_summary();
+  // The status line; `path`, a part of `text`, loses its middle where the
+  // line is too short.
+  void set_status(const QString& text, const QString& path = {});
   void show_file_facts(const FileFacts& facts);
 
   struct LoadedFile {
@@ -178,9 +186,16 @@ class RowFilterApp : public QMainWindow {
   // confirms with the completion dialog; the format written (the default
   // for a workbook) when the file was written.
   std::optional<TextOutputFormat> save_filtered_dataframe(const Table& filtered_df);
-  // The recipe of a run of `choice` on the shown column, as the mode stands,
-  // saved in `format`.
-  Recipe recipe_of_run(const GroupChoice& choice, const TextOutputFormat& format) const;
+  // The recipe of a run asking for `values` on the shown column, as the mode
+  // stands, saved in `format`.
+  Recipe recipe_of_run(std::vector<ValueText> values, const TextOutputFormat& format) const;
+  // What a run asks for now: the groups chosen in the lists, on top of a
+  // loaded recipe's values where one is the condition.
+  struct RunRequest {
+    GroupChoice choice;
+    std::vector<ValueText> values;
+  };
+  RunRequest run_request() const;
 
   // Stores the groups and shows them; every selection is cleared.
   void populate_value_listboxes(GroupedColumn grouped);
@@ -196,6 +211,14 @@ class RowFilterApp : public QMainWindow {
   std::size_t shown_position_ = 0;
   // What the last run did, for 「条件を保存…」; none before a run of this file.
   std::optional<Recipe> last_run_recipe_;
+  // A loaded recipe's chosen values: the condition of every run on the shown
+  // column, also for values this file lacks, until another column or file
+  // is shown.
+  struct RecipeCondition {
+    std::vector<ValueText> chosen;
+    bool lacks_some = false;  // the column lacks some of them: a run asks even with no group chosen
+  };
+  std::optional<RecipeCondition> recipe_condition_;
 
   QFont base_font_;
   QFont small_font_;
@@ -214,7 +237,7 @@ class RowFilterApp : public QMainWindow {
   std::optional<QPixmap> header_image_;
 
   ValueListPanel* value_panel_ = nullptr;
-  QLabel* file_label_ = nullptr;
+  ElidingLabel* file_label_ = nullptr;
   QLabel* file_info_label_ = nullptr;
   ValueChooserBar* value_chooser_ = nullptr;
   QLabel* choice_summary_label_ = nullptr;
@@ -224,8 +247,17 @@ class RowFilterApp : public QMainWindow {
   QPushButton* load_recipe_button_ = nullptr;
   QPushButton* save_recipe_button_ = nullptr;
   QCheckBox* keep_other_sheets_ = nullptr;  // a workbook's other sheets stay in the saved copy
-  QLabel* status_label_ = nullptr;
+  ElidingLabel* status_label_ = nullptr;
 };
+
+// How 「ほかのシートも残す」 stands for the loaded document: shown only for a
+// workbook; where it cannot do what it says, disabled with a tooltip why.
+struct KeepOtherSheetsBox {
+  bool shown = false;
+  bool enabled = true;
+  QString tooltip;
+};
+KeepOtherSheetsBox keep_other_sheets_box(const LoadedDocument& document);
 
 // The header illustration's display height for an image of the given size
 // shown `target_width` pixels wide: height x (target_width / width), formed

@@ -19,9 +19,11 @@
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "files/encoding_utils.h"
+#include "files/files_messages.h"
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
 #include "gui/done_dialog.h"
+#include "gui/eliding_label.h"
 #include "gui/gui_messages.h"
 #include "gui/open_folder_memory.h"
 #include "gui/qt_conversions.h"
@@ -44,7 +46,7 @@ const std::vector<FileFilter> OPEN_FILETYPES = {
     {"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
     {"CSV", "*.csv *.tsv *.txt"},
     {"Excel", "*.xls *.xlsx *.xlsm"},
-    {"All files", "*.*"},
+    {files_messages::all_files(), "*"},
 };
 
 // Our own messages are UTF-8; an operating system's text may come in the
@@ -113,30 +115,35 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
   // dropped: nothing the user did while it could not answer is replayed.
   const auto hold = job_->hold_input();
 
+  // Whatever the line said before is no longer news once a load is refused.
+  const auto not_loaded = [this](const QString& status) { set_status(status); };
   std::optional<LoadedFile> loaded;
   std::optional<UndecodableBytesFailure> undecodable;
   try {
     loaded = load_in_background(path, {});
   } catch (const JobCancelled&) {
-    return;
+    return not_loaded(gui_messages::load_cancelled());
   } catch (const UndecodableBytesFailure& failure) {
     undecodable = failure;
   } catch (const std::exception& failure) {
+    not_loaded(gui_messages::load_failed());
     dialogs_->show_error(this, gui_messages::load_error_title(), failure_text(failure));
     return;
   }
   if (undecodable) {
-    if (!ask_to_replace_undecodable(*dialogs_, this, *undecodable)) return;
+    if (!ask_to_replace_undecodable(*dialogs_, this, *undecodable)) return;  // the user's choice: nothing changes
     try {
       loaded = load_in_background(path, {.replace_invalid = true});
     } catch (const JobCancelled&) {
-      return;
+      return not_loaded(gui_messages::load_cancelled());
     } catch (const std::exception& failure) {
+      not_loaded(gui_messages::load_failed());
       dialogs_->show_error(this, gui_messages::load_error_title(), failure_text(failure));
       return;
     }
   }
   if (loaded->result.table.empty()) {
+    not_loaded(gui_messages::load_failed());
     dialogs_->show_warning(this, gui_messages::empty_file_title(), to_qstring(table_messages::empty_table()));
     return;
   }
@@ -147,7 +154,7 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
   set_loaded_dataframe(LoadedDocument(std::move(loaded->result.table), path, std::move(loaded->result.file_type),
                                       std::move(loaded->result.text_format)),
                        std::move(loaded->column));
-  if (!replaced_note.isEmpty()) status_label_->setText(status_label_->text() + QStringLiteral(" ") + replaced_note);
+  if (!replaced_note.isEmpty()) set_status(status_label_->full_text() + QStringLiteral(" ") + replaced_note);
 }
 
 RowFilterApp::LoadedFile RowFilterApp::load_in_background(const std::filesystem::path& path,
@@ -189,10 +196,12 @@ void RowFilterApp::set_loaded_dataframe(LoadedDocument document, std::optional<G
   document_ = std::move(document);
   const Table& df = *document_.df();
   shown_column_.clear();
+  recipe_condition_.reset();
 
   // Shown as the system writes paths: Qt's dialogs give / on Windows too.
-  file_label_->setText(QDir::toNativeSeparators(path_to_qstring(*document_.file_path())));
-  status_label_->setText(gui_messages::table_loaded(df.row_count(), df.column_count()));
+  const QString shown_path = QDir::toNativeSeparators(path_to_qstring(*document_.file_path()));
+  file_label_->set_text(shown_path, shown_path);
+  set_status(gui_messages::table_loaded(df.row_count(), df.column_count()));
 
   // One entry per column, in order, so an entry's index is its column's
   // position; repeated labels are told apart (「a」「a (2)」).
@@ -214,6 +223,7 @@ void RowFilterApp::set_loaded_dataframe(LoadedDocument document, std::optional<G
   last_run_recipe_.reset();  // a recipe is saved from a run of the file shown
   save_format_ = {};
   save_recipe_button_->setEnabled(false);
+  update_keep_other_sheets();
 }
 
 void RowFilterApp::on_column_changed(const QString& column_name) {
@@ -266,6 +276,7 @@ void RowFilterApp::on_column_chosen(int column) {
     return;
   }
   shown_position_ = position;
+  recipe_condition_.reset();  // a recipe loaded over another column asks nothing of this one
   show_column_groups(column_name, std::move(grouped));
   if (dropped > 0 && !previous.isEmpty()) {
     choice_summary_label_->setText(
@@ -280,7 +291,7 @@ void RowFilterApp::show_column_groups(const QString& column_name, GroupedColumn 
   }
   shown_column_ = column_name;
   column_combo_->setEditText(column_name);
-  status_label_->setText(gui_messages::column_grouped(column_name));
+  set_status(gui_messages::column_grouped(column_name));
 }
 
 void RowFilterApp::on_run() {
@@ -294,7 +305,8 @@ void RowFilterApp::on_run() {
     return;
   }
 
-  const GroupChoice choice = choice_of_selection(value_panel_->selection());
+  RunRequest request = run_request();
+  const GroupChoice& choice = request.choice;
   std::optional<Table> result;
   if (choice.asks_nothing) {
     if (!dialogs_->ask_yes_no(this, gui_messages::confirm_title(), gui_messages::nothing_chosen_save_all())) {
@@ -328,7 +340,7 @@ void RowFilterApp::on_run() {
     return;
   }
   if (const auto written = save_filtered_dataframe(*result)) {
-    last_run_recipe_ = recipe_of_run(choice, *written);
+    last_run_recipe_ = recipe_of_run(std::move(request.values), *written);
     save_recipe_button_->setEnabled(true);
   }
 }
@@ -376,23 +388,25 @@ std::optional<TextOutputFormat> RowFilterApp::save_filtered_dataframe(const Tabl
         });
   } catch (const JobCancelled&) {
     // Nothing was written; the line no longer tells of an earlier save.
-    status_label_->setText(gui_messages::save_cancelled());
+    set_status(gui_messages::save_cancelled());
     return std::nullopt;
   } catch (const UnencodableTextFailure& failure) {
     // Nothing was written; the message asks for UTF-8, which the next save
     // offers first.
     save_format_ = {};
+    set_status(gui_messages::save_failed());
     dialogs_->show_error(this, gui_messages::save_error_title(), failure_text(failure));
     return std::nullopt;
   } catch (const std::exception& failure) {
     // The failure's text already starts "保存に失敗しました: ".
+    set_status(gui_messages::save_failed());
     dialogs_->show_error(this, gui_messages::save_error_title(), failure_text(failure));
     return std::nullopt;
   }
   save_format_ = format;
 
   const QString shown_path = QDir::toNativeSeparators(path_to_qstring(target));
-  status_label_->setText(gui_messages::saved_status(shown_path));
+  set_status(gui_messages::saved_status(shown_path), shown_path);
   QString message = gui_messages::file_saved(shown_path, document_.df()->row_count(), filtered_df.row_count());
   if (text_table) message += QStringLiteral("\n") + to_qstring(gui_messages::saved_format_line(options.text_format));
   if (outcome.values_only_note) message += QStringLiteral("\n") + to_qstring(*outcome.values_only_note);

@@ -12,12 +12,14 @@
 #include "common/errors.h"
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
+#include "files/files_messages.h"
 #include "gui/background_job.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
 #include "gui/value_list_panel.h"
 #include "logic/column_grouping.h"
+#include "logic/group_choice.h"
 #include "logic/recipe_match.h"
 #include "table/cell.h"
 
@@ -27,17 +29,29 @@ namespace {
 
 const std::vector<FileFilter> RECIPE_FILETYPES = {
     {gui_messages::recipe_file_type(), "*.sorvane.json"},
-    {"All files", "*.*"},
+    {files_messages::all_files(), "*"},
 };
 
 }  // namespace
 
-Recipe RowFilterApp::recipe_of_run(const GroupChoice& choice, const TextOutputFormat& format) const {
+RowFilterApp::RunRequest RowFilterApp::run_request() const {
+  const GroupSelection& selection = value_panel_->selection();
+  if (!recipe_condition_) {
+    GroupChoice choice = choice_of_selection(selection);
+    std::vector<ValueText> values = value_texts(*value_groups_, choice.ids);
+    return {std::move(choice), std::move(values)};
+  }
+  std::vector<ValueText> values =
+      values_asked_after_recipe(*value_groups_, selection.chosen_ids(), recipe_condition_->chosen);
+  return {apply_recipe(*value_groups_, values, {}).choice, std::move(values)};
+}
+
+Recipe RowFilterApp::recipe_of_run(std::vector<ValueText> values, const TextOutputFormat& format) const {
   Recipe recipe;
   recipe.column_header = text_form(document_.df()->column_labels()[shown_position_]);
   recipe.column_position = shown_position_ + 1;
   recipe.mode = mode_var();
-  recipe.values = value_texts(*value_groups_, choice.ids);
+  recipe.values = std::move(values);
   recipe.column_values = value_texts(*value_groups_);
   recipe.output = recipe_output_format(format);
   // Only a workbook has other sheets; the box says what its run kept.
@@ -61,7 +75,8 @@ void RowFilterApp::on_save_recipe() {
     dialogs_->show_error(this, gui_messages::save_error_title(), to_qstring(failure.what()));
     return;
   }
-  status_label_->setText(gui_messages::recipe_saved(path_to_qstring(chosen->path)));
+  const QString shown_path = path_to_qstring(chosen->path);
+  set_status(gui_messages::recipe_saved(shown_path), shown_path);
 }
 
 void RowFilterApp::on_load_recipe() {
@@ -89,19 +104,21 @@ void RowFilterApp::on_load_recipe() {
   on_column_chosen(static_cast<int>(position));
   if (shown_position_ != position) return;
 
+  const RecipeRun run = apply_recipe(*value_groups_, recipe.values, recipe.column_values);
+  recipe_condition_ = RecipeCondition{recipe.values, !run.differences.missing.empty()};
   for (QAbstractButton* button : mode_group_->buttons())
     if (button->property("mode_value").toString().toStdString() == recipe.mode) button->setChecked(true);
-  value_panel_->set_choices(choice_by_values(*value_groups_, recipe.values).ids);
+  value_panel_->set_choices(run.choice.ids);
   // A workbook is saved as a workbook, whatever text format the recipe names,
   // and keeps its other sheets as the recipe says.
   if (document_.input_text_format()) save_format_ = text_output_format(recipe.output);
   if (*document_.file_type() != "csv") keep_other_sheets_->setChecked(recipe.keep_other_sheets);
-  status_label_->setText(gui_messages::recipe_loaded(path_to_qstring(chosen->filename())));
+  const QString name = path_to_qstring(chosen->filename());
+  set_status(gui_messages::recipe_loaded(name), name);
 
-  const RecipeDifferences differences = compare_with_recipe(*value_groups_, recipe.column_values, recipe.values);
-  if (!differences.empty()) {
+  if (!run.differences.empty()) {
     dialogs_->show_warning(this, gui_messages::recipe_differences_title(),
-                           to_qstring(gui_messages::recipe_differences(differences, recipe.mode)));
+                           to_qstring(gui_messages::recipe_differences(run.differences, recipe.mode)));
   }
 }
 

@@ -73,7 +73,14 @@ QComboBox QAbstractItemView {
   background-color: @field; color: @text; border: 1px solid @border;
   selection-background-color: @accent; selection-color: #ffffff; outline: 0;
 }
-QRadioButton { spacing: 8px; }
+QRadioButton, QCheckBox { spacing: 8px; border: 2px solid transparent; border-radius: 6px; padding: 1px 4px; }
+QRadioButton:focus, QCheckBox:focus { border-color: @focus; }
+QLineEdit, QComboBox {
+  background-color: @field; color: @text; border: 1px solid @border; border-radius: 4px; padding: 2px 5px;
+}
+QLineEdit:focus, QComboBox:focus { border: 2px solid @focus; padding: 1px 4px; }
+QLineEdit:disabled, QComboBox:disabled { background-color: @window; color: @muted; }
+QComboBox QLineEdit, QComboBox QLineEdit:focus { border: none; padding: 0; background: transparent; }
 QRadioButton::indicator {
   width: 14px; height: 14px; border-radius: 9px; border: 2px solid @border; background: transparent;
 }
@@ -90,12 +97,14 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 )");
   const auto name = [](const QColor& c) { return c.name(); };
   css.replace(QStringLiteral("@accent"), QString::fromLatin1(accent.normal));
-  // A keyboard focus ring that stands out on the accent and on either surface.
+  // A keyboard focus ring that stands out on the accent and on either
+  // surface, on every control that takes keys.
   css.replace(QStringLiteral("@focus"), QStringLiteral("#ffc83d"));
   css.replace(QStringLiteral("@hover"), QString::fromLatin1(accent.hover));
   css.replace(QStringLiteral("@disabled_fill"), name(s.disabled_fill));
   css.replace(QStringLiteral("@muted"), name(s.muted));
   css.replace(QStringLiteral("@field"), name(s.field));
+  css.replace(QStringLiteral("@window"), name(s.window));
   css.replace(QStringLiteral("@text"), name(s.text));
   css.replace(QStringLiteral("@border"), name(s.field_border));
   css.replace(QStringLiteral("@handle_hover"), name(s.scroll_handle_hover));

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,8 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
   search_field_->setMinimumHeight(control_height);
   search_field_->setMinimumWidth(120);
   connect(search_field_, &QLineEdit::textChanged, panel_, &ValueListPanel::set_search_text);
+  search_field_->installEventFilter(this);
+  needs_values_.push_back(search_field_);
   row->addWidget(search_field_, 1);
   counts_label_ = new QLabel;
   counts_label_->setObjectName(QStringLiteral("value_counts_label"));
@@ -81,14 +84,28 @@ ValueChooserBar::ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidg
     button->setFont(font);
     connect(button, &QPushButton::clicked, panel_, b.command);
     row->addWidget(button);
+    needs_values_.push_back(button);
   }
+  show_counts();
 }
 
 void ValueChooserBar::take_typed_text(const QString& text) {
   search_field_->setFocus(Qt::ShortcutFocusReason);
-  search_field_->deselect();
-  search_field_->end(false);
+  search_field_->selectAll();
   search_field_->insert(text);
+}
+
+bool ValueChooserBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != search_field_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  switch (key->key()) {
+    case Qt::Key_Escape: search_field_->clear(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down: panel_->focus_first_shown(); return true;
+    default: return false;
+  }
 }
 
 void ValueChooserBar::focus_search() {
@@ -98,6 +115,7 @@ void ValueChooserBar::focus_search() {
 
 void ValueChooserBar::show_counts() {
   counts_label_->setText(value_counts_text(panel_->group_count(), panel_->shown_count(), panel_->search_text()));
+  for (QWidget* control : needs_values_) control->setEnabled(panel_->group_count() > 0);
 }
 
 void ValueChooserBar::reset_search() {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "logic/group_order.h"
 
@@ -24,7 +25,8 @@ class ValueChooserBar : public QWidget {
  public:
   ValueChooserBar(const QFont& font, ValueListPanel* panel, QWidget* parent = nullptr);
 
-  // Text typed in a list: the search field takes the focus and the text.
+  // Text typed in a list: the search field takes the focus, and the text in
+  // place of what it held (a new search, not one added to the last).
   void take_typed_text(const QString& text);
   void focus_search();
   // Empties the search field without searching (the panel has just been
@@ -34,15 +36,21 @@ class ValueChooserBar : public QWidget {
   QLineEdit* search_field() const { return search_field_; }
   QComboBox* order_box() const { return order_combo_; }
 
+ protected:
+  // In the search field, Esc empties it, Enter and Down go to the first hit.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // "714,612 値", "714,612 値中 12 件" while searching, or
-  // 「一致する値はありません」.
+  // 「一致する値はありません」; the search and the choose-many buttons are
+  // enabled only while there are values to act on.
   void show_counts();
 
   ValueListPanel* panel_;
   QLineEdit* search_field_ = nullptr;
   QComboBox* order_combo_ = nullptr;
   QLabel* counts_label_ = nullptr;
+  std::vector<QWidget*> needs_values_;  // the search field and the choose-many buttons
   int shown_order_index_ = 0;
 };
 

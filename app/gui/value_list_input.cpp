@@ -151,6 +151,13 @@ bool ValueListPanel::handle_key(std::size_t list, QKeyEvent* key) {
   return true;
 }
 
+bool ValueListPanel::focus_first_shown() {
+  if (model_->rowCount() == 0) return false;
+  scroll_all_to(0);
+  move_focus_line(0, 0);
+  return true;
+}
+
 void ValueListPanel::move_focus_line(std::size_t list, int line) {
   const int lines = model_->rowCount();
   if (lines == 0) return;

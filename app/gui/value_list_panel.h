@@ -84,6 +84,10 @@ class ValueListPanel : public QWidget {
   // Row labels of the chosen groups (through collect_indices_by_global_ids).
   std::vector<RowLabel> collect_selected_indices() const;
 
+  // Puts the focus frame on the first value shown (the first hit of a
+  // search); false when none is shown.
+  bool focus_first_shown();
+
   // Places a widget between the panel's label and the lists.
   void add_above_lists(QWidget* widget);
 

@@ -146,6 +146,9 @@ std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t colum
     parts.emplace_back(df, column, rows * p / part_count, rows * (p + 1) / part_count);
   run_parts(part_count, [&](std::size_t p) { group_part(df, column, parts[p], group_of_row.get(), progress); });
   throw_if_cancelled(progress);
+  // Merging and making the groups have no count to show: a busy bar, not a
+  // full one that seems to hang.
+  if (progress) progress->set_total(0);
 
   // Fresh memory costs its first touch, and a million groups take 80 MB:
   // the groups the first part found are made on another thread while the

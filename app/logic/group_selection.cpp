@@ -49,8 +49,8 @@ std::vector<long long> GroupSelection::chosen_ids() const {
   return ids;
 }
 
-std::size_t rows_saved(const GroupSelection& selection, std::string_view mode) {
-  if (selection.chosen_count() == 0) return selection.total_rows();
+std::size_t rows_saved(const GroupSelection& selection, std::string_view mode, bool asks_beyond_groups) {
+  if (selection.chosen_count() == 0 && !asks_beyond_groups) return selection.total_rows();
   if (mode == "keep") return selection.chosen_rows();
   return selection.total_rows() - selection.chosen_rows();
 }

@@ -43,8 +43,9 @@ class GroupSelection {
 };
 
 // Rows a run would save in `mode` ("delete" or "keep"): the rows left after
-// deleting, or the kept rows. With nothing chosen a run saves every row,
-// whatever the mode.
-std::size_t rows_saved(const GroupSelection& selection, std::string_view mode);
+// deleting, or the kept rows. With nothing asked for a run saves every row,
+// whatever the mode; `asks_beyond_groups` (a loaded recipe's values the
+// column lacks) is a request even with no group chosen.
+std::size_t rows_saved(const GroupSelection& selection, std::string_view mode, bool asks_beyond_groups = false);
 
 }  // namespace sorvane

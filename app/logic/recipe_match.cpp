@@ -84,6 +84,52 @@ RecipeDifferences compare_with_recipe(std::span<const ValueGroup> groups, std::s
   return differences;
 }
 
+RecipeRun apply_recipe(std::span<const ValueGroup> groups, std::span<const ValueText> chosen,
+                       std::span<const ValueText> seen) {
+  return {choice_by_values(groups, chosen), compare_with_recipe(groups, seen, chosen)};
+}
+
+std::vector<ValueText> values_asked_after_recipe(std::span<const ValueGroup> groups,
+                                                 std::span<const long long> chosen_ids,
+                                                 std::span<const ValueText> recipe_chosen) {
+  // Every text form of the column, with whether a group of it is chosen.
+  std::unordered_map<std::string, bool> column_texts;
+  column_texts.reserve(groups.size());
+  bool column_has_empty = false;
+  bool empty_chosen = false;
+  for (const ValueGroup& group : groups) {
+    if (group.value) column_texts.try_emplace(text_form(*group.value), false);
+    else column_has_empty = true;
+  }
+  const std::vector<ValueText> chosen_now = value_texts(groups, chosen_ids);
+  for (const ValueText& text : chosen_now) {
+    if (text) column_texts[*text] = true;
+    else empty_chosen = true;
+  }
+
+  std::vector<ValueText> asked;
+  std::unordered_set<std::string> taken;
+  bool empty_taken = false;
+  const auto take = [&](const ValueText& value) {
+    if (!value) {
+      if (!empty_taken) asked.push_back(value);
+      empty_taken = true;
+    } else if (taken.insert(*value).second) {
+      asked.push_back(value);
+    }
+  };
+  for (const ValueText& value : recipe_chosen) {
+    if (!value) {
+      if (!column_has_empty || empty_chosen) take(value);
+      continue;
+    }
+    const auto it = column_texts.find(*value);
+    if (it == column_texts.end() || it->second) take(value);
+  }
+  for (const ValueText& value : chosen_now) take(value);
+  return asked;
+}
+
 std::vector<ValueText> value_texts(std::span<const ValueGroup> groups) {
   std::vector<ValueText> texts;
   texts.reserve(groups.size());

@@ -51,6 +51,28 @@ struct RecipeDifferences {
 RecipeDifferences compare_with_recipe(std::span<const ValueGroup> groups, std::span<const ValueText> seen,
                                       std::span<const ValueText> chosen);
 
+// A recipe laid over a column's groups, the same way in the window and in
+// sorvane-cli: the groups its chosen values name, and what changed since it
+// was made (`seen`: the column's values then). A chosen value the column
+// lacks still asks, so a keep of such values alone keeps no row (and a
+// delete deletes none); only a recipe that chose nothing asks nothing.
+struct RecipeRun {
+  GroupChoice choice;
+  RecipeDifferences differences;
+};
+RecipeRun apply_recipe(std::span<const ValueGroup> groups, std::span<const ValueText> chosen,
+                       std::span<const ValueText> seen);
+
+// The values a run asks for when a recipe's `recipe_chosen` was laid over
+// the lists and `chosen_ids` are chosen now: the recipe's values in its
+// order, each of the column's while one of its groups stays chosen, each the
+// column lacks always (the lists cannot show it to be unchosen), then the
+// groups chosen besides, in group order. Untouched lists give the recipe's
+// own values, so saving the recipe of that run keeps them.
+std::vector<ValueText> values_asked_after_recipe(std::span<const ValueGroup> groups,
+                                                 std::span<const long long> chosen_ids,
+                                                 std::span<const ValueText> recipe_chosen);
+
 // The column's values as a recipe keeps them, in group order.
 std::vector<ValueText> value_texts(std::span<const ValueGroup> groups);
 // The values of the given groups, in the order of `ids`.

@@ -2,17 +2,12 @@
 
 #include <cstdio>
 
+#include "common/thousands.h"
+
 namespace sorvane::table_messages {
 namespace {
 
 std::string number(std::uint64_t n) { return std::to_string(n); }
-
-// 1048576 → "1,048,576".
-std::string with_thousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return digits;
-}
 
 // A value from the file, cut short so a long one does not swamp the message.
 std::string shown(std::string_view value) { return std::string(value.substr(0, 40)) + (value.size() > 40 ? "…" : ""); }
@@ -24,18 +19,18 @@ std::string empty_table() { return "読み込んだファイルは空でした�
 // --- CSV ---
 
 std::string unclosed_quote(std::size_t line) {
-  return number(line) + " 行目の引用符（\"）で始まる項目が閉じられていません。";
+  return with_thousands(line) + " 行目の引用符（\"）で始まる項目が閉じられていません。";
 }
 
 std::string no_columns() { return "列が見つかりません（データのないファイルです）"; }
 
 std::string too_many_fields(std::size_t line, std::size_t labels, std::size_t fields) {
-  return number(line) + " 行目の項目が見出しより多くなっています（見出し " + number(labels) + " 項目、この行 " +
-         number(fields) + " 項目）。";
+  return with_thousands(line) + " 行目の項目が見出しより多くなっています（見出し " + with_thousands(labels) +
+         " 項目、この行 " + with_thousands(fields) + " 項目）。";
 }
 
 std::string table_too_large(std::size_t columns, std::size_t line) {
-  return "見出し（" + number(columns) + " 列）より項目の少ない行が多く、" + number(line) +
+  return "見出し（" + with_thousands(columns) + " 列）より項目の少ない行が多く、" + with_thousands(line) +
          " 行目までで表がファイルの大きさに比べて大きくなりすぎたため、読み込みを止めました。";
 }
 
@@ -120,7 +115,7 @@ std::string xml_doctype() { return "文書型宣言（DOCTYPE）を含むため�
 std::string in_part(const std::string& part, const std::string& failure) { return part + ": " + failure; }
 
 std::string xml_damaged(const std::string& part, std::uint64_t line, const std::string& parser_error) {
-  return part + " のXMLが壊れています（" + number(line) + " 行目: " + parser_error + "）";
+  return part + " のXMLが壊れています（" + with_thousands(line) + " 行目: " + parser_error + "）";
 }
 
 // --- Workbook: the sheet of an .xlsx ---
@@ -129,7 +124,7 @@ std::string bad_row_number(std::string_view value) { return "行番号が不正�
 
 std::string bad_cell_reference(std::string_view value) { return "セル参照が不正です: " + shown(value); }
 
-std::string too_many_cells_in_row(std::uint64_t row) { return "行 " + number(row) + " のセルが多すぎます"; }
+std::string too_many_cells_in_row(std::uint64_t row) { return "行 " + with_thousands(row) + " のセルが多すぎます"; }
 
 std::string bad_number(const std::string& cell, std::string_view value) {
   return "セル " + cell + " の数値が不正です: " + shown(value);
@@ -148,7 +143,7 @@ std::string bad_date(const std::string& cell, std::string_view value) {
 }
 
 std::string cell_outside_sheet(std::uint64_t row, std::uint64_t column) {
-  return "セルの位置がワークシートの範囲外です（行 " + number(row) + "、列 " + number(column) + "）";
+  return "セルの位置がワークシートの範囲外です（行 " + with_thousands(row) + "、列 " + number(column) + "）";
 }
 
 std::string cells_out_of_order(const std::string& cell, const std::string& previous) {
@@ -156,8 +151,8 @@ std::string cells_out_of_order(const std::string& cell, const std::string& previ
 }
 
 std::string sheet_range_too_large(std::uint64_t rows, std::uint64_t columns, std::uint64_t cells) {
-  return "ワークシートの使用範囲がセルの数に比べて大きすぎます（" + number(rows) + " 行 × " + number(columns) +
-         " 列に " + number(cells) + " セル）";
+  return "ワークシートの使用範囲がセルの数に比べて大きすぎます（" + with_thousands(rows) + " 行 × " +
+         with_thousands(columns) + " 列に " + with_thousands(cells) + " セル）";
 }
 
 // --- Workbook: the compound file of .xls ---
@@ -325,7 +320,7 @@ std::string text_too_long(const std::string& what) { return what + "が長すぎ
 std::string unread_cell_records(std::uint64_t count, const std::string& first_cell, unsigned record_type) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%04X", record_type);
-  return "セル " + first_cell + " など " + number(count) + " 個のセルが、読めない種類のレコード（0x" + hex +
+  return "セル " + first_cell + " など " + with_thousands(count) + " 個のセルが、読めない種類のレコード（0x" + hex +
          "）で書かれています。値を落とさないよう読み込みを止めました。Excel または LibreOffice で開き、.xlsx "
          "形式で保存し直してから開いてください";
 }

@@ -48,7 +48,12 @@ Section "Sorvane"
   !include "${FILES}\install_files.nsh"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
+  ; A shortcut starts in the output path current when it is made: the
+  ; user's documents, where the file dialog would look, not the last folder
+  ; the file list wrote into.
+  SetOutPath "$DOCUMENTS"
   CreateShortcut "$SMPROGRAMS\Sorvane.lnk" "$INSTDIR\launcher.exe" "" "$INSTDIR\launcher.exe" 0
+  SetOutPath "$INSTDIR"
 
   WriteRegStr HKCU "Software\Classes\${PROGID}" "" "Sorvane で開く表ファイル"
   WriteRegStr HKCU "Software\Classes\${PROGID}\DefaultIcon" "" "$INSTDIR\launcher.exe,0"

@@ -61,6 +61,16 @@ TEST_F(CancelTest, LoadCountsTheBytesReadAndEndsWithAFullBar) {
   EXPECT_EQ(progress.done(), progress.total());
 }
 
+// Reading fills a bar of its own: a file refused once read (a NUL byte)
+// leaves the bar full over its bytes, not halfway over reading and parsing.
+TEST_F(CancelTest, ReadingFillsItsOwnBar) {
+  const fs::path path = write("nul.csv", many_rows(",", 20000) + std::string("x,\0\n", 4));
+  JobProgress progress;
+  EXPECT_THROW((void)load_dataframe(path, &progress), std::exception);
+  EXPECT_EQ(progress.total(), fs::file_size(path));
+  EXPECT_EQ(progress.done(), progress.total());
+}
+
 TEST_F(CancelTest, CancelledSaveLeavesNoFileAndNoTemporaryFile) {
   const Table table = read_csv(many_rows(",", 20000));
   for (const auto& [name, kind] : {std::pair{"out.csv", "csv"}, std::pair{"out.xlsx", "excel"}}) {

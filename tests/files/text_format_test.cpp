@@ -183,6 +183,10 @@ TEST(OutputFormatNames, ParseAndPrint) {
   EXPECT_EQ(encoding_display_name("utf-8-sig"), "UTF-8 (BOM付き)");
   EXPECT_EQ(encoding_display_name("cp932"), "Shift_JIS (Windows)");
   EXPECT_EQ(encoding_display_name("utf-16"), "UTF-16");
+  // The names the window's file line gives the same encodings.
+  EXPECT_EQ(encoding_display_name("utf-16le"), "UTF-16 LE");
+  EXPECT_EQ(encoding_display_name("utf-16be"), "UTF-16 BE");
+  EXPECT_EQ(encoding_display_name("iso-2022-jp"), "JIS (ISO-2022-JP)");
   EXPECT_EQ(format_display_name(resolve_csv_format({"utf-8", '\t'}, {})), "UTF-8・タブ区切り");
 }
 

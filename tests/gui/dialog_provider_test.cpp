@@ -14,15 +14,12 @@ namespace sorvane {
 namespace {
 
 TEST(QtFilterText, JoinsLabelsAndPatterns) {
-  const std::vector<FileFilter> filters{
-      {"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"}, {"CSV", "*.csv *.tsv *.txt"}, {"All files", "*.*"}};
-#ifdef Q_OS_WIN
-  const char* all = "All files (*.*)";
-#else
-  const char* all = "All files (*)";  // "*.*" would hide names without a dot
-#endif
+  const std::vector<FileFilter> filters{{"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
+                                        {"CSV", "*.csv *.tsv *.txt"},
+                                        {"すべてのファイル", "*.*"}};
+  // One form on every system: "*.*" would hide names without a dot.
   EXPECT_EQ(qt_filter_text(filters).toStdString(),
-            std::string("CSV / Excel (*.csv *.tsv *.txt *.xls *.xlsx *.xlsm);;CSV (*.csv *.tsv *.txt);;") + all);
+            "CSV / Excel (*.csv *.tsv *.txt *.xls *.xlsx *.xlsm);;CSV (*.csv *.tsv *.txt);;すべてのファイル (*)");
   EXPECT_EQ(qt_filter_text({}), "");
 }
 

@@ -89,7 +89,7 @@ class FilterJobTest : public ::testing::Test {
   W* child(const char* name) const {
     return test::named_child<W>(*window_, name);
   }
-  QString status() const { return child<QLabel>("status_label")->text(); }
+  QString status() const { return child<QLabel>("status_label")->toolTip(); }
   QListView* list(std::size_t k) const { return window_->value_panel().value_listboxes().at(k); }
   QStringList lines(std::size_t k) const {
     QStringList out;
@@ -128,7 +128,7 @@ class FilterJobTest : public ::testing::Test {
 
   WindowState state() const {
     const QComboBox* combo = child<QComboBox>("column_combo");
-    WindowState s{child<QLabel>("file_label")->text(),
+    WindowState s{child<QLabel>("file_label")->toolTip(),
                   status(),
                   combo->currentText(),
                   {},
@@ -171,9 +171,9 @@ TEST_F(FilterJobTest, OpenKeepSaveThenDeleteSavesTheComplement) {
             (std::vector<FileFilter>{{"CSV / Excel", "*.csv *.tsv *.txt *.xls *.xlsx *.xlsm"},
                                      {"CSV", "*.csv *.tsv *.txt"},
                                      {"Excel", "*.xls *.xlsx *.xlsm"},
-                                     {"All files", "*.*"}}));
+                                     {"すべてのファイル", "*"}}));
   EXPECT_TRUE(dialogs_->boxes.empty());
-  EXPECT_EQ(child<QLabel>("file_label")->text(), QDir::toNativeSeparators(path_to_qstring(kSjisTable)));
+  EXPECT_EQ(child<QLabel>("file_label")->toolTip(), QDir::toNativeSeparators(path_to_qstring(kSjisTable)));
   EXPECT_EQ(window_->file_type(), "csv");
   EXPECT_EQ(window_->df()->row_count(), 7u);
   const QComboBox* combo = child<QComboBox>("column_combo");
@@ -297,7 +297,12 @@ TEST_F(FilterJobTest, CancelledFailedAndEmptyLoadsKeepThePreviousState) {
     } else {
       EXPECT_TRUE(dialogs_->boxes.empty()) << c.name;
     }
-    EXPECT_TRUE(state() == before) << c.name;
+    // Only the status line changes, and only where a load was tried: it no
+    // longer tells of the step before.
+    WindowState after = state();
+    EXPECT_EQ(after.status, c.box ? QString("ファイルを読み込めませんでした。") : before.status) << c.name;
+    after.status = before.status;
+    EXPECT_TRUE(after == before) << c.name;
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.name;
   }
 }
@@ -354,7 +359,7 @@ TEST_F(FilterJobTest, CancellingTheSaveDialogWritesAndShowsNothing) {
   EXPECT_TRUE(state() == before);
 }
 
-TEST_F(FilterJobTest, AFailedWriteSaysSoOnceAndKeepsTheStatusLine) {
+TEST_F(FilterJobTest, AFailedWriteSaysSoOnceAndTheStatusLineSaysNothingWasSaved) {
   // The input is a copy, so that a write that should be refused could do no harm.
   const fs::path input = temp_ / "input.tsv";
   fs::copy_file(kSjisTable, input);
@@ -377,7 +382,10 @@ TEST_F(FilterJobTest, AFailedWriteSaysSoOnceAndKeepsTheStatusLine) {
     EXPECT_TRUE(message.startsWith("保存に失敗しました: ")) << message.toStdString();
     EXPECT_EQ(message.count("保存に失敗しました"), 1) << message.toStdString();
     EXPECT_GT(message.size(), QString("保存に失敗しました: ").size()) << "the writer's complaint follows";
-    EXPECT_TRUE(state() == before) << c.name;
+    WindowState after = state();
+    EXPECT_EQ(after.status, "保存できませんでした。ファイルは保存されていません。") << c.name;
+    after.status = before.status;
+    EXPECT_TRUE(after == before) << c.name;
     EXPECT_TRUE(dialogs_->completion_dialogs.empty());
   }
   EXPECT_EQ(read_bytes(input), input_bytes);

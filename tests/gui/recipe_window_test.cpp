@@ -146,14 +146,69 @@ TEST_F(RecipeWindowTest, ALoadedRecipeChoosesTellsTheDifferencesAndWritesWhatThe
   child<QPushButton>("save_recipe_button")->click();
   EXPECT_EQ(dialogs_->save_requests.back().title, "条件の保存先を選択");
   EXPECT_EQ(dialogs_->save_requests.back().initial_name, fs::path("may.sorvane.json"));
-  // The CLI carries the recipe's chosen values forward, those gone this
-  // month too; the window's lists can hold only the values the file has.
-  Recipe from_cli = read_recipe_file(at("cli.sorvane.json"));
-  EXPECT_EQ(from_cli.values, (std::vector<RecipeValue>{"渋谷", "博多", std::nullopt}));
-  from_cli.values = {"渋谷"};
-  EXPECT_EQ(read_bytes(at("window.sorvane.json")), recipe_json(from_cli));
-  EXPECT_EQ(child<QLabel>("status_label")->text(),
+  // Both carry the recipe's chosen values forward, those gone this month
+  // too, though the lists cannot show them.
+  EXPECT_EQ(read_recipe_file(at("cli.sorvane.json")).values, (std::vector<RecipeValue>{"渋谷", "博多", std::nullopt}));
+  EXPECT_EQ(read_bytes(at("window.sorvane.json")), read_bytes(at("cli.sorvane.json")));
+  EXPECT_EQ(child<QLabel>("status_label")->toolTip(),
             QStringLiteral("条件を保存しました：") + path_to_qstring(at("window.sorvane.json")));
+}
+
+// A loaded recipe is the condition of the run, also for the values this
+// file lacks: a keep of values all gone keeps no row (after the question
+// every such run asks), in the window as in sorvane-cli, and 「条件を保存…」
+// keeps those values. A value chosen besides is added after the recipe's.
+TEST_F(RecipeWindowTest, ARecipeOfValuesTheFileLacksStillAsksForThem) {
+  const fs::path april = write("april.csv", kApril);
+  const fs::path may = write("may.csv", kMay);
+  const struct {
+    const char* mode;
+    std::optional<std::size_t> also_chosen;  // a group of May chosen in the lists after loading
+    const char* question;                    // asked before the save, if anything
+    const char* saved;
+    std::vector<RecipeValue> recipe_values;
+  } cases[] = {
+      {"--keep",
+       std::nullopt,
+       "保存される行がありません。見出しだけのファイルを保存しますか？",
+       "\xEF\xBB\xBF番号,店,金額\r\n",
+       {"博多", std::nullopt}},
+      {"--delete",
+       std::nullopt,
+       nullptr,
+       "\xEF\xBB\xBF番号,店,金額\r\n6,渋谷,100\r\n7,札幌,200\r\n8,梅田,300\r\n9,札幌,400\r\n",
+       {"博多", std::nullopt}},
+      {"--keep", 2, nullptr, "\xEF\xBB\xBF番号,店,金額\r\n8,梅田,300\r\n", {"博多", std::nullopt, "梅田"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.also_chosen ? " and a choice" : ""));
+    const fs::path recipe = at("gone.sorvane.json");
+    cli({"filter", april.string(), "--column", "店", c.mode, "--value", "博多", "--missing", "--output",
+         at("april_out.csv").string(), "--save-recipe", recipe.string()});
+    open(may);
+    load_recipe(recipe);
+    EXPECT_TRUE(selected().empty());
+    if (c.also_chosen) window_->value_panel().toggle_group(*c.also_chosen);
+    dialogs_->boxes.clear();
+    dialogs_->next_question_answer = true;
+    run(at("window.csv"));
+    if (c.question) {
+      ASSERT_EQ(dialogs_->boxes.size(), 1u);
+      EXPECT_EQ(dialogs_->boxes[0].message, c.question);
+    } else {
+      EXPECT_TRUE(dialogs_->boxes.empty());
+    }
+    dialogs_->next_save_answer = at("window.sorvane.json");
+    child<QPushButton>("save_recipe_button")->click();
+    EXPECT_EQ(read_recipe_file(at("window.sorvane.json")).values, c.recipe_values);
+    EXPECT_EQ(read_bytes(at("window.csv")), c.saved);
+
+    if (c.also_chosen) continue;  // the CLI has no lists to choose in
+    cli({"filter", may.string(), "--recipe", recipe.string(), "--output", at("cli.csv").string(), "--save-recipe",
+         at("cli.sorvane.json").string()});
+    EXPECT_EQ(read_bytes(at("window.csv")), read_bytes(at("cli.csv")));
+    EXPECT_EQ(read_bytes(at("window.sorvane.json")), read_bytes(at("cli.sorvane.json")));
+  }
 }
 
 TEST_F(RecipeWindowTest, TheChoiceStaysTheUsersToChange) {
@@ -294,7 +349,7 @@ TEST_F(RecipeWindowTest, ARecipeTheFileCannotTakeIsRefusedAndChangesNothing) {
   const fs::path broken = write("broken.sorvane.json", "{");
   open(may);
   window_->value_panel().toggle_group(1);
-  const QString status = child<QLabel>("status_label")->text();
+  const QString status = child<QLabel>("status_label")->toolTip();
   load_recipe(other);
   load_recipe(broken);
   ASSERT_EQ(dialogs_->boxes.size(), 2u);
@@ -305,7 +360,7 @@ TEST_F(RecipeWindowTest, ARecipeTheFileCannotTakeIsRefusedAndChangesNothing) {
                                             QStringLiteral("」を使えません: JSON として読めません（2 バイト目）。"));
   EXPECT_EQ(selected(), (std::vector<long long>{1}));
   EXPECT_EQ(child<QComboBox>("column_combo")->currentText(), "番号");
-  EXPECT_EQ(child<QLabel>("status_label")->text(), status);
+  EXPECT_EQ(child<QLabel>("status_label")->toolTip(), status);
 }
 
 }  // namespace

@@ -95,10 +95,10 @@ class ResponsiveWindowTest : public ::testing::Test {
   }
 
   fs::path dir() const { return temp_.path(); }
-  QString status() const { return window_->findChild<QLabel*>("status_label")->text(); }
+  QString status() const { return window_->findChild<QLabel*>("status_label")->toolTip(); }
   Snapshot snapshot() const {
     const auto* combo = window_->findChild<QComboBox*>("column_combo");
-    return {window_->findChild<QLabel*>("file_label")->text(),
+    return {window_->findChild<QLabel*>("file_label")->toolTip(),
             status(),
             combo->currentText(),
             combo->count(),
@@ -193,7 +193,11 @@ TEST_F(ResponsiveWindowTest, SlowLoadShowsProgressAndCancelLeavesTheWindowAsItWa
   EXPECT_EQ(watcher.button_text, "キャンセル");
   EXPECT_FALSE(watcher.second_job_started);
   EXPECT_TRUE(dialogs_->boxes.empty());
-  EXPECT_TRUE(snapshot() == before);
+  // Only the status line changes: it no longer tells of the last step.
+  Snapshot after = snapshot();
+  EXPECT_EQ(after.status, "読み込みをキャンセルしました。");
+  after.status = before.status;
+  EXPECT_TRUE(after == before);
   EXPECT_EQ(window_->findChild<QProgressDialog*>("progress_dialog"), nullptr);
   EXPECT_FALSE(window_->background_job().busy());
 }
@@ -245,26 +249,27 @@ TEST_F(ResponsiveWindowTest, ProgressTellsEachStepHonestly) {
     QString text;
     int per_mille;  // of the bar; -1 for a busy bar
   } cases[] = {
+      // Each step fills a bar of its own, as the loader counts them.
       {"bytes read, not yet parsed",
        {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
-         progress->set_total(4 * size);
-         progress->set_count(size / 2);
-         progress->set_done(size / 2);
+         progress->set_total(size);
+         progress->set_count(size * 3 / 10);
+         progress->set_done(size * 3 / 10);
          hold_until_cancelled(*progress);
          return {};
        }},
-       QStringLiteral("読み込み中…\n%1 / %2 MB").arg(megabytes(size / 2), megabytes(size)),
-       125},
+       QStringLiteral("読み込み中…\n%1 / %2 MB").arg(megabytes(size * 3 / 10), megabytes(size)),
+       static_cast<int>(size * 3 / 10 * 1000 / size)},  // 300 ‰ but for the rounding
       {"every byte read, parsing",
        {.load = [&](const fs::path&, const LoadOptions&, JobProgress* progress) -> LoadResult {
-         progress->set_total(2 * size);
          progress->set_count(size);
-         progress->set_done(size + size / 2);
+         progress->set_total(size);
+         progress->set_done(size / 4);
          hold_until_cancelled(*progress);
          return {};
        }},
        QStringLiteral("読み込み中…\n%1 MB を読みました。列に分けています").arg(megabytes(size)),
-       750},
+       static_cast<int>(size / 4 * 1000 / size)},
       {"grouping begun after a full load bar",
        {.load =
             [&](const fs::path& path, const LoadOptions& options, JobProgress* progress) {
@@ -305,6 +310,7 @@ TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
        .save = [](const Table&, const fs::path&, std::string_view, const std::optional<fs::path>&, JobProgress*,
                   const SaveOptions&) -> SaveOutcome { throw RuntimeFailure("保存に失敗しました: 書けません"); }});
   open(dir() / "bad.csv");
+  EXPECT_EQ(status(), "ファイルを読み込めませんでした。");
   dialogs_->next_save_answer = dir() / "out.csv";
   window_->on_run();
 
@@ -313,7 +319,10 @@ TEST_F(ResponsiveWindowTest, FailuresOnTheWorkerReachTheSameBoxes) {
   EXPECT_EQ(dialogs_->boxes[0].message, "CSV/TXTファイルの読み込みに失敗しました。");
   EXPECT_EQ(dialogs_->boxes[1].title, "保存エラー");
   EXPECT_EQ(dialogs_->boxes[1].message, "保存に失敗しました: 書けません");
-  EXPECT_TRUE(snapshot() == before);
+  Snapshot after = snapshot();
+  EXPECT_EQ(after.status, "保存できませんでした。ファイルは保存されていません。");
+  after.status = before.status;
+  EXPECT_TRUE(after == before);
 }
 
 TEST_F(ResponsiveWindowTest, ShortJobShowsNoProgressDialog) {
@@ -398,6 +407,8 @@ TEST_F(ResponsiveWindowTest, KeepOtherSheetsIsRememberedAndKeepsTheSheets) {
   ASSERT_TRUE(box && run);
   EXPECT_EQ(box->text(), "ほかのシートも残す");
   EXPECT_FALSE(box->isChecked());
+  open(book_path);
+  ASSERT_TRUE(box->isVisible());
   const QRect box_rect(box->mapTo(window_.get(), QPoint(0, 0)), box->size());
   const QRect run_rect(run->mapTo(window_.get(), QPoint(0, 0)), run->size());
   EXPECT_LT(box_rect.right(), run_rect.left());

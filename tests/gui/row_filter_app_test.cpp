@@ -180,9 +180,10 @@ TEST_F(RowFilterAppTest, TabGoesTopToBottomWithTheSearchBeforeTheLists) {
   const auto position = [&](const char* name) {
     return std::find(order.begin(), order.end(), QString::fromLatin1(name)) - order.begin();
   };
-  const char* const expected[] = {"file_button",  "column_combo",        "mode_delete",          "value_search",
-                                  "value_order",  "select_shown_button", "clear_choices_button", "invert_shown_button",
-                                  "value_list_0", "value_list_1",        "value_list_2",         "run_button"};
+  const char* const expected[] = {
+      "file_button",         "column_combo",         "mode_delete",         "value_search",       "value_order",
+      "select_shown_button", "clear_choices_button", "invert_shown_button", "value_list_0",       "value_list_1",
+      "value_list_2",        "keep_other_sheets",    "load_recipe_button",  "save_recipe_button", "run_button"};
   for (std::size_t i = 1; i < std::size(expected); ++i)
     EXPECT_LT(position(expected[i - 1]), position(expected[i])) << expected[i - 1] << " before " << expected[i];
 }

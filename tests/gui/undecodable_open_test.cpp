@@ -36,7 +36,7 @@ class UndecodableOpenTest : public ::testing::Test {
     input_ = temp_.write("broken.csv", broken_cp932());
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
   }
-  QString status() const { return window_->findChild<QLabel*>("status_label")->text(); }
+  QString status() const { return window_->findChild<QLabel*>("status_label")->toolTip(); }
   void open(const fs::path& path, bool answer) {
     dialogs_->next_open_answer = path;
     dialogs_->next_question_answer = answer;

@@ -146,8 +146,10 @@ TEST_F(ValueChooserTest, NoKeyButSpaceAndCtrlAChangesTheChoices) {
     }
   }
 
-  // Letters and digits typed in a list go to the search field and search.
-  QTest::keyClicks(list(2), QStringLiteral("v01"));
+  // Letters and digits typed in a list go to the search field and search;
+  // the field keeps the focus for the keys after the first.
+  QTest::keyClick(list(2), 'v');
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01"));
   EXPECT_EQ(search()->text(), "v01");
   EXPECT_EQ(chosen(), before);
   EXPECT_EQ(shown().size(), 10);  // v010 ... v019
@@ -327,7 +329,7 @@ TEST_F(ValueChooserTest, TheFileLineShowsTheSizeAndHowTheFileWasRead) {
   open(kSjisTable);
   EXPECT_EQ(info->text(), "7 行 × 3 列・Shift_JIS (Windows)・タブ区切り");
   EXPECT_TRUE(info->isVisible());
-  EXPECT_EQ(child<QLabel>("status_label")->text(), "列「区分」内の値ごとに行をまとめました。");
+  EXPECT_EQ(child<QLabel>("status_label")->toolTip(), "列「区分」内の値ごとに行をまとめました。");
 
   open(temp_file("semi.csv",
                  "\xEF\xBB\xBF"

@@ -50,7 +50,7 @@ class WindowOutcomesTest : public ::testing::Test {
   W* child(const char* name) const {
     return test::named_child<W>(*window_, name);
   }
-  QString status() const { return child<QLabel>("status_label")->text(); }
+  QString status() const { return child<QLabel>("status_label")->toolTip(); }
   QString summary() const { return child<QLabel>("choice_summary_label")->text(); }
   QComboBox* combo() const { return child<QComboBox>("column_combo"); }
   QListView* list(std::size_t k) const { return window_->value_panel().value_listboxes().at(k); }
@@ -171,7 +171,8 @@ TEST_F(WindowOutcomesTest, AChosenColumnSendsTheFocusToTheValues) {
   EXPECT_EQ(status(), "列「品名」内の値ごとに行をまとめました。");
   EXPECT_EQ(window_->focusWidget(), list(0));
 
-  QTest::keyClicks(list(0), "ri");
+  QTest::keyClick(list(0), 'r');
+  QTest::keyClicks(child<QLineEdit>("value_search"), "i");  // the field, which has the focus now, takes the next key
   EXPECT_EQ(child<QLineEdit>("value_search")->text(), "ri");
   EXPECT_EQ(combo()->currentText(), "品名");
 

@@ -88,13 +88,14 @@ TEST(GroupColumnInParts, EveryCutGivesTheOnePassGroups) {
   EXPECT_EQ(one_pass.labels.front(), (std::vector<RowLabel>{0, 6}));
 }
 
-TEST(GroupColumnInParts, ProgressCountsEveryRowAndCancelStopsEveryPart) {
+TEST(GroupColumnInParts, ProgressEndsBusyAndCancelStopsEveryPart) {
   const Table t = typed_column(mixed_cells());
   JobProgress progress;
   progress.set_done(12345);  // left over from reading the file
   (void)group_column_in_parts(t, 0, 3, &progress);
-  EXPECT_EQ(progress.total(), t.row_count());
-  EXPECT_EQ(progress.done(), t.row_count());
+  // After counting, merging the parts has no count of its own: the bar turns
+  // busy rather than standing full.
+  EXPECT_EQ(progress.total(), 0u);
 
   JobProgress cancelled;
   cancelled.request_cancel();

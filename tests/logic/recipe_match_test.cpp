@@ -105,5 +105,39 @@ TEST(RecipeValues, ChooseTheSameGroupsAsTextsAndKeepTheColumnsValues) {
   EXPECT_EQ(value_texts(groups, ids), (Values{std::nullopt, "東京"}));
 }
 
+// The window and sorvane-cli lay a recipe over a column with apply_recipe:
+// values the column lacks still ask, so a keep of them alone keeps no row.
+TEST(ApplyRecipe, ValuesTheColumnLacksStillAsk) {
+  const auto groups = sample_groups();
+  const RecipeRun gone = apply_recipe(groups, Values{"札幌", "名古屋"}, Values{"東京"});
+  EXPECT_FALSE(gone.choice.asks_nothing);
+  EXPECT_TRUE(gone.choice.ids.empty());
+  EXPECT_EQ(gone.differences.missing, (Values{"札幌", "名古屋"}));
+  EXPECT_TRUE(apply_recipe(groups, Values{}, Values{}).choice.asks_nothing) << "a recipe that chose nothing";
+  EXPECT_EQ(apply_recipe(groups, Values{"1", "札幌"}, Values{}).choice.ids, (std::vector<long long>{1, 3}));
+}
+
+// After a recipe is laid over the lists, a run asks for its values as the
+// lists now stand (chosen ids ascending, as the lists give them): untouched
+// lists give the recipe's own values.
+TEST(ValuesAskedAfterRecipe, KeepTheRecipesValuesAsTheListsStand) {
+  const auto groups = sample_groups();  // 東京, 1, (empty), "1", 大阪, 福岡
+  const struct {
+    const char* name;
+    Values recipe;
+    std::vector<long long> chosen_ids;
+    Values asked;
+  } cases[] = {
+      {"untouched", {"大阪", "札幌", std::nullopt}, {2, 4}, {"大阪", "札幌", std::nullopt}},
+      {"a value of the column unchosen; the one it lacks stays", {"大阪", "札幌"}, {}, {"札幌"}},
+      {"values chosen besides come after, in group order", {"札幌"}, {0, 5}, {"札幌", "東京", "福岡"}},
+      {"a text form two groups share stays while one is chosen, once", {"1"}, {3}, {"1"}},
+      {"the empty cells unchosen", {std::nullopt, "大阪"}, {4}, {"大阪"}},
+      {"a value the recipe names twice", {"札幌", "札幌"}, {}, {"札幌"}},
+      {"no recipe values", {}, {0}, {"東京"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(values_asked_after_recipe(groups, c.chosen_ids, c.recipe), c.asked) << c.name;
+}
+
 }  // namespace
 }  // namespace sorvane
