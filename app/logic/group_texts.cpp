@@ -17,7 +17,7 @@ std::string mark_line_breaks(std::string_view text) {
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       out += kMark;
-    } else if (text.substr(i, 3) == "\u2028" || text.substr(i, 3) == "\u2029") {
+    } else if (c == '\xE2' && (text.substr(i, 3) == "\u2028" || text.substr(i, 3) == "\u2029")) {
       out += kMark;
       i += 2;
     } else {

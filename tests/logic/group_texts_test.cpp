@@ -89,7 +89,7 @@ TEST(GroupTexts, EachValueInItsFirstCellsFormat) {
   const Table table = std::move(builder).build();
   // The date keeps its column's date format under a number format.
   EXPECT_EQ(shown_texts(table), (Texts{"2", "1.50", "TRUE", "(空欄)", "0.40", "2024/01/05"}));
-  EXPECT_EQ(shown_texts(table, 1), (Texts{"1.5"}));
+  EXPECT_EQ(shown_texts(table, 1), (Texts{"1.5", "(空欄)"}));  // padded with missing cells
   // A filtered table keeps every cell's format by its row label.
   const std::vector<std::uint8_t> keep{0, 0, 0, 0, 0, 1, 0};
   EXPECT_EQ(shown_texts(table.select_rows(keep, true)), (Texts{"0.40"}));
