@@ -181,9 +181,10 @@ TEST_F(CliTest, GroupsInFirstAppearanceOrderWithNullForTheMissingGroup) {
 
   const Outcome cp932 = run({"groups", copy_fixture("branches_cp932.tsv").string(), "--column", "都道府県"});
   ASSERT_EQ(cp932.code, 0) << cp932.err;
-  EXPECT_EQ(json::parse(cp932.out), json::parse(R"([{"value":"北海道","shown":"北海道","count":1},{"value":"大阪府","shown":"大阪府","count":2},
-                                                    {"value":"東京都","shown":"東京都","count":1},{"value":null,"shown":"(空欄)","count":1
-}])"));
+  EXPECT_EQ(
+      json::parse(cp932.out),
+      json::parse(R"j([{"value":"北海道","shown":"北海道","count":1},{"value":"大阪府","shown":"大阪府","count":2},
+                                                    {"value":"東京都","shown":"東京都","count":1},{"value":null,"shown":"(空欄)","count":1}])j"));
 }
 
 TEST_F(CliTest, ColumnsAreFoundByTheTextFormOfTheirLabel) {
@@ -332,36 +333,37 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
   const Outcome groups = run({"groups", workbook.string(), "--column", "値"});
   ASSERT_EQ(groups.code, 0) << groups.err;
   // The integer 1 and the text "1" are two groups with one text form.
-  EXPECT_EQ(json::parse(groups.out), json::parse(R"([{"value":"1","shown":"1","count":1},{"value":"1","shown":"1","count":1},
-      {"value":"2.5","shown":"2.5","count":1},{"value":"2024-01-31","shown":"2024-01-31","count":1},{"value":null,"shown":"(空欄)","count":1
-}])"));
+  EXPECT_EQ(json::parse(groups.out),
+            json::parse(R"j([{"value":"1","shown":"1","count":1},{"value":"1","shown":"1","count":1},
+      {"value":"2.5","shown":"2.5","count":1},{"value":"2024-01-31","shown":"2024-01-31","count":1},{"value":null,"shown":"(空欄)","count":1}])j"));
 
   struct Case {
-  std::vector<std::string> values;
-  Column kept;  // the 2024 column of the kept rows
-};
-const std::vector<Case> cases = {
-    {{"1"}, {"0", "1"}},
-    {{"2.5", "2024-01-31"}, {"2", "3"}},
-    {{"2.50"}, {}},  // another spelling of the number is another text
-};
-const fs::path output = dir_ / "kept.xlsx";
-for (const Case& c : cases) {
-  std::vector<std::string> args = {"filter", workbook.string(), "--column",     "値",
-                                   "--keep", "--output",        output.string()};
-  for (const std::string& v : c.values) args.insert(args.end(), {"--value", v});
-  const Outcome r = run(args);
-  ASSERT_EQ(r.code, 0) << r.err;
-  if (c.kept.empty()) {
-    EXPECT_TRUE(sorvane::load_table_file(output).table.empty());
-  } else {
-    EXPECT_EQ(column_cells(output, 1), c.kept) << c.values[0];
+    std::vector<std::string> values;
+    Column kept;  // the 2024 column of the kept rows
+  };
+  const std::vector<Case> cases = {
+      {{"1"}, {"0", "1"}},
+      {{"2.5", "2024-01-31"}, {"2", "3"}},
+      {{"2.50"}, {}},  // another spelling of the number is another text
+  };
+  const fs::path output = dir_ / "kept.xlsx";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"filter", workbook.string(), "--column",     "値",
+                                     "--keep", "--output",        output.string()};
+    for (const std::string& v : c.values) args.insert(args.end(), {"--value", v});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    if (c.kept.empty()) {
+      EXPECT_TRUE(sorvane::load_table_file(output).table.empty());
+    } else {
+      EXPECT_EQ(column_cells(output, 1), c.kept) << c.values[0];
+    }
   }
-}
 }
 
 // The window lists a workbook's values in their number format; the command
-// line keeps to their text form, for --value and in its JSON alike.
+// line keeps to their text form, for --value and in its JSON's "value"
+// alike, and tells the window's text as "shown".
 TEST_F(CliTest, WorkbookValuesKeepTheirTextFormWhateverTheirNumberFormat) {
   using namespace sorvane;
   TableBuilder builder(2);
@@ -381,12 +383,12 @@ TEST_F(CliTest, WorkbookValuesKeepTheirTextFormWhateverTheirNumberFormat) {
   EXPECT_EQ(
       json::parse(dates.out),
       json::parse(
-          R"([{"value":"2024-01-01","shown":"2024-01-01","count":1},{"value":"2024-01-05","shown":"2024-01-05","count":1}])"));
+          R"([{"value":"2024-01-01","shown":"2024/01/01","count":1},{"value":"2024-01-05","shown":"2024/01/05","count":1}])"));
   const Outcome amounts = run({"groups", workbook.string(), "--column", "金額"});
   ASSERT_EQ(amounts.code, 0) << amounts.err;
   EXPECT_EQ(
       json::parse(amounts.out),
-      json::parse(R"([{"value":"500000","shown":"500000","count":1},{"value":"1234.5","shown":"1234.5","count":1}])"));
+      json::parse(R"([{"value":"500000","shown":"500,000","count":1},{"value":"1234.5","shown":"1,235","count":1}])"));
 
   const fs::path output = dir_ / "kept.xlsx";
   const Outcome kept = run({"filter", workbook.string(), "--column", "金額", "--keep", "--value", "500000", "--value",
@@ -422,7 +424,7 @@ TEST_F(CliTest, GroupsShowEachValueAsTheWindowListsIt) {
       {{"--column-number", "4"},
        R"([{"value":"一行目\n二行目","shown":"一行目⏎二行目","count":2},{"value":"x","shown":"x","count":1},
            {"value":"y","shown":"y","count":1}])"},
-      {{"--column", "合計"}, R"([{"value":null,"shown":"(空欄)","count":4}])"},
+      {{"--column", "合計"}, R"j([{"value":null,"shown":"(空欄)","count":4}])j"},
   };
   const std::string note =
       "計算結果が保存されていない数式が 4 セルあり、空欄として読みました。Excel "
@@ -474,14 +476,15 @@ TEST_F(CliTest, AnOpenpyxlWorkbookKeepsItsValuesSheetNameAndFormatsThroughAFilte
   const fs::path workbook = copy_fixture("values_openpyxl.xlsx");
   const Outcome amounts = run({"groups", workbook.string(), "--column", "金額"});
   ASSERT_EQ(amounts.code, 0) << amounts.err;
-  EXPECT_EQ(json::parse(amounts.out),
-            json::parse(R"([{"value":"100000","shown":"100000","count":1},{"value":"120000","shown":"120000","count":1},
-      {"value":"500000","shown":"500000","count":1},{"value":"1000000","shown":"1000000","count":1},{"value":"0.0001","shown":"0.0001","count":1}])"));
+  EXPECT_EQ(
+      json::parse(amounts.out),
+      json::parse(R"([{"value":"100000","shown":"100,000","count":1},{"value":"120000","shown":"120,000","count":1},
+      {"value":"500000","shown":"500,000","count":1},{"value":"1000000","shown":"1,000,000","count":1},{"value":"0.0001","shown":"0.0001","count":1}])"));
   const Outcome durations = run({"groups", workbook.string(), "--column", "作業時間"});
   EXPECT_EQ(json::parse(durations.out),
             json::parse(
-                R"([{"value":"27:30:00","shown":"27:30:00","count":1},{"value":"01:00:00","shown":"01:00:00","count":1},
-      {"value":"00:45:00","shown":"00:45:00","count":1},{"value":"100:00:00","shown":"100:00:00","count":1},{"value":"00:00:00","shown":"00:00:00","count":1}])"));
+                R"([{"value":"27:30:00","shown":"27:30:00","count":1},{"value":"01:00:00","shown":"1:00:00","count":1},
+      {"value":"00:45:00","shown":"0:45:00","count":1},{"value":"100:00:00","shown":"100:00:00","count":1},{"value":"00:00:00","shown":"0:00:00","count":1}])"));
   EXPECT_EQ(run({"groups", workbook.string(), "--column", "100000"}).code, 0);  // a number label by its text form
 
   const fs::path output = dir_ / "kept.xlsx";
