@@ -8,6 +8,7 @@
 #include "logic/column_choice.h"
 #include "logic/column_grouping.h"
 #include "logic/group_choice.h"
+#include "logic/group_texts.h"
 #include "logic/logic_messages.h"
 #include "logic/row_filter_logic.h"
 #include "table/table_messages.h"
@@ -28,6 +29,8 @@ LoadResult load(const std::filesystem::path& input, Progress& progress, const Lo
   if (loaded.replaced > 0 && choice.notes != nullptr) {
     *choice.notes << replaced_note(loaded.replaced, loaded.first_replaced_line) << '\n';
   }
+  if (const std::uint64_t formulas = loaded.table.formulas_without_result(); formulas > 0 && choice.notes != nullptr)
+    *choice.notes << table_messages::formulas_without_result(formulas) << '\n';
   return loaded;
 }
 
@@ -89,6 +92,9 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
   report["sheet"] = loaded.sheet_name ? ordered_json(*loaded.sheet_name) : ordered_json(nullptr);
   report["rows"] = loaded.table.row_count();
   report["columns"] = std::move(columns);
+  // Formula cells read as empty because the file holds no result for them.
+  report["formulas_without_result"] =
+      text ? ordered_json(nullptr) : ordered_json(loaded.table.formulas_without_result());
   out << dump(report) << '\n';
 }
 
@@ -96,13 +102,16 @@ void print_groups(const std::filesystem::path& input, const ColumnChoice& column
                   const LoadChoice& choice) {
   const LoadResult loaded = load(input, progress, choice);
   require_rows(loaded.table);
-  const std::vector<ValueGroup> groups = group(loaded.table, column_position(loaded.table, column), progress);
+  const std::size_t position = column_position(loaded.table, column);
+  const std::vector<ValueGroup> groups = group(loaded.table, position, progress);
+  const GroupTexts texts(ColumnTexts(loaded.table, position), groups);
   // Written element by element: a column of unique ids has as many groups as
   // rows, and one JSON document of them all would cost far more memory.
   out << '[';
   for (std::size_t i = 0; i < groups.size(); ++i) {
     ordered_json entry;
     entry["value"] = groups[i].value ? ordered_json(text_form(*groups[i].value)) : ordered_json(nullptr);
+    entry["shown"] = texts.shown(groups[i], i);  // as the window lists it
     entry["count"] = groups[i].indices.size();
     out << (i ? "," : "") << dump(entry);
   }

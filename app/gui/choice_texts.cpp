@@ -7,6 +7,7 @@
 #include "files/text_format.h"
 #include "gui/gui_messages.h"
 #include "gui/qt_conversions.h"
+#include "table/table_messages.h"
 #include "text/encode.h"
 
 namespace sorvane {
@@ -30,6 +31,7 @@ FileFacts file_facts(const LoadResult& loaded) {
   facts.encoding = loaded.encoding;
   facts.separator = loaded.separator;
   facts.sheet_name = loaded.sheet_name;
+  facts.formulas_without_result = loaded.table.formulas_without_result();
   return facts;
 }
 
@@ -41,12 +43,19 @@ QString file_info_text(const FileFacts& facts) {
   if (facts.workbook) {
     if (facts.sheet_name) parts << gui_messages::sheet_named(to_qstring(*facts.sheet_name));
     parts << size;
+    if (facts.formulas_without_result > 0)
+      parts << gui_messages::formulas_without_result(facts.formulas_without_result);
   } else {
     parts << size;
     if (facts.encoding) parts << encoding_display_name(*facts.encoding, facts.byte_order_mark);
     if (facts.separator) parts << separator_name(*facts.separator);
   }
   return parts.join(gui_messages::fact_separator());
+}
+
+QString formulas_note(const FileFacts& facts) {
+  if (facts.formulas_without_result == 0) return {};
+  return to_qstring(table_messages::formulas_without_result(facts.formulas_without_result));
 }
 
 QString value_counts_text(std::size_t groups, std::size_t shown, const QString& search) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,11 @@ struct FileFacts {
   std::size_t rows = 0;
   std::size_t columns = 0;
   bool workbook = false;
-  std::optional<std::string> encoding;    // text tables
-  std::optional<char> separator;          // text tables
-  std::optional<std::string> sheet_name;  // workbooks, when the reader could tell it
-  bool byte_order_mark = false;           // text tables that start with one
+  std::optional<std::string> encoding;        // text tables
+  std::optional<char> separator;              // text tables
+  std::optional<std::string> sheet_name;      // workbooks, when the reader could tell it
+  bool byte_order_mark = false;               // text tables that start with one
+  std::uint64_t formulas_without_result = 0;  // workbooks: formula cells read as empty
 };
 
 FileFacts file_facts(const LoadResult& loaded);
@@ -32,8 +34,12 @@ QString grouped_number(std::size_t number);
 
 // "700,000 行 × 13 列・Shift_JIS (Windows)・カンマ区切り" for a text table (タブ区切り,
 // セミコロン区切り for the others); "シート: 売上明細・500 行 × 6 列" for a
-// workbook.
+// workbook, then 「計算結果が保存されていない数式 40 セル」 where it has such
+// formulas.
 QString file_info_text(const FileFacts& facts);
+// What the status line adds after loading a workbook with formulas that
+// hold no results (what they were read as, and what to do); empty otherwise.
+QString formulas_note(const FileFacts& facts);
 
 // Over the lists: "714,612 値", while searching "714,612 値中 12 件", and
 // 「一致する値はありません」 when the search shows none; empty without values.

@@ -2,6 +2,7 @@
 
 #include "common/thousands.h"
 #include "gui/choice_texts.h"
+#include "logic/logic_messages.h"
 
 namespace sorvane::gui_messages {
 
@@ -23,7 +24,7 @@ std::string no_file_loaded() { return "先にファイルを読み込んでく�
 
 std::string no_values_listed() { return "値リストが空です。先に列を選択してください。"; }
 
-std::string empty_value() { return "(空欄)"; }
+std::string empty_value() { return logic_messages::empty_value(); }
 
 namespace {
 
@@ -167,6 +168,10 @@ QString replace_undecodable_question(std::size_t places, std::size_t first_line)
 QString undecodable_replaced(std::size_t places, std::size_t first_line) {
   return QStringLiteral("読めないバイト %1 か所を「\uFFFD」に置き換えました（最初: %2 行目）。")
       .arg(grouped_number(places), grouped_number(first_line));
+}
+
+QString formulas_without_result(std::uint64_t cells) {
+  return QStringLiteral("計算結果が保存されていない数式 %1 セル").arg(grouped_number(cells));
 }
 
 QString table_size(std::size_t rows, std::size_t columns) {

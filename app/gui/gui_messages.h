@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -121,8 +122,9 @@ QString undecodable_replaced(std::size_t places, std::size_t first_line);
 // --- The file line, the value counts and the choice summary ---
 QString table_size(std::size_t rows, std::size_t columns);  // "7 行 × 3 列"
 QString sheet_named(const QString& sheet);
-QString fact_separator();                  // between the file line's facts
-QString separator_named(QChar separator);  // one the files layer has no name for
+QString fact_separator();                              // between the file line's facts
+QString formulas_without_result(std::uint64_t cells);  // 「計算結果が保存されていない数式 40 セル」
+QString separator_named(QChar separator);              // one the files layer has no name for
 QString value_count(std::size_t groups);
 QString shown_value_count(std::size_t groups, std::size_t shown);
 QString no_matching_values();

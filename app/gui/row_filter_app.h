@@ -19,9 +19,9 @@
 #include "gui/ui_config.h"
 #include "logic/group_choice.h"
 #include "logic/group_order.h"
+#include "logic/group_texts.h"
 #include "logic/recipe_match.h"
 #include "logic/row_filter_logic.h"
-#include "table/number_format_text.h"
 #include "table/table.h"
 
 class QButtonGroup;
@@ -76,7 +76,7 @@ class RowFilterApp : public QMainWindow {
   struct GroupedColumn {
     std::vector<ValueGroup> groups;
     std::vector<std::size_t> ordered_ids;
-    std::shared_ptr<const ColumnTexts> texts;  // how the column shows its values
+    std::shared_ptr<const GroupTexts> texts;  // how the column shows its values
   };
   // The steps of loading or grouping, as the progress dialog names them.
   enum class Step { Reading, Grouping, Ordering };

@@ -82,8 +82,8 @@ RowFilterApp::GroupedColumn group_in_order(const TableFileOperations& ops, const
                                            std::atomic<RowFilterApp::Step>& step) {
   progress.set_total(0);
   progress.set_done(0);  // the bar starts over for this step
-  RowFilterApp::GroupedColumn grouped{
-      ops.group(table, column, &progress), {}, std::make_shared<const ColumnTexts>(table, column)};
+  RowFilterApp::GroupedColumn grouped{ops.group(table, column, &progress), {}, nullptr};
+  grouped.texts = std::make_shared<const GroupTexts>(ColumnTexts(table, column), grouped.groups);
   if (order != GroupOrder::FirstAppearance) {
     step = RowFilterApp::Step::Ordering;
     progress.set_total(0);
@@ -155,6 +155,8 @@ void RowFilterApp::load_file(const std::filesystem::path& path) {
                                       std::move(loaded->result.text_format)),
                        std::move(loaded->column));
   if (!replaced_note.isEmpty()) set_status(status_label_->full_text() + QStringLiteral(" ") + replaced_note);
+  if (const QString note = formulas_note(facts); !note.isEmpty())
+    set_status(status_label_->full_text() + QStringLiteral(" ") + note);
 }
 
 RowFilterApp::LoadedFile RowFilterApp::load_in_background(const std::filesystem::path& path,

@@ -45,8 +45,8 @@ std::vector<std::size_t> every_id(std::size_t count) {
 
 }  // namespace
 
-QString value_display_text(const ValueGroup& group, const ColumnTexts& texts) {
-  std::string text = group.value ? texts.shown_text(*group.value) : gui_messages::empty_value();
+QString value_display_text(const ValueGroup& group, std::size_t id, const GroupTexts& texts) {
+  std::string text = texts.shown(group, id);
   if (const std::size_t points = code_points(text); points > kWholeCodePoints) {
     const std::size_t head_end = byte_offset(text, kHeadCodePoints);
     const std::size_t tail_start = byte_offset(text, points - kTailCodePoints);
@@ -89,12 +89,12 @@ QString fit_value_line(const QString& line, const QFontMetrics& metrics, int wid
          fitting_part(value, metrics, room - head_room, true) + count;
 }
 
-QString value_tooltip_text(const ValueGroup& group, const ColumnTexts& texts) {
+QString value_tooltip_text(const ValueGroup& group, const GroupTexts& texts) {
   // Rich text, so a long value wraps instead of running off the screen and a
   // value that looks like markup is shown as typed.
   QString value = to_qstring(gui_messages::empty_value());
   if (group.value) {
-    const std::string shown = texts.shown_text(*group.value);
+    const std::string shown = texts.formatted(group);
     const std::string canonical = text_form(*group.value);
     value = to_qstring(shown).toHtmlEscaped();
     if (shown != canonical) value += QStringLiteral("<br>") + to_qstring(canonical).toHtmlEscaped();
@@ -106,15 +106,15 @@ ValueLinesModel::ValueLinesModel(int columns, QObject* parent)
     : QAbstractTableModel(parent),
       columns_(columns),
       groups_(std::make_shared<const std::vector<ValueGroup>>()),
-      texts_(std::make_shared<const ColumnTexts>()) {
+      texts_(std::make_shared<const GroupTexts>()) {
   if (columns < 1) throw InvalidArgument(gui_messages::bad_value_list_count(columns));
 }
 
 void ValueLinesModel::set_groups(std::shared_ptr<const std::vector<ValueGroup>> groups,
-                                 std::shared_ptr<const ColumnTexts> texts) {
+                                 std::shared_ptr<const GroupTexts> texts) {
   beginResetModel();
   groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
-  texts_ = texts ? std::move(texts) : std::make_shared<const ColumnTexts>();
+  texts_ = texts ? std::move(texts) : std::make_shared<const GroupTexts>();
   shown_ = every_id(groups_->size());
   update_line_count();
   endResetModel();
@@ -166,7 +166,7 @@ QVariant ValueLinesModel::data(const QModelIndex& index, int role) const {
   const std::optional<std::size_t> id = group_id(index);
   const bool chosen = id && selection_ && selection_->is_chosen(*id);
   switch (role) {
-    case Qt::DisplayRole: return id ? value_display_text((*groups_)[*id], *texts_) : QString();
+    case Qt::DisplayRole: return id ? value_display_text((*groups_)[*id], *id, *texts_) : QString();
     case Qt::ToolTipRole: return id ? QVariant(value_tooltip_text((*groups_)[*id], *texts_)) : QVariant();
     case Qt::BackgroundRole: return chosen ? QVariant(chosen_bg_) : QVariant();
     case Qt::ForegroundRole: return chosen ? QVariant(chosen_fg_) : QVariant();

@@ -18,17 +18,19 @@
 #include <vector>
 
 #include "logic/group_selection.h"
+#include "logic/group_texts.h"
 #include "logic/row_filter_logic.h"
-#include "table/number_format_text.h"
 
 namespace sorvane {
 
-// "(空欄)" for the missing group, else the value as its column shows it
-// (a workbook's number format, else its text form), then " ({rows} 件)". A
+// The group's text as `texts` makes it for the group with that id ("(空欄)"
+// for the missing group, a value in its first cell's number format, line
+// breaks as ⏎, the plain value added where two would read alike), then
+// " ({rows} 件)". A
 // value longer than 200 code points keeps its first 120 and last 60 with
 // "…" between; the list elides the middle of a line wider than itself, so
 // both ends of a value and its count stay in sight.
-QString value_display_text(const ValueGroup& group, const ColumnTexts& texts = {});
+QString value_display_text(const ValueGroup& group, std::size_t id, const GroupTexts& texts = {});
 // A line fitted to `width` pixels: the count always whole, the value cut in
 // its middle when too wide, keeping more of its end than of its start (where
 // long values that differ mostly differ). Unchanged when it fits.
@@ -36,7 +38,7 @@ QString fit_value_line(const QString& line, const QFontMetrics& metrics, int wid
 
 // The line's tooltip: the whole value as shown (escaped, line breaks kept),
 // its text form under it where that differs, and its row count.
-QString value_tooltip_text(const ValueGroup& group, const ColumnTexts& texts = {});
+QString value_tooltip_text(const ValueGroup& group, const GroupTexts& texts = {});
 
 class ValueLinesModel : public QAbstractTableModel {
   Q_OBJECT
@@ -50,7 +52,7 @@ class ValueLinesModel : public QAbstractTableModel {
   // Replaces the groups (shared, never copied) and shows all of them in
   // global-id order, their values as `texts` shows them.
   void set_groups(std::shared_ptr<const std::vector<ValueGroup>> groups,
-                  std::shared_ptr<const ColumnTexts> texts = nullptr);
+                  std::shared_ptr<const GroupTexts> texts = nullptr);
   // Shows these groups, in this order.
   void set_shown(std::vector<std::size_t> shown_ids);
   // Where the chosen groups are read from, and how they are drawn.
@@ -77,7 +79,7 @@ class ValueLinesModel : public QAbstractTableModel {
 
   int columns_;
   std::shared_ptr<const std::vector<ValueGroup>> groups_;
-  std::shared_ptr<const ColumnTexts> texts_;
+  std::shared_ptr<const GroupTexts> texts_;
   std::vector<std::size_t> shown_;
   int line_count_ = 0;  // ceil(shown / columns)
   const GroupSelection* selection_ = nullptr;

@@ -167,7 +167,7 @@ void ValueListPanel::add_above_lists(QWidget* widget) { outer_->insertWidget(1, 
 
 void ValueListPanel::populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups,
                                               std::optional<std::vector<std::size_t>> ordered_ids,
-                                              std::shared_ptr<const ColumnTexts> texts) {
+                                              std::shared_ptr<const GroupTexts> texts) {
   groups_ = groups ? std::move(groups) : std::make_shared<const std::vector<ValueGroup>>();
   texts_ = std::move(texts);
   selection_.reset(*groups_);

@@ -50,7 +50,7 @@ class ValueListPanel : public QWidget {
   // a value by that text and by its text form.
   void populate_value_listboxes(std::shared_ptr<const std::vector<ValueGroup>> groups,
                                 std::optional<std::vector<std::size_t>> ordered_ids = std::nullopt,
-                                std::shared_ptr<const ColumnTexts> texts = nullptr);
+                                std::shared_ptr<const GroupTexts> texts = nullptr);
   // Shows only the groups whose text contains `query` (folded); choices of
   // hidden groups stay.
   void set_search_text(const QString& query);
@@ -130,7 +130,7 @@ class ValueListPanel : public QWidget {
   QScrollBar* value_scrollbar_ = nullptr;
 
   std::shared_ptr<const std::vector<ValueGroup>> groups_;
-  std::shared_ptr<const ColumnTexts> texts_;
+  std::shared_ptr<const GroupTexts> texts_;
   GroupSelection selection_;
   GroupOrder order_ = GroupOrder::FirstAppearance;
   std::vector<std::size_t> ordered_ids_;  // every group in the current order

@@ -36,10 +36,11 @@ constexpr QChar kApart(0xFFFF);
 
 QString fold_for_search(const QString& text) { return text.normalized(QString::NormalizationForm_KC).toCaseFolded(); }
 
-ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups, const ColumnTexts& texts) {
+ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups, const GroupTexts& texts) {
   starts_.reserve(groups.size() + 1);
   std::string canonical;
-  for (const ValueGroup& group : groups) {
+  for (std::size_t id = 0; id < groups.size(); ++id) {
+    const ValueGroup& group = groups[id];
     starts_.push_back(folded_.size());
     if (group.value) {
       const auto* held = std::get_if<std::string>(&*group.value);
@@ -47,7 +48,7 @@ ValueSearchIndex::ValueSearchIndex(std::span<const ValueGroup> groups, const Col
       const std::string_view text = held ? std::string_view(*held) : std::string_view(canonical);
       append_folded(text, folded_);
       if (texts.has_formats()) {
-        const std::string shown = texts.shown_text(*group.value);
+        const std::string shown = texts.shown(group, id);
         if (shown != text) {
           folded_.append(kApart);
           append_folded(shown, folded_);
@@ -114,14 +115,14 @@ std::vector<std::size_t> ValueSearchIndex::filter(std::span<const std::size_t> o
 }
 
 std::shared_future<std::shared_ptr<const ValueSearchIndex>> make_search_index_in_background(
-    std::shared_ptr<const std::vector<ValueGroup>> groups, std::shared_ptr<const ColumnTexts> texts) {
+    std::shared_ptr<const std::vector<ValueGroup>> groups, std::shared_ptr<const GroupTexts> texts) {
   auto promise = std::make_shared<std::promise<std::shared_ptr<const ValueSearchIndex>>>();
   std::shared_future<std::shared_ptr<const ValueSearchIndex>> index = promise->get_future().share();
   // Qt's global pool is waited for when the application ends, so no fold
   // outlives the program. The groups are shared and never changed.
   QThreadPool::globalInstance()->start([promise, groups = std::move(groups), texts = std::move(texts)] {
     try {
-      promise->set_value(std::make_shared<const ValueSearchIndex>(*groups, texts ? *texts : ColumnTexts()));
+      promise->set_value(std::make_shared<const ValueSearchIndex>(*groups, texts ? *texts : GroupTexts()));
     } catch (...) {
       promise->set_exception(std::current_exception());
     }

@@ -13,8 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "logic/group_texts.h"
 #include "logic/row_filter_logic.h"
-#include "table/number_format_text.h"
 
 namespace sorvane {
 
@@ -26,7 +26,7 @@ class ValueSearchIndex {
   ValueSearchIndex() = default;
   // A group is found by its value's text form and by `texts`' form of it,
   // or by "(空欄)" for the missing group, as its line shows it.
-  explicit ValueSearchIndex(std::span<const ValueGroup> groups, const ColumnTexts& texts = {});
+  explicit ValueSearchIndex(std::span<const ValueGroup> groups, const GroupTexts& texts = {});
 
   std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
   // The ids among `ordered_ids` whose folded text contains the folded
@@ -48,6 +48,6 @@ class ValueSearchIndex {
 // grouping does not wait for a million values to be folded; get() waits for
 // the rest of the work if a search comes sooner.
 std::shared_future<std::shared_ptr<const ValueSearchIndex>> make_search_index_in_background(
-    std::shared_ptr<const std::vector<ValueGroup>> groups, std::shared_ptr<const ColumnTexts> texts = nullptr);
+    std::shared_ptr<const std::vector<ValueGroup>> groups, std::shared_ptr<const GroupTexts> texts = nullptr);
 
 }  // namespace sorvane

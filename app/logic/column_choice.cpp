@@ -21,7 +21,8 @@ std::vector<std::string> distinct_column_names(const std::vector<Value>& labels)
   names.reserve(labels.size());
   std::unordered_map<std::string, std::size_t> seen;  // text → columns so far
   for (const Value& label : labels) {
-    names.push_back(text_form(label));
+    std::string name = text_form(label);
+    names.push_back(name.empty() ? logic_messages::unnamed_column(names.size()) : std::move(name));
     ++seen[names.back()];
   }
   std::unordered_set<std::string> taken;

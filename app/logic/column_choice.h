@@ -20,7 +20,8 @@ std::vector<std::size_t> columns_labelled(const Table& df, std::string_view text
 // One name per column, in order, no two alike: a label as written where it
 // is the only one of its text, else the second and later columns of a text
 // get " (2)", " (3)", … (「a」「a (2)」), skipping numbers whose name another
-// column already bears.
+// column already bears. A column without a header is named by its place,
+// 「(3 列目・見出しなし)」; its label stays empty for every match by label.
 std::vector<std::string> distinct_column_names(const std::vector<Value>& labels);
 
 // The position of the one column labelled `text`. Throws LookupFailure

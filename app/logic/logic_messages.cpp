@@ -2,6 +2,23 @@
 
 namespace sorvane::logic_messages {
 
+namespace {
+// 12345 → "12,345".
+std::string grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+}  // namespace
+
+std::string empty_value() { return "(空欄)"; }
+
+std::string with_plain_value(std::string_view shown, std::string_view plain) {
+  return std::string(shown) + " ［" + std::string(plain) + "］";
+}
+
+std::string unnamed_column(std::size_t position) { return "(" + grouped(position + 1) + " 列目・見出しなし)"; }
+
 std::string no_such_column(std::string_view label) { return "列が存在しません: " + std::string(label); }
 
 std::string ambiguous_column(std::string_view label, const std::vector<std::size_t>& positions) {

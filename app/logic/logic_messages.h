@@ -21,4 +21,12 @@ std::string unknown_filter_mode(std::string_view mode);
 std::string recipe_column_missing(std::string_view header, std::size_t position);
 std::string recipe_column_ambiguous(std::string_view header, std::size_t position, std::size_t count);
 
+// The value lists' texts (also `sorvane-cli groups`' "shown").
+std::string empty_value();  // 「(空欄)」, the group of empty cells
+// 「1.23 ［1.2341］」: a value as shown, with its plain value.
+std::string with_plain_value(std::string_view shown, std::string_view plain);
+// The name a column without a header goes by: 「(3 列目・見出しなし)」, for
+// the 0-based position 2.
+std::string unnamed_column(std::size_t position);
+
 }  // namespace sorvane::logic_messages

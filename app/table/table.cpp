@@ -42,6 +42,20 @@ const NumberFormat* Table::shown_format(std::size_t column, CellKind kind) const
   return nullptr;
 }
 
+std::span<const CellFormat> Table::cell_formats(std::size_t column) const {
+  const auto& all = shared_->cell_formats;
+  if (column >= all.size()) return {};
+  return all[column].formats;
+}
+
+std::optional<std::size_t> Table::cell_format_index(std::size_t column, RowLabel row) const {
+  const auto& all = shared_->cell_formats;
+  if (column >= all.size() || row >= all[column].of_cell.size()) return std::nullopt;
+  const std::uint8_t index = all[column].of_cell[row];
+  if (index == kNoCellFormat || index >= all[column].formats.size()) return std::nullopt;
+  return index;
+}
+
 Table Table::select_rows(std::span<const std::uint8_t> flags, bool keep_flagged) const {
   const std::size_t n = row_count();
   if (flags.size() != n) throw std::invalid_argument("select_rows: one flag per row is needed");
@@ -120,6 +134,9 @@ void TableBuilder::drop_leading_columns(std::size_t count) {
   columns_.erase(columns_.begin(), columns_.begin() + static_cast<std::ptrdiff_t>(count));
   auto& formats = shared_->number_formats;
   formats.erase(formats.begin(), formats.begin() + static_cast<std::ptrdiff_t>(std::min(count, formats.size())));
+  auto& cell_formats = shared_->cell_formats;
+  cell_formats.erase(cell_formats.begin(),
+                     cell_formats.begin() + static_cast<std::ptrdiff_t>(std::min(count, cell_formats.size())));
 }
 
 void TableBuilder::set_column_labels(std::vector<Value> labels) { shared_->labels = std::move(labels); }
@@ -140,6 +157,15 @@ void TableBuilder::set_number_format(std::size_t column, CellKind kind, NumberFo
   }
   formats[column].push_back({format_kind(kind), std::move(format), every_cell});
 }
+
+void TableBuilder::set_cell_formats(std::size_t column, std::vector<CellFormat> formats,
+                                    std::vector<std::uint8_t> of_cell) {
+  auto& all = shared_->cell_formats;
+  if (all.size() <= column) all.resize(column + 1);
+  all[column] = {std::move(formats), std::move(of_cell)};
+}
+
+void TableBuilder::set_formulas_without_result(std::uint64_t count) { shared_->formulas_without_result = count; }
 
 Table TableBuilder::build() && {
   if (shared_->labels.size() != columns_.size()) throw std::logic_error("TableBuilder: one label per column is needed");

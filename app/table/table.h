@@ -28,6 +28,8 @@ namespace sorvane {
 // filtered table holds; readers refuse a table of more rows than they count.
 using RowLabel = std::uint32_t;
 inline constexpr std::size_t kMaxTableRows = 0xFFFFFFFF;
+// A cell index into Table::cell_formats is one byte; this one means none.
+inline constexpr std::uint8_t kNoCellFormat = 0xFF;
 
 // A workbook's number format: a built-in one by its id (code empty), or a
 // format code such as "yyyy/mm/dd" or "#,##0".
@@ -35,6 +37,14 @@ struct NumberFormat {
   std::uint32_t builtin_id = 0;
   std::string code;
   friend bool operator==(const NumberFormat&, const NumberFormat&) = default;
+};
+
+// One of the formats a column keeps per cell (Table::cell_formats).
+// `numbers_only`: the format shows no date or time, so a date or time cell
+// under it is shown as its column shows that kind.
+struct CellFormat {
+  NumberFormat format;
+  bool numbers_only = false;
 };
 
 // The slots of a column: a growable array whose new slots are never
@@ -148,6 +158,17 @@ class Table {
   // a text table or when the workbook did not say.
   const NumberFormat* shown_format(std::size_t column, CellKind kind) const;
 
+  // A column whose cells of one kind use several number formats keeps the
+  // format of each cell, so that each value can be shown as its own cells
+  // show it: the column's formats, and the index among them of the cell
+  // with row label `row` (absent where the column keeps none for it).
+  // Columns of one format per kind keep nothing per cell.
+  std::span<const CellFormat> cell_formats(std::size_t column) const;
+  std::optional<std::size_t> cell_format_index(std::size_t column, RowLabel row) const;
+  // Formula cells the workbook holds without a result (written by a tool
+  // that does not calculate); the table has them as missing cells.
+  std::uint64_t formulas_without_result() const { return shared_->formulas_without_result; }
+
   // Position of the first column whose label equals `label`.
   std::optional<std::size_t> find_column(const Value& label) const;
   // Position of the first column whose label's text form equals `text`.
@@ -201,6 +222,12 @@ class Table {
       bool every_cell;  // false: only the column's first cell of the kind used it
     };
     std::vector<std::vector<ColumnFormat>> number_formats;  // by column; may be shorter
+    struct CellFormats {
+      std::vector<CellFormat> formats;
+      std::vector<std::uint8_t> of_cell;  // by row label; may be shorter; kNoCellFormat: none
+    };
+    std::vector<CellFormats> cell_formats;  // by column; may be shorter
+    std::uint64_t formulas_without_result = 0;
   };
   Table(std::shared_ptr<const Shared> shared, std::shared_ptr<const std::vector<RowLabel>> selection)
       : shared_(std::move(shared)), selection_(std::move(selection)) {}
@@ -236,6 +263,11 @@ class ColumnBuilder {
  public:
   void reserve(std::size_t rows) { column_.slots_.reserve(rows); }
   std::size_t size() const { return column_.slots_.size(); }
+  // The kind of the cell at `row`, appended before.
+  CellKind kind(std::size_t row) const {
+    if (!column_.kinds_.empty()) return column_.kinds_[row];
+    return column_.slots_[row] == Column::kMissingSlot ? CellKind::Missing : CellKind::Text;
+  }
 
   // Inline: readers call these once a cell.
   void append_missing() {
@@ -296,6 +328,10 @@ class TableBuilder {
   // The format of the column's cells of `kind`: used by every one of them,
   // or (every_cell false) only shown, as its first such cell used it.
   void set_number_format(std::size_t column, CellKind kind, NumberFormat format, bool every_cell = true);
+  // The formats of a column that keeps one per cell, and by row label the
+  // index of each cell's (kNoCellFormat, or past the end: none).
+  void set_cell_formats(std::size_t column, std::vector<CellFormat> formats, std::vector<std::uint8_t> of_cell);
+  void set_formulas_without_result(std::uint64_t count);
   Table build() &&;
 
   // A table of the text cells `rows` lays out in `text`, one label a column.

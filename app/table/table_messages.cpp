@@ -16,6 +16,11 @@ std::string shown(std::string_view value) { return std::string(value.substr(0, 4
 
 std::string empty_table() { return "読み込んだファイルは空でした。"; }
 
+std::string formulas_without_result(std::uint64_t cells) {
+  return "計算結果が保存されていない数式が " + with_thousands(cells) +
+         " セルあり、空欄として読みました。Excel で開いて保存し直すと計算結果が保存され、値として読めます。";
+}
+
 // --- CSV ---
 
 std::string unclosed_quote(std::size_t line) {

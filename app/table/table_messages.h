@@ -13,6 +13,9 @@ namespace sorvane::table_messages {
 
 // A table with no rows, as both the window and the command line report it.
 std::string empty_table();
+// A workbook whose formulas hold no results (written by a tool that does not
+// calculate), as both the window and the command line tell it, with what to do.
+std::string formulas_without_result(std::uint64_t cells);
 
 // --- CSV ---
 std::string unclosed_quote(std::size_t line);

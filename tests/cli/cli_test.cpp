@@ -107,7 +107,8 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
         {"byte_order_mark", false},
         {"sheet", nullptr},
         {"rows", 5},
-        {"columns", {"番号", "区分", "金額"}}}},
+        {"columns", {"番号", "区分", "金額"}},
+        {"formulas_without_result", nullptr}}},
       {"semi.txt",
        "a;b\n1;2\n",
        {{"kind", "csv"},
@@ -117,7 +118,8 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
         {"byte_order_mark", false},
         {"sheet", nullptr},
         {"rows", 1},
-        {"columns", {"a", "b"}}}},
+        {"columns", {"a", "b"}},
+        {"formulas_without_result", nullptr}}},
       // Lines without any separator: one column, and no separator to name.
       {"codes.txt",
        "商品コード\nA-001\nB-002\n",
@@ -128,7 +130,8 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
         {"byte_order_mark", false},
         {"sheet", nullptr},
         {"rows", 2},
-        {"columns", {"商品コード"}}}},
+        {"columns", {"商品コード"}},
+        {"formulas_without_result", nullptr}}},
   };
   for (const Case& c : cases) {
     const Outcome r = run({"inspect", file(c.name, c.bytes).string()});
@@ -143,7 +146,7 @@ TEST_F(CliTest, InspectReportsTheAcceptedEncodingAndSeparator) {
   EXPECT_EQ(cp932.out,
             "{\"kind\":\"csv\",\"encoding\":\"cp932\",\"separator\":\"\\t\",\"line_end\":\"lf\","
             "\"byte_order_mark\":false,\"sheet\":null,\"rows\":5,"
-            "\"columns\":[\"支店\",\"都道府県\",\"売上\"]}\n");
+            "\"columns\":[\"支店\",\"都道府県\",\"売上\"],\"formulas_without_result\":null}\n");
 }
 
 TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
@@ -156,7 +159,8 @@ TEST_F(CliTest, InspectOfWorkbooksHasNullEncodingAndSeparator) {
                                          {"byte_order_mark", nullptr},
                                          {"sheet", "Sheet1"},
                                          {"rows", 5},
-                                         {"columns", {"値", "2024"}}}));
+                                         {"columns", {"値", "2024"}},
+                                         {"formulas_without_result", 0}}));
 
   const Outcome xls = run({"inspect", copy_fixture("typed.xls").string()});
   ASSERT_EQ(xls.code, 0) << xls.err;
@@ -172,13 +176,15 @@ TEST_F(CliTest, GroupsInFirstAppearanceOrderWithNullForTheMissingGroup) {
   const Outcome r = run({"groups", file("orders.csv", kOrders).string(), "--column", "区分"});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out,
-            "[{\"value\":\"A\",\"count\":2},{\"value\":\"B\",\"count\":1},"
-            "{\"value\":null,\"count\":1},{\"value\":\"C\",\"count\":1}]\n");
+            "[{\"value\":\"A\",\"shown\":\"A\",\"count\":2},{\"value\":\"B\",\"shown\":\"B\",\"count\":1},"
+            "{\"value\":null,\"shown\":\"(空欄)\",\"count\":1},{\"value\":\"C\",\"shown\":\"C\",\"count\":1}]\n");
 
   const Outcome cp932 = run({"groups", copy_fixture("branches_cp932.tsv").string(), "--column", "都道府県"});
   ASSERT_EQ(cp932.code, 0) << cp932.err;
-  EXPECT_EQ(json::parse(cp932.out), json::parse(R"([{"value":"北海道","count":1},{"value":"大阪府","count":2},
-                                                    {"value":"東京都","count":1},{"value":null,"count":1}])"));
+  EXPECT_EQ(
+      json::parse(cp932.out),
+      json::parse(R"j([{"value":"北海道","shown":"北海道","count":1},{"value":"大阪府","shown":"大阪府","count":2},
+                                                    {"value":"東京都","shown":"東京都","count":1},{"value":null,"shown":"(空欄)","count":1}])j"));
 }
 
 TEST_F(CliTest, ColumnsAreFoundByTheTextFormOfTheirLabel) {
@@ -218,9 +224,11 @@ TEST_F(CliTest, ColumnsSharingALabelAreChosenByNumber) {
 
   const Outcome third = run({"groups", twice.string(), "--column-number", "3"});
   ASSERT_EQ(third.code, 0) << third.err;
-  EXPECT_EQ(json::parse(third.out), json::parse(R"([{"value":"y","count":1},{"value":"z","count":2}])"));
+  EXPECT_EQ(json::parse(third.out),
+            json::parse(R"([{"value":"y","shown":"y","count":1},{"value":"z","shown":"z","count":2}])"));
   const Outcome first = run({"groups", twice.string(), "--column-number", "1"});
-  EXPECT_EQ(json::parse(first.out), json::parse(R"([{"value":"x","count":2},{"value":"w","count":1}])"));
+  EXPECT_EQ(json::parse(first.out),
+            json::parse(R"([{"value":"x","shown":"x","count":2},{"value":"w","shown":"w","count":1}])"));
 
   const Outcome kept =
       run({"filter", twice.string(), "--column-number", "3", "--keep", "--value", "z", "--value", "x"});
@@ -325,8 +333,9 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
   const Outcome groups = run({"groups", workbook.string(), "--column", "値"});
   ASSERT_EQ(groups.code, 0) << groups.err;
   // The integer 1 and the text "1" are two groups with one text form.
-  EXPECT_EQ(json::parse(groups.out), json::parse(R"([{"value":"1","count":1},{"value":"1","count":1},
-      {"value":"2.5","count":1},{"value":"2024-01-31","count":1},{"value":null,"count":1}])"));
+  EXPECT_EQ(json::parse(groups.out),
+            json::parse(R"j([{"value":"1","shown":"1","count":1},{"value":"1","shown":"1","count":1},
+      {"value":"2.5","shown":"2.5","count":1},{"value":"2024-01-31","shown":"2024-01-31","count":1},{"value":null,"shown":"(空欄)","count":1}])j"));
 
   struct Case {
     std::vector<std::string> values;
@@ -353,7 +362,8 @@ TEST_F(CliTest, ValuesMatchCellsByTheirTextForm) {
 }
 
 // The window lists a workbook's values in their number format; the command
-// line keeps to their text form, for --value and in its JSON alike.
+// line keeps to their text form, for --value and in its JSON's "value"
+// alike, and tells the window's text as "shown".
 TEST_F(CliTest, WorkbookValuesKeepTheirTextFormWhateverTheirNumberFormat) {
   using namespace sorvane;
   TableBuilder builder(2);
@@ -370,11 +380,15 @@ TEST_F(CliTest, WorkbookValuesKeepTheirTextFormWhateverTheirNumberFormat) {
 
   const Outcome dates = run({"groups", workbook.string(), "--column", "日付"});
   ASSERT_EQ(dates.code, 0) << dates.err;
-  EXPECT_EQ(json::parse(dates.out),
-            json::parse(R"([{"value":"2024-01-01","count":1},{"value":"2024-01-05","count":1}])"));
+  EXPECT_EQ(
+      json::parse(dates.out),
+      json::parse(
+          R"([{"value":"2024-01-01","shown":"2024/01/01","count":1},{"value":"2024-01-05","shown":"2024/01/05","count":1}])"));
   const Outcome amounts = run({"groups", workbook.string(), "--column", "金額"});
   ASSERT_EQ(amounts.code, 0) << amounts.err;
-  EXPECT_EQ(json::parse(amounts.out), json::parse(R"([{"value":"500000","count":1},{"value":"1234.5","count":1}])"));
+  EXPECT_EQ(
+      json::parse(amounts.out),
+      json::parse(R"([{"value":"500000","shown":"500,000","count":1},{"value":"1234.5","shown":"1,235","count":1}])"));
 
   const fs::path output = dir_ / "kept.xlsx";
   const Outcome kept = run({"filter", workbook.string(), "--column", "金額", "--keep", "--value", "500000", "--value",
@@ -384,14 +398,62 @@ TEST_F(CliTest, WorkbookValuesKeepTheirTextFormWhateverTheirNumberFormat) {
   EXPECT_EQ(column_cells(output, 0), Column{"2024-01-01"});
 }
 
+// A workbook as openpyxl writes it (data/make_display_workbook.py): "shown"
+// is the text the window lists, each value in its own cells' format, the
+// plain value added where two would read alike, line breaks marked; the
+// formulas it holds have no results, which inspect and a note tell.
+TEST_F(CliTest, GroupsShowEachValueAsTheWindowListsIt) {
+  const fs::path workbook = copy_fixture("display_openpyxl.xlsx");
+  const struct {
+    std::vector<std::string> column;
+    const char* groups;
+  } cases[] = {
+      {{"--column", "金額"},
+       R"([{"value":"2","shown":"2","count":2},{"value":"1.5","shown":"1.50","count":1},
+           {"value":"0.4","shown":"0.40","count":1}])"},
+      {{"--column", "単価"},
+       R"([{"value":"1.234","shown":"1.23 ［1.234］","count":2},{"value":"1.2341","shown":"1.23 ［1.2341］","count":1},
+           {"value":"2.5","shown":"2.50","count":1}])"},
+      {{"--column", "日時"},
+       R"([{"value":"2024-01-05 09:30:00","shown":"2024/01/05 ［2024-01-05 09:30:00］","count":2},
+           {"value":"2024-01-05 14:00:00","shown":"2024/01/05 ［2024-01-05 14:00:00］","count":1},
+           {"value":"2024-01-06 09:30:00","shown":"2024/01/06","count":1}])"},
+      {{"--column", ""},
+       R"([{"value":"一行目\n二行目","shown":"一行目⏎二行目","count":2},{"value":"x","shown":"x","count":1},
+           {"value":"y","shown":"y","count":1}])"},
+      {{"--column-number", "4"},
+       R"([{"value":"一行目\n二行目","shown":"一行目⏎二行目","count":2},{"value":"x","shown":"x","count":1},
+           {"value":"y","shown":"y","count":1}])"},
+      {{"--column", "合計"}, R"j([{"value":null,"shown":"(空欄)","count":4}])j"},
+  };
+  const std::string note =
+      "計算結果が保存されていない数式が 4 セルあり、空欄として読みました。Excel "
+      "で開いて保存し直すと計算結果が保存され、値として読めます。\n";
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"groups", workbook.string()};
+    args.insert(args.end(), c.column.begin(), c.column.end());
+    const Outcome r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out), json::parse(c.groups)) << c.column[1];
+    EXPECT_EQ(r.err, note);
+  }
+  const Outcome inspect = run({"inspect", workbook.string()});
+  ASSERT_EQ(inspect.code, 0) << inspect.err;
+  const json report = json::parse(inspect.out);
+  EXPECT_EQ(report["columns"], json({"金額", "単価", "日時", "", "合計"}));  // the header as it is: none
+  EXPECT_EQ(report["formulas_without_result"], 4);
+  EXPECT_EQ(inspect.err, note);
+}
+
 // A checkbox column (data/make_checkbox_workbook.py): TRUE and FALSE are
 // values of their own, listed and named apart from 1 and 0.
 TEST_F(CliTest, BooleansAreValuesOfTheirOwnBesideOneAndZero) {
   const fs::path workbook = copy_fixture("checkbox_openpyxl.xlsx");
   const Outcome groups = run({"groups", workbook.string(), "--column", "確認"});
   ASSERT_EQ(groups.code, 0) << groups.err;
-  EXPECT_EQ(json::parse(groups.out), json::parse(R"([{"value":"1","count":2},{"value":"TRUE","count":2},
-      {"value":"0","count":2},{"value":"FALSE","count":2}])"));
+  EXPECT_EQ(json::parse(groups.out),
+            json::parse(R"([{"value":"1","shown":"1","count":2},{"value":"TRUE","shown":"TRUE","count":2},
+      {"value":"0","shown":"0","count":2},{"value":"FALSE","shown":"FALSE","count":2}])"));
 
   const struct {
     std::string value;
@@ -414,11 +476,15 @@ TEST_F(CliTest, AnOpenpyxlWorkbookKeepsItsValuesSheetNameAndFormatsThroughAFilte
   const fs::path workbook = copy_fixture("values_openpyxl.xlsx");
   const Outcome amounts = run({"groups", workbook.string(), "--column", "金額"});
   ASSERT_EQ(amounts.code, 0) << amounts.err;
-  EXPECT_EQ(json::parse(amounts.out), json::parse(R"([{"value":"100000","count":1},{"value":"120000","count":1},
-      {"value":"500000","count":1},{"value":"1000000","count":1},{"value":"0.0001","count":1}])"));
+  EXPECT_EQ(
+      json::parse(amounts.out),
+      json::parse(R"([{"value":"100000","shown":"100,000","count":1},{"value":"120000","shown":"120,000","count":1},
+      {"value":"500000","shown":"500,000","count":1},{"value":"1000000","shown":"1,000,000","count":1},{"value":"0.0001","shown":"0.0001","count":1}])"));
   const Outcome durations = run({"groups", workbook.string(), "--column", "作業時間"});
-  EXPECT_EQ(json::parse(durations.out), json::parse(R"([{"value":"27:30:00","count":1},{"value":"01:00:00","count":1},
-      {"value":"00:45:00","count":1},{"value":"100:00:00","count":1},{"value":"00:00:00","count":1}])"));
+  EXPECT_EQ(json::parse(durations.out),
+            json::parse(
+                R"([{"value":"27:30:00","shown":"27:30:00","count":1},{"value":"01:00:00","shown":"1:00:00","count":1},
+      {"value":"00:45:00","shown":"0:45:00","count":1},{"value":"100:00:00","shown":"100:00:00","count":1},{"value":"00:00:00","shown":"0:00:00","count":1}])"));
   EXPECT_EQ(run({"groups", workbook.string(), "--column", "100000"}).code, 0);  // a number label by its text form
 
   const fs::path output = dir_ / "kept.xlsx";

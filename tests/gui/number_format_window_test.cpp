@@ -1,11 +1,14 @@
 // A workbook's values in the window as the workbook shows them: dates in
-// their column's date format, amounts with thousands separators, and a
-// search that finds a value by that text and by its text form alike.
+// their column's date format, amounts with thousands separators, each value
+// in its own cells' format, and a search that finds a value by that text and
+// by its text form alike; formulas without results and columns without a
+// header, as the window names them.
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -117,6 +120,40 @@ TEST_F(NumberFormatWindowTest, TheTooltipAlsoGivesTheTextForm) {
   const QString tip =
       window_->value_panel().value_listboxes().front()->model()->index(0, 0).data(Qt::ToolTipRole).toString();
   EXPECT_TRUE(tip.contains("2024/01/01<br>2024-01-01<br>2 件")) << tip.toStdString();
+}
+
+// data/display_openpyxl.xlsx, a copy of tests/cli/data's (made by
+// make_display_workbook.py there).
+TEST_F(NumberFormatWindowTest, EachLineIsTheValueItStandsFor) {
+  open(fs::path(SORVANE_TEST_DATA) / "display_openpyxl.xlsx");
+  // 金額: 2 in #,##0, 1.5 and 0.4 in #,##0.00, each in its own format.
+  EXPECT_EQ(shown(), (QStringList{"2 (2 件)", "1.50 (1 件)", "0.40 (1 件)"}));
+  const QLabel* facts = test::named_child<QLabel>(*window_, "file_info_label");
+  EXPECT_TRUE(facts->text().endsWith("・計算結果が保存されていない数式 4 セル")) << facts->text().toStdString();
+  const QLabel* status = test::named_child<QLabel>(*window_, "status_label");
+  EXPECT_TRUE(status->text().contains("Excel で開いて保存し直す")) << status->text().toStdString();
+
+  QComboBox* combo = test::named_child<QComboBox>(*window_, "column_combo");
+  const auto choose = [&](int column) {
+    combo->setCurrentIndex(column);
+    emit combo->activated(column);
+  };
+  choose(1);
+  EXPECT_EQ(shown(), (QStringList{"1.23 ［1.234］ (2 件)", "1.23 ［1.2341］ (1 件)", "2.50 (1 件)"}));
+  search("1.2341");
+  EXPECT_EQ(shown(), QStringList{"1.23 ［1.2341］ (1 件)"});
+  search("");
+  choose(2);
+  EXPECT_EQ(shown(), (QStringList{"2024/01/05 ［2024-01-05 09:30:00］ (2 件)",
+                                  "2024/01/05 ［2024-01-05 14:00:00］ (1 件)", "2024/01/06 (1 件)"}));
+  // The column without a header is named by its place, and choosing it
+  // shows its values; a line break shows as ⏎, the count in sight.
+  EXPECT_EQ(combo->itemText(3), "(4 列目・見出しなし)");
+  choose(3);
+  EXPECT_EQ(combo->currentText(), "(4 列目・見出しなし)");
+  EXPECT_EQ(shown(), (QStringList{"一行目⏎二行目 (2 件)", "x (1 件)", "y (1 件)"}));
+  choose(4);
+  EXPECT_EQ(shown(), QStringList{"(空欄) (4 件)"});
 }
 
 }  // namespace

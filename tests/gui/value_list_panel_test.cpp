@@ -82,13 +82,14 @@ TEST(ValueDisplayText, KeepsBothEndsOfLongValuesAndTheCount) {
       {std::nullopt, 3, "(空欄) (3 件)"},
       {"", 1, " (1 件)"},
       {"x", 1234567, "x (1,234,567 件)"},
-      {kana200, 1, kana200 + " (1 件)"},  // 200 code points, 600 bytes: whole
+      {"一行目\r\n二行目\n", 3, "一行目⏎二行目⏎ (3 件)"},  // one line, its count in sight
+      {kana200, 1, kana200 + " (1 件)"},                   // 200 code points, 600 bytes: whole
       {kana200 + "い", 2, repeat("あ", 120) + "…" + repeat("あ", 59) + "い (2 件)"},
       {emoji201, 1, repeat("\U0001F600", 120) + "…" + repeat("\U0001F600", 60) + " (1 件)"},  // one each
   };
   for (const auto& c : cases) {
     const auto groups = make_groups({{c.value, c.rows}});
-    EXPECT_EQ(value_display_text(groups.front()).toStdString(), c.expected) << c.expected;
+    EXPECT_EQ(value_display_text(groups.front(), 0).toStdString(), c.expected) << c.expected;
   }
 }
 
@@ -122,8 +123,8 @@ TEST(ValueDisplayText, ShowsNonTextValuesInTheirTextForm) {
   const Table table = std::move(builder).build();
   const std::vector<ValueGroup> groups = group_column_values(table, std::string("n"));
   ASSERT_EQ(groups.size(), 2u);
-  EXPECT_EQ(value_display_text(groups[0]).toStdString(), "1 (2 件)");
-  EXPECT_EQ(value_display_text(groups[1]).toStdString(), "2.5 (1 件)");
+  EXPECT_EQ(value_display_text(groups[0], 0).toStdString(), "1 (2 件)");
+  EXPECT_EQ(value_display_text(groups[1], 1).toStdString(), "2.5 (1 件)");
 }
 
 TEST_F(ValueListPanelTest, SevenGroupsInThreeListsRunRowMajorWithFillerLines) {

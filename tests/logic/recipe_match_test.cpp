@@ -32,6 +32,12 @@ TEST(FindRecipeColumn, TheHeaderDecidesAndThePositionOnlyAmongRepeatedHeaders) {
                        "列「コード」がこのファイルに 2 列あり、条件の 1 列目はそのどれでもありません。");
   EXPECT_THROW_MESSAGE(find_recipe_column(t, "都道府県", 1), LookupFailure,
                        "条件の列「都道府県」がこのファイルにありません（条件を作ったときは 1 列目）。");
+  // Columns without a header keep their empty label: matched by it, told
+  // apart by position where several lack one.
+  const Value none(std::string(""));
+  const Table unnamed = with_labels({Value(std::string("店")), none, none});
+  EXPECT_EQ(find_recipe_column(unnamed, "", 2), 1u);
+  EXPECT_EQ(find_recipe_column(unnamed, "", 3), 2u);
 }
 
 // Column "c": 東京 ×2, the number 1, an empty cell, text "1", 大阪, 福岡.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "table/number_format_text.h"
 #include "table/workbook/shared_strings.h"
 #include "table/workbook/workbook_parts.h"
 #include "table/workbook/workbook_reader.h"
@@ -169,6 +170,50 @@ TEST(XlsxHandmade, IsoDateCellsTakeTheirKindFromTheNumberFormat) {
   in1904.styles = test::styles("", {0, 14, 22, 21, 46});
   in1904.workbook_pr = R"(date1904="1")";
   EXPECT_EQ(cells_of(read_package(in1904)), (Cells{{"06:00:00"}}));
+}
+
+TEST(XlsxHandmade, CellsOfSeveralFormatsKeepEachCellsFormat) {
+  // Styles: 0 General, 1 #,##0, 2 #,##0.00, 3 yyyy/mm/dd, 4 @. Column A:
+  // a date, then numbers in two formats; B: numbers in one format and texts
+  // in another, which needs nothing per cell.
+  test::PackageLayout p = test::one_sheet(
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c><c r="B1" t="inlineStr"><is><t>b</t></is></c></row>)"
+      R"(<row r="2"><c r="A2" s="3"><v>45296</v></c><c r="B2" s="1"><v>1</v></c></row>)"
+      R"(<row r="3"><c r="A3" s="1"><v>2</v></c><c r="B3" s="4" t="inlineStr"><is><t>x</t></is></c></row>)"
+      R"(<row r="4"><c r="A4" t="b"><v>1</v></c></row>)"
+      R"(<row r="5"><c r="A5" s="2"><v>1.5</v></c><c r="B5" s="1"><v>2</v></c></row>)"
+      R"(<row r="6"><c r="A6" s="1"><v>2</v></c></row>)"
+      R"(<row r="8"><c r="A8" s="2"><v>0.4</v></c></row>)");
+  p.styles = test::styles(R"(<numFmt numFmtId="164" formatCode="yyyy/mm/dd"/>)", {0, 3, 4, 164, 49});
+  const Table t = read_package(p);
+  const ColumnTexts texts(t, 0);
+  const struct {
+    RowLabel row;
+    const char* shown;
+  } cases[] = {{0, "2024/01/05"}, {1, "2"}, {3, "1.50"}, {4, "2"}, {6, "0.40"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(texts.shown_text(to_value(t.cell(0, c.row)), c.row), c.shown) << "row " << c.row;
+  EXPECT_FALSE(t.cell_format_index(0, 2));  // the boolean
+  EXPECT_FALSE(t.cell_format_index(0, 5));  // the missing cell
+  EXPECT_EQ(t.cell_formats(0).size(), 3u);
+  EXPECT_TRUE(t.cell_formats(1).empty());
+  // Written workbooks still take a column's format only where all its cells share it.
+  EXPECT_EQ(t.number_format(0, CellKind::Floating), nullptr);
+  EXPECT_NE(t.number_format(0, CellKind::Date), nullptr);
+}
+
+TEST(XlsxHandmade, FormulasWithoutResultsAreCounted) {
+  // openpyxl writes <f> with an empty <v>; some writers leave <v> out. An
+  // empty text result (t="str") and any other value are results.
+  test::PackageLayout p = test::one_sheet(
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c><c r="B1"><f>1+1</f></c></row>)"
+      R"(<row r="2"><c r="A2"><f>B2*2</f><v></v></c><c r="B2"><f t="shared" ref="B2:B3" si="0">A1</f></c></row>)"
+      R"(<row r="3"><c r="A3" t="str"><f>""</f><v></v></c><c r="B3"><f t="shared" si="0"/><v>4</v></c></row>)"
+      R"(<row r="4"><c r="A4" t="b"><f>TRUE</f><v>1</v></c><c r="B4"><v>5</v></c></row>)");
+  const Table t = read_package(p);
+  EXPECT_EQ(t.formulas_without_result(), 3u);
+  EXPECT_EQ(cells_of(t), (Cells{{NA, NA}, {NA, "4"}, {"TRUE", "5"}}));
+  EXPECT_EQ(read_package(test::one_sheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)")).formulas_without_result(), 0u);
 }
 
 TEST(XlsxHandmade, FirstSheetInWorkbookOrderEvenWhenHidden) {

@@ -188,8 +188,68 @@ void SheetTableBuilder::note_format(std::uint32_t column, CellKind kind) {
   if (slot < 0) return;
   FormatSlot& seen = column_formats_[column][static_cast<std::size_t>(slot)];
   const std::uint32_t id = format_ >= kMixed ? kNoFormat : format_;
-  if (seen.every == kUnseen) seen.every = seen.first = id;
-  else if (seen.every != id) seen.every = kMixed;
+  if (seen.every == kUnseen) {
+    seen.every = seen.first = id;
+  } else if (seen.every != id && seen.every != kMixed) {
+    start_cell_formats(column);
+    seen.every = kMixed;
+  }
+  if (column < cell_formats_.size() && cell_formats_[column].kept)
+    note_cell_format(column, builder_.column(column).size() - 1, id);
+}
+
+void SheetTableBuilder::start_cell_formats(std::uint32_t column) {
+  if (cell_formats_.size() <= column) cell_formats_.resize(std::size_t{column} + 1);
+  if (cell_formats_[column].kept) return;
+  cell_formats_[column].kept = true;
+  // Until now each kind of the column's cells had one format; the cell just
+  // added is noted by the caller.
+  const ColumnBuilder& cells = builder_.column(column);
+  const auto& slots = column_formats_[column];
+  for (std::size_t row = 0; row + 1 < cells.size(); ++row) {
+    const int slot = format_slot(cells.kind(row));
+    if (slot < 0) continue;
+    note_cell_format(column, row, slots[static_cast<std::size_t>(slot)].every);
+  }
+}
+
+void SheetTableBuilder::note_cell_format(std::uint32_t column, std::size_t row, std::uint32_t id) {
+  CellFormatTrack& track = cell_formats_[column];
+  if (id != track.last_id) {
+    const auto known = std::find(track.ids.begin(), track.ids.end(), id);
+    track.last_id = id;
+    if (known != track.ids.end()) {
+      track.last_index = static_cast<std::uint8_t>(known - track.ids.begin());
+    } else if (track.ids.size() < kNoCellFormat) {
+      track.last_index = static_cast<std::uint8_t>(track.ids.size());
+      track.ids.push_back(id);
+    } else {
+      // Past 255 formats in one column its cells show the kind's first one.
+      track.last_index = kNoCellFormat;
+    }
+  }
+  // Cells of other kinds (booleans, missing cells) in between have none.
+  track.of_cell.resize(row, kNoCellFormat);
+  track.of_cell.push_back(track.last_index);
+}
+
+bool SheetTableBuilder::resolve_format(std::uint32_t id, NumberFormat& format, bool& numbers_only) const {
+  if (id == kNoFormat) return false;
+  FormatKind format_kind;
+  // The last definition of an id counts, as a later one overrides.
+  const auto defined =
+      std::find_if(format_codes_.rbegin(), format_codes_.rend(), [&](const auto& d) { return d.first == id; });
+  if (defined != format_codes_.rend()) {
+    format.code = defined->second;
+    format_kind = format_code_kind(format.code);
+  } else if (id < kFirstCustomFormatId) {
+    format.builtin_id = id;
+    format_kind = builtin_format_kind(id);
+  } else {
+    return false;  // an id the workbook never defined, or none
+  }
+  numbers_only = format_kind == FormatKind::Number;
+  return true;
 }
 
 void SheetTableBuilder::set_column_formats(std::uint32_t sheet_column, std::size_t table_column) {
@@ -198,32 +258,34 @@ void SheetTableBuilder::set_column_formats(std::uint32_t sheet_column, std::size
     const FormatSlot& seen = column_formats_[sheet_column][slot];
     const bool every_cell = seen.every != kMixed;
     const std::uint32_t id = seen.first;
-    if (id == kUnseen || id == kNoFormat) continue;
     NumberFormat format;
-    FormatKind format_kind;
-    // The last definition of an id counts, as a later one overrides.
-    const auto defined =
-        std::find_if(format_codes_.rbegin(), format_codes_.rend(), [&](const auto& d) { return d.first == id; });
-    if (defined != format_codes_.rend()) {
-      format.code = defined->second;
-      format_kind = format_code_kind(format.code);
-    } else if (id < kFirstCustomFormatId) {
-      format.builtin_id = id;
-      format_kind = builtin_format_kind(id);
-    } else {
-      continue;  // an id the workbook never defined
-    }
+    bool numbers_only = false;
+    if (id == kUnseen || !resolve_format(id, format, numbers_only)) continue;
     // A date or time cell under a format that shows none (an ISO date cell
     // in General) keeps the writer's own date or time format.
     const CellKind kind = kSlotKinds[slot];
     const bool date_or_time = kind != CellKind::Text && kind != CellKind::Floating;
-    if (date_or_time && format_kind == FormatKind::Number) continue;
+    if (date_or_time && numbers_only) continue;
     builder_.set_number_format(table_column, kind, std::move(format), every_cell);
   }
 }
 
+void SheetTableBuilder::set_cell_formats(std::uint32_t sheet_column, std::size_t table_column) {
+  if (sheet_column >= cell_formats_.size() || !cell_formats_[sheet_column].kept) return;
+  CellFormatTrack& track = cell_formats_[sheet_column];
+  std::vector<CellFormat> formats(track.ids.size());
+  for (std::size_t i = 0; i < track.ids.size(); ++i) {
+    // An unknown id shows its cells as General does.
+    if (!resolve_format(track.ids[i], formats[i].format, formats[i].numbers_only)) formats[i] = {NumberFormat{}, true};
+  }
+  builder_.set_cell_formats(table_column, std::move(formats), std::move(track.of_cell));
+}
+
 Table SheetTableBuilder::build() && {
-  if (!header_row_) return std::move(builder_).build();  // no columns, but the sheet's name
+  if (!header_row_) {
+    builder_.set_formulas_without_result(formulas_without_result_);
+    return std::move(builder_).build();  // no columns, but the sheet's name
+  }
   if (keep_header_row_) builder_.set_sheet_header_row(*header_row_);
   while (builder_.column_count() <= max_column_) builder_.add_column();
   builder_.drop_leading_columns(min_column_);
@@ -233,7 +295,11 @@ Table SheetTableBuilder::build() && {
   for (std::uint32_t c = min_column_; c <= max_column_; ++c)
     labels.push_back(labels_[c] ? std::move(*labels_[c]) : Value(std::string()));
   builder_.set_column_labels(std::move(labels));
-  for (std::uint32_t c = min_column_; c <= max_column_; ++c) set_column_formats(c, c - min_column_);
+  for (std::uint32_t c = min_column_; c <= max_column_; ++c) {
+    set_column_formats(c, c - min_column_);
+    set_cell_formats(c, c - min_column_);
+  }
+  builder_.set_formulas_without_result(formulas_without_result_);
   return std::move(builder_).build();
 }
 

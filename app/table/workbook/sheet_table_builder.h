@@ -56,10 +56,15 @@ class SheetTableBuilder {
   // definition or of a built-in format; kNoFormat when it cannot tell). A
   // column keeps, per kind of cell, the one format all its cells of that
   // kind used; where they used several, the first one is kept for showing
-  // the column's values only (Table::shown_format).
+  // the column's values only (Table::shown_format), and from then on the
+  // format of each cell (Table::cell_formats).
   static constexpr std::uint32_t kNoFormat = 0xFFFFFFFF;
   void define_format(std::uint32_t id, std::string code);
   void use_format(std::uint32_t id) { format_ = id; }
+
+  // A formula cell that holds no result, which the table takes as missing;
+  // the Table counts them.
+  void note_formula_without_result() { ++formulas_without_result_; }
 
   Table build() &&;
 
@@ -71,6 +76,12 @@ class SheetTableBuilder {
   void check_size(std::uint64_t rows) const;
   void note_format(std::uint32_t column, CellKind kind);
   void set_column_formats(std::uint32_t sheet_column, std::size_t table_column);
+  void set_cell_formats(std::uint32_t sheet_column, std::size_t table_column);
+  // The format of a format id, and whether it shows dates or times; false
+  // for an id the workbook never defined.
+  bool resolve_format(std::uint32_t id, NumberFormat& format, bool& numbers_only) const;
+  void start_cell_formats(std::uint32_t column);
+  void note_cell_format(std::uint32_t column, std::size_t row, std::uint32_t id);
 
   TableBuilder builder_;
   std::vector<std::optional<Value>> labels_;  // by sheet column
@@ -90,6 +101,17 @@ class SheetTableBuilder {
     std::uint32_t first = 0;  // the format id of the first cell
   };
   std::vector<std::array<FormatSlot, kFormatSlots>> column_formats_;  // by sheet column
+  // The format of each cell of a column, kept from the moment one kind of
+  // its cells meets a second format: one byte a cell, only for such columns.
+  struct CellFormatTrack {
+    bool kept = false;
+    std::vector<std::uint32_t> ids;     // format ids by index
+    std::vector<std::uint8_t> of_cell;  // by data row
+    std::uint32_t last_id = kNoFormat;
+    std::uint8_t last_index = kNoCellFormat;
+  };
+  std::vector<CellFormatTrack> cell_formats_;  // by sheet column; may be shorter
+  std::uint64_t formulas_without_result_ = 0;
   std::uint32_t format_ = kNoFormat;
   bool keep_header_row_ = false;
 };

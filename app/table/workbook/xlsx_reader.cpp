@@ -113,6 +113,8 @@ class SheetHandler : public XmlHandler {
     } else if (name == "v") {
       capture_ = true;
       has_value_ = true;
+    } else if (name == "f") {
+      has_formula_ = true;
     } else if (name == "is") {
       in_inline_ = true;
       has_value_ = true;
@@ -177,7 +179,7 @@ class SheetHandler : public XmlHandler {
 
   void start_cell(const char** attributes) {
     in_cell_ = true;
-    capture_ = in_inline_ = has_value_ = false;
+    capture_ = in_inline_ = has_value_ = has_formula_ = false;
     phonetic_depth_ = 0;
     value_.clear();
     type_ = CellType::Number;
@@ -206,6 +208,10 @@ class SheetHandler : public XmlHandler {
   }
 
   void finish_cell() {
+    // Tools that write formulas without calculating them (openpyxl) leave
+    // <v> out or empty; Excel's own empty text result is t="str" with <v/>.
+    if (has_formula_ && !(has_value_ && (type_ == CellType::FormulaText || !trim(value_).empty())))
+      sheet_.note_formula_without_result();
     if (!has_value_) return;
     // A cell without a style, or with one the styles part lacks, is General.
     const CellStyle style = style_ < styles_.size() ? styles_[style_] : CellStyle{};
@@ -264,6 +270,7 @@ class SheetHandler : public XmlHandler {
   bool in_inline_ = false;
   bool capture_ = false;
   bool has_value_ = false;
+  bool has_formula_ = false;
   unsigned phonetic_depth_ = 0;
   std::uint32_t row_ = 0;
   std::uint32_t next_row_ = 0;
