@@ -137,7 +137,8 @@ std::string inspect() { return "ファイルの種類・文字コード・区切
 std::string input_file() { return "CSV/TSV/TXT または Excel ファイル"; }
 std::string groups() { return "列の値ごとの行数を JSON で表示"; }
 std::string order() {
-  return "値の並び: appearance（出現順、既定）、count（件数の多い順）、value（値の順: 数値は大きさ、日付は時刻、文字は読みの五十音順）";
+  return "値の並び: appearance（出現順、既定）、count（件数の多い順）、value（値の順: "
+         "数値は大きさ、日付は時刻、文字は読みの五十音順）";
 }
 std::string filter() { return "選んだ値の行を削除する・残して保存"; }
 std::string input_files() { return "CSV/TSV/TXT または Excel ファイル（--recipe では複数可）"; }

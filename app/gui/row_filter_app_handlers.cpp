@@ -29,10 +29,10 @@
 #include "gui/save_format_choices.h"
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
-#include "logic/group_order.h"
 #include "gui/wait_cursor.h"
 #include "logic/column_choice.h"
 #include "logic/group_choice.h"
+#include "logic/group_order.h"
 #include "table/cell.h"
 #include "table/table_messages.h"
 

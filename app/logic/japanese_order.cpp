@@ -44,8 +44,14 @@ Kana hiragana(char32_t c, std::uint8_t script) {
     case U'ゕ': return {U'か', 0, true, script};
     case U'ゖ': return {U'け', 0, true, script};
     case U'ゔ': return {U'う', 1, false, script};
-    case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ':
-    case U'ゃ': case U'ゅ': case U'ょ': return {c + 1, 0, true, script};
+    case U'ぁ':
+    case U'ぃ':
+    case U'ぅ':
+    case U'ぇ':
+    case U'ぉ':
+    case U'ゃ':
+    case U'ゅ':
+    case U'ょ': return {c + 1, 0, true, script};
     default: break;
   }
   if (c >= U'か' && c <= U'ぢ') return {c - (c - U'か') % 2, static_cast<std::uint8_t>((c - U'か') % 2), false, script};
@@ -189,7 +195,8 @@ std::vector<std::uint32_t> japanese_text_ranks(std::span<const std::string_view>
                                                ReadingDictionary* dictionary) {
   std::vector<std::string> keys;
   keys.reserve(texts.size());
-  for (const std::string_view text : texts) keys.push_back(japanese_sort_key(reading_for(text, workbook, dictionary), text));
+  for (const std::string_view text : texts)
+    keys.push_back(japanese_sort_key(reading_for(text, workbook, dictionary), text));
   std::vector<std::uint32_t> by_order(texts.size());
   std::iota(by_order.begin(), by_order.end(), std::uint32_t{0});
   std::sort(by_order.begin(), by_order.end(), [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });

@@ -82,7 +82,8 @@ ReadingDictionary::~ReadingDictionary() = default;
 
 std::unique_ptr<ReadingDictionary> ReadingDictionary::open(const std::filesystem::path& folder) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(folder / "sys.dic", ec) || !std::filesystem::is_regular_file(folder / "dicrc", ec))
+  if (!std::filesystem::is_regular_file(folder / "sys.dic", ec) ||
+      !std::filesystem::is_regular_file(folder / "dicrc", ec))
     return nullptr;
   // The dictionary's own dicrc serves as MeCab's settings, so neither the
   // system's mecabrc nor the user's ~/.mecabrc (nor Windows' registry) is

@@ -1,5 +1,5 @@
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "logic/reading_dictionary.h"
 

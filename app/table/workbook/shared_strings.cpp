@@ -47,7 +47,9 @@ std::string reading_of(std::string_view text, std::vector<PhoneticRun>& runs) {
   for (const PhoneticRun& run : runs) {
     const std::size_t from = byte_of_unit(text, run.sb);
     const std::size_t to = byte_of_unit(text, run.eb);
-    if (run.kana.empty() || run.sb >= run.eb || from == std::string_view::npos || to == std::string_view::npos || from < done) continue;
+    if (run.kana.empty() || run.sb >= run.eb || from == std::string_view::npos || to == std::string_view::npos ||
+        from < done)
+      continue;
     reading.append(text.substr(done, from - done)).append(run.kana);
     done = to;
   }
