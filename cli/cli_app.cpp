@@ -35,6 +35,7 @@ struct Arguments {
   CLI::Option* encoding_option = nullptr;
   CLI::Option* separator_option = nullptr;
   bool keep_other_sheets = false;
+  std::string order = "appearance";  // groups'
 };
 
 // A usage mistake CLI11 cannot see: the reason in Japanese.
@@ -74,6 +75,7 @@ void define(CLI::App& app, Arguments& a) {
   CLI::App* groups = app.add_subcommand("groups", help::groups());
   groups->add_option("FILE", a.input, help::input_file())->required();
   add_column_choice(groups, a);
+  groups->add_option("--order", a.order, help::order());
   add_replace_invalid(groups, a);
 
   CLI::App* filter = app.add_subcommand("filter", help::filter());
@@ -102,6 +104,14 @@ ColumnChoice column_choice(const CLI::App& app, const Arguments& a) {
   const CLI::App* command = app.got_subcommand("groups") ? app.get_subcommand("groups") : app.get_subcommand("filter");
   if (command->count("--column-number") > 0) return {{}, a.column_number};
   return {a.column, std::nullopt};
+}
+
+// groups' --order: the window's three orders.
+GroupOrder group_order(const Arguments& a) {
+  if (a.order == "appearance") return GroupOrder::FirstAppearance;
+  if (a.order == "count") return GroupOrder::MostRows;
+  if (a.order == "value") return GroupOrder::ByValue;
+  throw UsageMistake(unknown_order(a.order));
 }
 
 // The rules between filter's options that CLI11 cannot state.
@@ -208,7 +218,7 @@ int run(const CLI::App& app, const Arguments& a, const TextOutputFormat& format,
   if (app.got_subcommand("inspect")) {
     inspect_file(path_from_utf8(a.input), out, progress, choice);
   } else if (app.got_subcommand("groups")) {
-    print_groups(path_from_utf8(a.input), column_choice(app, a), out, progress, choice);
+    print_groups(path_from_utf8(a.input), column_choice(app, a), out, progress, choice, group_order(a));
   } else {
     return run_filter(app, a, format, out, err, progress, choice);
   }
@@ -237,9 +247,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << usage_failure(e.what());
     return 2;
   }
-  if (app.got_subcommand("filter")) {
+  if (app.got_subcommand("filter") || app.got_subcommand("groups")) {
     try {
-      check_filter(app, arguments);
+      app.got_subcommand("filter") ? check_filter(app, arguments) : static_cast<void>(group_order(arguments));
     } catch (const UsageMistake& e) {
       err << usage_mistake(e.what());
       return 2;

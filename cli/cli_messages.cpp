@@ -70,6 +70,10 @@ std::string value_not_in_column(const std::string& column, const std::string& va
 
 std::string usage_mistake(const std::string& reason) { return "引数が正しくありません: " + reason + "\n" + kUsage; }
 
+std::string unknown_order(const std::string& order) {
+  return "--order には appearance、count、value のどれかを指定してください（指定: " + order + "）";
+}
+
 std::string recipe_excludes_choice() {
   return "--recipe は列・値・モードを決めるので、--column, --keep, --delete, --value, --missing "
          "とは一緒に指定できません";
@@ -134,6 +138,10 @@ std::string program() { return "表ファイルの列の値ごとに行を数え
 std::string inspect() { return "ファイルの種類・文字コード・区切り文字・行数・列名を JSON で表示"; }
 std::string input_file() { return "CSV/TSV/TXT または Excel ファイル"; }
 std::string groups() { return "列の値ごとの行数を JSON で表示"; }
+std::string order() {
+  return "値の並び: appearance（出現順、既定）、count（件数の多い順）、value（値の順: "
+         "数値は大きさ、日付は時刻、文字は読みの五十音順）";
+}
 std::string filter() { return "選んだ値の行を削除する・残して保存"; }
 std::string input_files() { return "CSV/TSV/TXT または Excel ファイル（--recipe では複数可）"; }
 std::string keep() { return "選んだ値の行だけを残す"; }

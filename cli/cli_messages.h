@@ -27,6 +27,7 @@ std::string one_file_only(const std::string& option);
 std::string one_mode_only();
 std::string mode_needed();
 std::string column_needed();
+std::string unknown_order(const std::string& order);
 
 // Follows an UndecodableBytesFailure's own message.
 std::string replace_invalid_hint(std::size_t places, std::size_t first_line);
@@ -65,6 +66,7 @@ std::string replace_invalid();
 std::string column_group();
 std::string column();
 std::string column_number();
+std::string order();
 std::string program();
 std::string inspect();
 std::string input_file();

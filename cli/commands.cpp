@@ -99,21 +99,23 @@ void inspect_file(const std::filesystem::path& input, std::ostream& out, Progres
 }
 
 void print_groups(const std::filesystem::path& input, const ColumnChoice& column, std::ostream& out, Progress& progress,
-                  const LoadChoice& choice) {
+                  const LoadChoice& choice, GroupOrder order) {
   const LoadResult loaded = load(input, progress, choice);
   require_rows(loaded.table);
   const std::size_t position = column_position(loaded.table, column);
   const std::vector<ValueGroup> groups = group(loaded.table, position, progress);
   const GroupTexts texts(ColumnTexts(loaded.table, position), groups);
+  const std::vector<std::size_t> ids = display_order(groups, order, &loaded.table.text_readings());
   // Written element by element: a column of unique ids has as many groups as
   // rows, and one JSON document of them all would cost far more memory.
   out << '[';
-  for (std::size_t i = 0; i < groups.size(); ++i) {
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    const std::size_t i = ids[k];
     ordered_json entry;
     entry["value"] = groups[i].value ? ordered_json(text_form(*groups[i].value)) : ordered_json(nullptr);
     entry["shown"] = texts.shown(groups[i], i);  // as the window lists it
     entry["count"] = groups[i].indices.size();
-    out << (i ? "," : "") << dump(entry);
+    out << (k ? "," : "") << dump(entry);
   }
   out << "]\n";
 }

@@ -13,6 +13,7 @@
 
 #include "files/data_io.h"
 #include "files/recipe.h"
+#include "logic/group_order.h"
 #include "logic/recipe_match.h"
 #include "progress.h"
 
@@ -37,10 +38,10 @@ struct ColumnChoice {
   std::optional<long long> number;
 };
 
-// Writes the groups of the column as [{"value", "count"}, …] in global-id
-// order, the missing group's value as null.
+// Writes the groups of the column as [{"value", "count"}, …] in `order`,
+// the window's orders (display_order), the missing group's value as null.
 void print_groups(const std::filesystem::path& input, const ColumnChoice& column, std::ostream& out, Progress& progress,
-                  const LoadChoice& choice = {});
+                  const LoadChoice& choice = {}, GroupOrder order = GroupOrder::FirstAppearance);
 
 struct FilterRequest {
   std::filesystem::path input;

@@ -51,7 +51,8 @@ ensure_source_entries() {
 install_tools() {
   local packages=(cmake ninja-build pkg-config dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
                   wine wine64 libz-mingw-w64-dev libgtest-dev libcli11-dev nlohmann-json3-dev libxlsxwriter-dev
-                  qt6-base-dev qt6-translations-l10n nsis xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk)
+                  qt6-base-dev qt6-translations-l10n nsis xvfb xauth x11-utils xdotool imagemagick fonts-noto-cjk
+                  mecab-ipadic-utf8 libmecab2)
   local missing=() p status
   for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
@@ -130,6 +131,64 @@ build_source_package() {
   touch "$stamp"
 }
 
+# Downloads the newest version of the Debian source package $1 that the
+# mirror serves and unpacks it into $deps/src/$1-VERSION; sets $version and
+# $src. Returns 1 when that version is built already (stamp in the prefix).
+# A mirror that serves a package's upstream tarball but not its Debian part
+# (seen with mecab 0.996-14) leaves the upstream source, said out loud.
+unpack_source_package() {
+  local name=$1 versions candidate
+  versions=$(source_versions "$name")
+  [ -n "$versions" ] || { echo "build-windows: no source package $name (is deb-src set up?)" >&2; exit 1; }
+  for candidate in $versions; do
+    [ -f "$prefix/.built/$name-$candidate-$adapted" ] && return 1
+  done
+  mkdir -p "$deps/src" "$deps/build"
+  version=
+  local upstream_only=
+  for candidate in $versions; do
+    if (cd "$deps/src" && apt-get source --download-only -q "$name=$candidate" >/dev/null 2>&1); then
+      version=$candidate
+      break
+    fi
+    local orig
+    orig=$(cd "$deps/src" && ls "${name}_$(echo "${candidate#*:}" | sed 's/-[^-]*$//')".orig.tar.* 2>/dev/null | head -n 1) || true
+    if [ -n "$orig" ]; then
+      version=$candidate
+      upstream_only=$orig
+      echo "build-windows: $name $candidate: the mirror serves only its upstream source ($orig); building that" >&2
+      break
+    fi
+    echo "build-windows: $name $candidate could not be downloaded; trying an older version" >&2
+  done
+  [ -n "$version" ] || { echo "build-windows: no version of $name could be downloaded" >&2; exit 1; }
+  src=$deps/src/$name-$version
+  rm -rf "$src" "$deps/build/$name"
+  if [ -n "$upstream_only" ]; then
+    mkdir -p "$src"
+    tar -xf "$deps/src/$upstream_only" -C "$src" --strip-components=1
+  else
+    (cd "$deps/src" && dpkg-source --no-check -x "${name}_${version#*:}.dsc" "$src" >/dev/null)
+  fi
+  return 0
+}
+
+# MeCab, which reads kanji for 値の順: its library and header only (its
+# dictionary is the host's mecab-ipadic-utf8, see package_windows). Built with
+# its own autotools; libtool makes libmecab-2.dll and its import library.
+build_mecab() {
+  local version src
+  unpack_source_package mecab || return 0
+  step "building mecab $version"
+  local log=$deps/build/mecab.log
+  (cd "$src" && ./configure --host="$triple" CC="$triple-gcc-posix" CXX="$triple-g++-posix" --prefix="$prefix" \
+    --enable-shared --disable-static) >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
+  nice make -C "$src/src" -j"$jobs" libmecab.la >>"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
+  make -C "$src/src" install-libLTLIBRARIES install-includeHEADERS >>"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
+  mkdir -p "$prefix/.built"
+  touch "$prefix/.built/mecab-$version-$adapted"
+}
+
 # GoogleTest from the sources libgtest-dev ships; CLI11 and nlohmann-json
 # are headers, copied with their CMake packages.
 build_test_and_header_packages() {
@@ -159,6 +218,7 @@ build_dependencies() {
     -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=ON
   build_source_package uchardet . -DBUILD_BINARY=OFF -DBUILD_STATIC=OFF
   build_source_package libxlsxwriter . -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+  build_mecab
   mkdir -p "$deps/build"
   build_test_and_header_packages
 }
@@ -268,6 +328,14 @@ package_windows() {
   cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$app/styles/"
   cp /usr/share/qt6/translations/qtbase_ja.qm "$app/translations/"
   cp "$build/sorvane/app/program/assets/"*.png "$app/assets/"
+  # The reading dictionary of 値の順 (IPADIC, UTF-8), which both programs look
+  # for in dic\ipadic beside them. Its files are the same on Windows (little-
+  # endian, fixed-size fields), so the host's are shipped, with the notices
+  # that IPADIC's and MeCab's licences ask to go with them.
+  mkdir -p "$app/dic/ipadic"
+  cp /var/lib/mecab/dic/ipadic-utf8/{char.bin,dicrc,matrix.bin,sys.dic,unk.dic} "$app/dic/ipadic/"
+  cp /usr/share/doc/mecab-ipadic/copyright "$app/dic/ipadic/COPYING-IPADIC.txt"
+  cp /usr/share/doc/libmecab2/copyright "$app/dic/COPYING-MeCab.txt"
   x86_64-w64-mingw32-strip "$dist/launcher.exe" "$app/SorvaneApp.exe" "$app/sorvane-cli.exe" \
     "$app/platforms/qwindows.dll" "$app/styles/qwindowsvistastyle.dll"
   copy_needed_dlls "$app" "$app/SorvaneApp.exe" "$app/sorvane-cli.exe" "$app/platforms/qwindows.dll" \

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth x11-utils xdotool imagemagick
   libuchardet-dev libxlsxwriter-dev libzip-dev libexpat1-dev
   libcli11-dev nlohmann-json3-dev
+  libmecab-dev mecab-ipadic-utf8  # kanji readings for 値の順
   clang clang-format clang-tidy  # scripts/check-style.sh, scripts/fuzz.sh
   python3-openpyxl python3-xlsxwriter libreoffice-calc-nogui  # workbooks written and checked by other programs
   npm

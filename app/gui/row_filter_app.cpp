@@ -32,7 +32,7 @@
 #include "gui/theme.h"
 #include "gui/value_chooser_bar.h"
 #include "gui/value_list_panel.h"
-#include "gui/value_order.h"
+#include "logic/group_order.h"
 
 namespace sorvane {
 
@@ -420,8 +420,11 @@ std::optional<std::vector<std::size_t>> RowFilterApp::order_in_background(
     std::shared_ptr<const std::vector<ValueGroup>> groups, GroupOrder order) {
   if (job_->busy()) return std::nullopt;
   const auto hold = job_->hold_input();
+  // The groups are the open table's: its workbook readings order them.
+  const std::optional<Table> table = document_.df();
+  const TextReadings* readings = table ? &table->text_readings() : nullptr;
   try {
-    return job_->run([&](JobProgress&) { return display_order(*groups, order); },
+    return job_->run([&](JobProgress&) { return display_order(*groups, order, readings); },
                      [](const JobProgress&) { return gui_messages::ordering_progress(); });
   } catch (const JobCancelled&) {
     return std::nullopt;

@@ -31,10 +31,10 @@
 #include "gui/save_format_choices.h"
 #include "gui/undecodable_prompt.h"
 #include "gui/value_list_panel.h"
-#include "gui/value_order.h"
 #include "gui/wait_cursor.h"
 #include "logic/column_choice.h"
 #include "logic/group_choice.h"
+#include "logic/group_order.h"
 #include "table/cell.h"
 #include "table/table_messages.h"
 
@@ -87,7 +87,7 @@ RowFilterApp::GroupedColumn group_in_order(const TableFileOperations& ops, const
   if (order != GroupOrder::FirstAppearance) {
     step = RowFilterApp::Step::Ordering;
     progress.set_total(0);
-    grouped.ordered_ids = display_order(grouped.groups, order);
+    grouped.ordered_ids = display_order(grouped.groups, order, &table.text_readings());
     progress.throw_if_cancelled();
   }
   return grouped;

@@ -16,7 +16,7 @@
 #include "gui/layout_helpers.h"
 #include "gui/qt_conversions.h"
 #include "gui/value_lines_model.h"
-#include "gui/value_order.h"
+#include "logic/group_order.h"
 
 namespace sorvane {
 

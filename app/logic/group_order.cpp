@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "logic/japanese_order.h"
+#include "logic/reading_dictionary.h"
+
 namespace sorvane {
 namespace {
 
@@ -204,6 +207,17 @@ std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, G
     }
   }
   return ids;
+}
+
+std::vector<std::size_t> display_order(std::span<const ValueGroup> groups, GroupOrder order,
+                                       const TextReadings* workbook_readings) {
+  if (order != GroupOrder::ByValue) return ordered_group_ids(groups, order);
+  // Opened for this ordering only: MeCab maps its files in milliseconds,
+  // and each thread that orders needs a lattice of its own.
+  const std::unique_ptr<ReadingDictionary> dictionary = open_reading_dictionary();
+  return ordered_group_ids(groups, order, [&](std::span<const std::string_view> texts) {
+    return japanese_text_ranks(texts, workbook_readings, dictionary.get());
+  });
 }
 
 }  // namespace sorvane

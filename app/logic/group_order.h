@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logic/row_filter_logic.h"
+#include "table/text_readings.h"
 
 namespace sorvane {
 
@@ -31,5 +32,13 @@ using TextRanking = std::function<std::vector<std::uint32_t>(std::span<const std
 // its characters (code points); equal keys keep first appearance.
 std::vector<std::size_t> ordered_group_ids(std::span<const ValueGroup> groups, GroupOrder order,
                                            const TextRanking& rank_texts = {});
+
+// The order the window and sorvane-cli show: ordered_group_ids with text in
+// Japanese dictionary order (japanese_text_ranks), each text read as the
+// workbook reads it (`workbook_readings`, may be null) or else as the
+// reading dictionary does; without a dictionary, kanji that the workbook
+// gives no reading come after kana by character. Safe on a worker thread.
+std::vector<std::size_t> display_order(std::span<const ValueGroup> groups, GroupOrder order,
+                                       const TextReadings* workbook_readings = nullptr);
 
 }  // namespace sorvane

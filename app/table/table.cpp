@@ -145,6 +145,8 @@ void TableBuilder::set_sheet_name(std::string name) { shared_->sheet_name = std:
 
 void TableBuilder::set_sheet_header_row(std::uint32_t row) { shared_->sheet_header_row = row; }
 
+void TableBuilder::set_text_readings(TextReadings readings) { shared_->readings = std::move(readings); }
+
 void TableBuilder::set_number_format(std::size_t column, CellKind kind, NumberFormat format, bool every_cell) {
   auto& formats = shared_->number_formats;
   if (formats.size() <= column) formats.resize(column + 1);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "table/cell.h"
+#include "table/text_readings.h"
 #include "table/text_rows.h"
 #include "table/text_store.h"
 
@@ -157,6 +158,9 @@ class Table {
   // one all of them used, else the one its first such cell used; null for
   // a text table or when the workbook did not say.
   const NumberFormat* shown_format(std::size_t column, CellKind kind) const;
+  // The readings the workbook stored with its texts (an .xlsx's phonetic
+  // runs); empty for other tables.
+  const TextReadings& text_readings() const { return shared_->readings; }
 
   // A column whose cells of one kind use several number formats keeps the
   // format of each cell, so that each value can be shown as its own cells
@@ -216,6 +220,7 @@ class Table {
     std::size_t row_count = 0;
     std::string sheet_name;
     std::optional<std::uint32_t> sheet_header_row;
+    TextReadings readings;
     struct ColumnFormat {
       CellKind kind;
       NumberFormat format;
@@ -325,6 +330,7 @@ class TableBuilder {
   void set_column_labels(std::vector<Value> labels);
   void set_sheet_name(std::string name);
   void set_sheet_header_row(std::uint32_t row);
+  void set_text_readings(TextReadings readings);
   // The format of the column's cells of `kind`: used by every one of them,
   // or (every_cell false) only shown, as its first such cell used it.
   void set_number_format(std::size_t column, CellKind kind, NumberFormat format, bool every_cell = true);

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "logic/group_order.h"
 #include "logic/row_filter_logic.h"
 
 namespace sorvane {
@@ -56,6 +57,28 @@ void BM_FilterKeepHalf(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows));
 }
 BENCHMARK(BM_FilterKeepHalf)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+// 値の順 of `distinct` text values, each read once: office-like names written
+// with kanji ("東京営業所北村商店-42"), or, with kanji off, "値-42".
+void BM_OrderByValue(benchmark::State& state) {
+  const auto distinct = static_cast<std::size_t>(state.range(0));
+  const bool kanji = state.range(1) != 0;
+  const char* const places[] = {"東京", "大阪", "名古屋", "札幌", "福岡", "横浜", "神戸", "京都", "仙台", "広島"};
+  const char* const units[] = {"本社", "支店", "営業所", "工場", "倉庫", "事務所", "出張所"};
+  const char* const names[] = {"北村", "山田", "佐藤", "鈴木", "高橋", "田中", "渡辺", "伊藤", "中村", "小林", "加藤"};
+  TableBuilder b(1);
+  b.set_column_labels({std::string("取引先")});
+  for (std::size_t i = 0; i < distinct; ++i) {
+    b.column(0).append_text(kanji ? std::string(places[i % 10]) + units[i % 7] + names[i % 11] + "商店-" +
+                                        std::to_string(i)
+                                  : "値-" + std::to_string(i));
+  }
+  const Table t = std::move(b).build();
+  const std::vector<ValueGroup> groups = group_column_values(t, std::size_t{0});
+  for (auto _ : state) benchmark::DoNotOptimize(display_order(groups, GroupOrder::ByValue));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(distinct));
+}
+BENCHMARK(BM_OrderByValue)->Args({100'000, 1})->Args({100'000, 0})->Args({1'000'000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sorvane

@@ -187,6 +187,34 @@ TEST_F(CliTest, GroupsInFirstAppearanceOrderWithNullForTheMissingGroup) {
                                                     {"value":"東京都","shown":"東京都","count":1},{"value":null,"shown":"(空欄)","count":1}])j"));
 }
 
+TEST_F(CliTest, GroupsInTheWindowsThreeOrders) {
+  const auto values = [](const Outcome& r) {
+    std::vector<std::string> out;
+    for (const json& entry : json::parse(r.out)) out.push_back(entry["value"].is_null() ? "(null)" : entry["value"]);
+    return out;
+  };
+  // The names' own readings (角田 カクタ, 東海林 トウカイリン) decide, not the
+  // dictionary's (ツノダ, ショウジ); 長井, typed without one, is read ながい.
+  const fs::path names = copy_fixture("phonetic_readings.xlsx");
+  const Outcome by_value = run({"groups", names.string(), "--column", "氏名", "--order", "value"});
+  ASSERT_EQ(by_value.code, 0) << by_value.err;
+  EXPECT_EQ(values(by_value), (std::vector<std::string>{"角田", "木村", "田中", "東海林", "長井"}));
+
+  const fs::path orders = file("orders.csv", kOrders + "6,C,600\n7,C,700\n8,B,800\n");
+  const Outcome by_count = run({"groups", orders.string(), "--column", "区分", "--order", "count"});
+  EXPECT_EQ(values(by_count), (std::vector<std::string>{"C", "A", "B", "(null)"}));
+  const Outcome by_appearance = run({"groups", orders.string(), "--column", "区分", "--order", "appearance"});
+  EXPECT_EQ(by_appearance.out, run({"groups", orders.string(), "--column", "区分"}).out);
+  EXPECT_EQ(values(by_appearance), (std::vector<std::string>{"A", "B", "(null)", "C"}));
+
+  const Outcome unknown = run({"groups", orders.string(), "--column", "区分", "--order", "name"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_TRUE(unknown.err.starts_with(
+      "引数が正しくありません: --order には appearance、count、value のどれかを指定してください（指定: name）"))
+      << unknown.err;
+  EXPECT_EQ(unknown.out, "");
+}
+
 TEST_F(CliTest, ColumnsAreFoundByTheTextFormOfTheirLabel) {
   const fs::path workbook = typed_workbook();
   const Outcome number_label = run({"groups", workbook.string(), "--column", "2024"});

@@ -217,15 +217,16 @@ TEST_F(ValueChooserTest, SearchIgnoresWidthAndCaseAndKeepsHiddenChoices) {
 }
 
 TEST_F(ValueChooserTest, ByValueOrdersTextAsJapaneseReadersExpect) {
-  // Without ICU, Qt collates with the system's Japanese sort order; Wine's
-  // tables are its own, not Windows' order.
-  if (test::running_under_wine()) GTEST_SKIP() << "Wine does not collate Japanese as Windows does";
   open(values_table({"和歌山", "三重", "兵庫", "愛知", "さくら", "カキ", "あお", "ｱｲ", "10"}));
   set_order("値の順");
-  // Kana in 五十音 order whatever their script or width, before kanji,
-  // which come by reading (愛 あい, 三 さん, 兵 へい, 和 わ), not by code point.
-  EXPECT_EQ(shown(), (QStringList{"10 (1 件)", "ｱｲ (1 件)", "あお (1 件)", "カキ (1 件)", "さくら (1 件)",
-                                  "愛知 (1 件)", "三重 (1 件)", "兵庫 (1 件)", "和歌山 (1 件)"}));
+  // Kana in 五十音 order whatever their script or width, kanji among them by
+  // reading (愛知 あいち, 兵庫 ひょうご, 三重 みえ, 和歌山 わかやま).
+  EXPECT_EQ(shown(), (QStringList{"10 (1 件)", "ｱｲ (1 件)", "愛知 (1 件)", "あお (1 件)", "カキ (1 件)",
+                                  "さくら (1 件)", "兵庫 (1 件)", "三重 (1 件)", "和歌山 (1 件)"}));
+  // A workbook's own readings come first: 角田 カクタ and 東海林 トウカイリン
+  // as typed, where the dictionary reads ツノダ and ショウジ.
+  open(fs::path(SORVANE_TEST_DATA) / ".." / ".." / "cli" / "data" / "phonetic_readings.xlsx");
+  EXPECT_EQ(shown(), (QStringList{"角田 (2 件)", "木村 (1 件)", "田中 (1 件)", "東海林 (1 件)", "長井 (1 件)"}));
 }
 
 TEST_F(ValueChooserTest, ChooseManyButtonsActOnTheShownValuesAcrossLists) {

@@ -45,6 +45,40 @@ TEST(XlsxHandmade, SharedStringsJoinRunsAndLeaveOutPhoneticRuns) {
   EXPECT_EQ(cells_of(t), (Cells{{"東京", "一行目\r\n二行目 _x000D_ のまま"}, {NA, "東京"}}));
 }
 
+TEST(XlsxHandmade, PhoneticRunsGiveTheTextsTheirReadings) {
+  // Each run's kana stands for its span (sb to eb, in UTF-16 units) of the
+  // text; text outside the runs stays; broken runs are left out.
+  const struct {
+    const char* item;
+    const char* text;
+    const char* reading;  // null: the text has none
+  } cases[] = {
+      {R"(<t>東京</t><rPh sb="0" eb="2"><t>トウキョウ</t></rPh><phoneticPr fontId="1"/>)", "東京", "トウキョウ"},
+      {R"(<t>山田 花子</t><rPh sb="3" eb="5"><t>ハナコ</t></rPh><rPh sb="0" eb="2"><t>ヤマダ</t></rPh>)", "山田 花子",
+       "ヤマダ ハナコ"},
+      {R"(<t>東京タワー</t><rPh sb="0" eb="2"><t>トウキョウ</t></rPh>)", "東京タワー", "トウキョウタワー"},
+      {R"(<r><t>😀</t></r><r><t>東海林</t></r><rPh sb="2" eb="5"><t>ショウジ</t></rPh>)", "😀東海林", "😀ショウジ"},
+      {R"(<t>角田</t><rPh sb="0" eb="2"><t>ツノダ</t></rPh><rPh sb="1" eb="9"><t>ダ</t></rPh>)", "角田", "ツノダ"},
+      {R"(<t>a_x000D_b漢</t><rPh sb="3" eb="4"><t>カン_x0041_</t></rPh>)", "a\rb漢", "a\rbカンA"},
+      {R"(<t>かな</t><phoneticPr fontId="1"/>)", "かな", nullptr},
+      {R"(<t>空</t><rPh sb="0" eb="1"><t></t></rPh>)", "空", nullptr},
+  };
+  for (const auto& c : cases) {
+    test::PackageLayout p = test::one_sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"
+                                            R"(<row r="2"><c r="A2" t="s"><v>1</v></c></row>)");
+    p.shared_strings = test::shared_strings(std::string(R"(<si><t>h</t></si><si>)") + c.item + "</si>");
+    const Table t = read_package(p);
+    ASSERT_EQ(cells_of(t), (Cells{{c.text}})) << c.item;
+    const std::string* reading = t.text_readings().find(c.text);
+    if (!c.reading) {
+      EXPECT_EQ(reading, nullptr) << c.item;
+      continue;
+    }
+    ASSERT_NE(reading, nullptr) << c.item;
+    EXPECT_EQ(*reading, c.reading) << c.item;
+  }
+}
+
 TEST(XlsxHandmade, EscapesDecodeToEveryUtf8LengthAndLoneSurrogatesStay) {
   const struct {
     std::string text, decoded;

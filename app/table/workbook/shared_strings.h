@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/text_readings.h"
 #include "table/workbook/zip_archive.h"
 
 namespace sorvane::workbook {
@@ -19,9 +20,13 @@ struct SharedStrings {
   };
   std::string text;         // every string, one after the other
   std::vector<Span> spans;  // by string index
+  TextReadings readings;    // of the strings that carry phonetic runs
 };
 
-// Rich-text runs are joined; phonetic runs (rPh) are left out.
+// Rich-text runs are joined. Phonetic runs (rPh, the kana Japanese Excel
+// keeps of typed kanji) are not part of the text; a string that has them
+// gets a reading: its text with each run's span (sb to eb, in UTF-16 units)
+// replaced by the run's kana.
 SharedStrings read_shared_strings(ZipArchive& archive, const std::string& part);
 
 // The UTF-16 code unit of an escape "_xHHHH_" at text[at], or -1 when none

@@ -49,6 +49,8 @@ class SheetTableBuilder {
   // The Table keeps the header's sheet row (an .xlsx reader's; a filtered
   // copy of the package finds its rows by it).
   void keep_header_row() { keep_header_row_ = true; }
+  // The readings the workbook stored with its texts; the Table keeps them.
+  void set_text_readings(TextReadings readings) { builder_.set_text_readings(std::move(readings)); }
 
   // Number formats, so that a saved workbook shows each column as the input
   // did. A reader defines the workbook's own format codes by id, and names

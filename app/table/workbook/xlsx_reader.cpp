@@ -295,6 +295,7 @@ Table read_xlsx(File file, std::uint64_t file_size, JobProgress* progress) {
   SheetTableBuilder sheet(std::move(strings.text));
   sheet.set_sheet_name(parts.sheet_name);
   sheet.keep_header_row();
+  sheet.set_text_readings(std::move(strings.readings));
   for (auto& [id, code] : styles.codes) sheet.define_format(id, std::move(code));
   SheetHandler handler(sheet, spans, styles.styles, parts.date1904, progress);
   parse_xml_member(archive, parts.sheet, handler);
