@@ -309,7 +309,7 @@ TEST_F(CliTest, FilterWritesTheChosenFormat) {
   EXPECT_EQ(unencodable.code, 1);
   EXPECT_EQ(
       unencodable.err,
-      "保存できません: 「𠮷」（2 行目 1 列目）は euc-jp で表せません（ほか 2 か所）。UTF-8 で保存してください。\n");
+      "保存できません: 「𠮷」（2 行目 1 列目）は EUC-JP で表せません（ほか 2 か所）。UTF-8 で保存してください。\n");
   EXPECT_FALSE(fs::exists(dir_ / "cut_filtered.csv"));
 
   const Outcome wrong = run({"filter", input.string(), "--column", "都道府県", "--delete", "--separator", "pipe"});
@@ -382,6 +382,24 @@ TEST_F(CliTest, WorkbookValuesKeepTheirTextFormWhateverTheirNumberFormat) {
   ASSERT_EQ(kept.code, 0) << kept.err;
   EXPECT_EQ(kept.err, "注意: 列「金額」に値「500,000」はありません。\n");
   EXPECT_EQ(column_cells(output, 0), Column{"2024-01-01"});
+}
+
+// An .xls is saved as .xlsx with its values alone; the run says what stayed
+// and what did not, also when the other sheets were asked for.
+TEST_F(CliTest, AnXlsSavedAsXlsxSaysWhatItKeptAndLost) {
+  const fs::path workbook = copy_fixture("typed.xls");
+  const std::string note =
+      ".xls ブックからは値だけを保存しました。残したもの: 最初のシートの値（数式はその計算結果）と、日付・時刻・"
+      "桁区切り・小数の表示形式。残っていないもの: "
+      "ほかのシート、数式、フォント・色・罫線・列幅・セルの結合などの書式。\n";
+  for (const bool other_sheets : {false, true}) {
+    std::vector<std::string> args = {"filter", workbook.string(), "--column", "名前", "--delete", "--value", "みかん"};
+    if (other_sheets) args.push_back("--keep-other-sheets");
+    const Outcome r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, note);
+    EXPECT_TRUE(fs::exists(dir_ / "typed_filtered.xlsx"));
+  }
 }
 
 // A checkbox column (data/make_checkbox_workbook.py): TRUE and FALSE are
