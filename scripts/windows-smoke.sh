@@ -4,6 +4,8 @@
 #   1. launcher.exe of the distribution folder starts SorvaneApp.exe with a
 #      Shift_JIS (cp932) file named outside the ANSI code page; the window
 #      loads it with no error box; a picture is kept as BUILD/smoke.png;
+#      then 「実行して保存」 opens Windows' own save dialog with no error box,
+#      and Enter there saves the proposed file beside the input;
 #   2. the installer installs silently (/S) for the user, with "Open with"
 #      entries that leave the default program alone; the installed launcher
 #      starts the window; the uninstaller removes all it installed.
@@ -82,10 +84,60 @@ windows_data=$(winepath -w "$data")
 
 window_id() { { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null || true; } | head -n1; }
 
+# The titles of the visible windows other than the main one and the IME's.
+other_windows() {
+  xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
+    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
+    [ -n "$name" ] && [ "$name" != "$title" ] && [ "$name" != "Default IME" ] && echo "$name"
+  done || true
+}
+
+# Waits up to $2 seconds for a visible window titled exactly $1; prints its id.
+wait_for_window() {
+  local id=""
+  for _ in $(seq $(($2 * 10))); do
+    id=$({ xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; } | head -n1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+# The save dialog as a user meets it: 「実行して保存」 (bottom right) with no
+# value chosen asks whether to save every row (Enter: yes); Windows' own
+# save dialog then opens with the proposed name in its name box and no error
+# box beside it, and Enter there saves 売上_𠮷_filtered.csv beside the input.
+try_save_dialog() {
+  local id=$1 asked dialog done_box others
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  xdotool mousemove --window "$id" $((WIDTH - 57)) $((HEIGHT - 25)) click 1
+  asked=$(wait_for_window "確認" 10)
+  [ -n "$asked" ] || fail "「実行して保存」 asked nothing; windows: $(other_windows)"
+  xdotool windowfocus "$asked" 2>/dev/null || true  # no window manager gives it the keys
+  xdotool key Return
+  dialog=$(wait_for_window "保存先を選択" 20)
+  [ -n "$dialog" ] || fail "no save dialog; windows: $(other_windows)"
+  sleep 2  # an error box would show now
+  others=$(other_windows | grep -vx "保存先を選択" || true)
+  [ -z "$others" ] || fail "beside the save dialog: $others"
+  xdotool windowfocus "$dialog" 2>/dev/null || true
+  xdotool key Return
+  done_box=$(wait_for_window "完了" 20)
+  [ -n "$done_box" ] || fail "Enter in the save dialog saved nothing; windows: $(other_windows)"
+  local saved=$work/売上_𠮷_filtered.csv
+  [ -f "$saved" ] || fail "the completion dialog shows, but $saved is missing"
+  [ "$(head -c 3 "$saved" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$saved is not UTF-8 with a mark"
+  [ "$(wc -l <"$saved")" -eq 7 ] || fail "$saved does not hold the header and 6 rows"
+  say "the save dialog took its proposed name: $saved"
+  xdotool windowfocus "$done_box" 2>/dev/null || true
+  xdotool key Escape
+}
+
 # Starts a launcher with the table, waits for the window and checks that no
-# other window (an error box) appeared beside it.
+# other window (an error box) appeared beside it; then runs $3, if given,
+# with the window's id.
 start_and_check() {
-  local launcher=$1 picture=${2:-} id=""
+  local launcher=$1 picture=${2:-} then=${3:-} id=""
   "$wine" "$launcher" "$windows_data" >"$work/launcher.log" 2>&1 || fail "$launcher exited with $?"
   for _ in $(seq 600); do
     id=$(window_id)
@@ -98,16 +150,14 @@ start_and_check() {
   fi
   sleep 6  # the load runs beside the window; give it time to fill the lists
   local others
-  others=$(xdotool search --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-    name=$(xdotool getwindowname "$w" 2>/dev/null || true)
-    [ -n "$name" ] && [ "$name" != "$title" ] && [ "$name" != "Default IME" ] && echo "$name"
-  done || true)
+  others=$(other_windows)
   [ -z "$others" ] || fail "unexpected windows beside the main one: $others"
   if [ -n "$picture" ]; then
     eval "$(xdotool getwindowgeometry --shell "$id")"
     import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$picture"
     say "picture of the window: $picture"
   fi
+  [ -z "$then" ] || "$then" "$id"
   "$wine" taskkill /IM SorvaneApp.exe /F >/dev/null 2>&1 || true
   for _ in $(seq 100); do
     [ -z "$(window_id)" ] && break
@@ -116,7 +166,7 @@ start_and_check() {
 }
 
 say "launcher.exe of $dist with $windows_data"
-start_and_check "$dist/launcher.exe" "$build/smoke.png"
+start_and_check "$dist/launcher.exe" "$build/smoke.png" try_save_dialog
 
 say "silent install of $(basename "$setup")"
 reg_value() { "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v v="$2" '$1 == v {print $3}'; }

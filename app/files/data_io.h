@@ -121,6 +121,11 @@ struct SaveOutcome {
   std::optional<std::string> values_only_note;
 };
 
+// Whether a workbook read from `input_path` is always saved with its values
+// alone: an .xls is (as .xlsx), so its other sheets, formulas and formatting
+// never reach the saved file, whatever is asked.
+bool saved_as_values_only(const std::filesystem::path& input_path);
+
 // Writes df as the file kind it was read as, a text table in
 // options.text_format. `input_path`, when given, is the loaded file, which is
 // never overwritten. Throws RuntimeFailure "保存に失敗しました: {reason}", or
@@ -128,7 +133,8 @@ struct SaveOutcome {
 // counted; a cancel stops with JobCancelled and leaves no file behind.
 // A table read from an .xlsx/.xlsm `input_path` is saved as a copy of that
 // workbook (to a name of the same kind); what the copy cannot keep safely
-// makes it fall back to the values-only writer, and the outcome says so.
+// makes it fall back to the values-only writer, and the outcome says so; it
+// also says what a table read from an .xls kept and lost.
 SaveOutcome save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
                            const std::optional<std::filesystem::path>& input_path = std::nullopt,
                            JobProgress* progress = nullptr, const SaveOptions& options = {});

@@ -147,8 +147,9 @@ UnencodableTextFailure unencodable_failure(const Table& df, Encoding encoding) {
   search_record(labels.size(), [&](std::size_t c) { return to_view(labels[c]); });
   for (std::size_t r = 0; r < df.row_count(); ++r)
     search_record(labels.size(), [&](std::size_t c) { return df.cell(c, r); });
-  return UnencodableTextFailure(files_messages::unencodable_character(
-      first.value_or("?"), first_line, first_column, encoding_name(encoding), places > 0 ? places - 1 : 0));
+  return UnencodableTextFailure(files_messages::unencodable_character(first.value_or("?"), first_line, first_column,
+                                                                      encoding_display_name(encoding, false),
+                                                                      places > 0 ? places - 1 : 0));
 }
 
 void save_csv(const Table& df, const std::filesystem::path& path, FileOps& ops, JobProgress* progress,
@@ -189,7 +190,9 @@ SaveOutcome save_workbook(const Table& df, const std::filesystem::path& path, Fi
   const std::string ext = file_extension(path);
   if (ext == ".xls") throw RuntimeFailure(files_messages::xls_not_writable());
   SaveOutcome outcome;
-  if (input_path && df.sheet_header_row()) {
+  if (input_path && saved_as_values_only(*input_path)) {
+    outcome.values_only_note = files_messages::xls_values_only_saved();
+  } else if (input_path && df.sheet_header_row()) {
     const std::optional<std::string> reason = copy_workbook(df, path, *input_path, ops, progress, options);
     if (!reason) return outcome;
     outcome.values_only_note = files_messages::values_only_saved(*reason);
@@ -209,6 +212,8 @@ SaveOutcome save_workbook(const Table& df, const std::filesystem::path& path, Fi
 }
 
 }  // namespace
+
+bool saved_as_values_only(const std::filesystem::path& input_path) { return file_extension(input_path) == ".xls"; }
 
 std::vector<FileFilter> get_save_filetypes(std::optional<std::string_view> file_type) {
   if (file_type) {

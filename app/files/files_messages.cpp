@@ -193,6 +193,12 @@ std::string values_only_saved(const std::string& reason) {
   return "書式を保てない要素があったため、値だけを保存しました（" + reason + "）";
 }
 
+std::string xls_values_only_saved() {
+  return ".xls ブックからは値だけを保存しました。残したもの: 最初のシートの値（数式はその計算結果）と、日付・時刻・"
+         "桁区切り・小数の表示形式。残っていないもの: "
+         "ほかのシート、数式、フォント・色・罫線・列幅・セルの結合などの書式。";
+}
+
 std::string values_only_other_format() { return "保存先の拡張子が元のブックの形式と違います"; }
 
 std::string xls_not_writable() {
@@ -238,11 +244,22 @@ std::string recipe_unknown_choice(const std::string& field, const std::string& v
   return "項目「" + field + "」の「" + value + "」は使えません（使えるもの: " + list + "）。";
 }
 
+namespace {
+
+// 100000 → "100,000".
+std::string with_thousands(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
 std::string unencodable_character(std::string_view shown, std::size_t line, std::size_t column,
                                   std::string_view encoding, std::size_t other_places) {
-  std::string message = "保存できません: 「" + std::string(shown) + "」（" + std::to_string(line) + " 行目 " +
-                        std::to_string(column) + " 列目）は " + std::string(encoding) + " で表せません";
-  if (other_places > 0) message += "（ほか " + std::to_string(other_places) + " か所）";
+  std::string message = "保存できません: 「" + std::string(shown) + "」（" + with_thousands(line) + " 行目 " +
+                        with_thousands(column) + " 列目）は " + std::string(encoding) + " で表せません";
+  if (other_places > 0) message += "（ほか " + with_thousands(other_places) + " か所）";
   return message + "。UTF-8 で保存してください。";
 }
 

@@ -73,9 +73,12 @@ std::string xls_not_writable();
 // the package could not keep everything safely.
 std::string values_only_saved(const std::string& reason);
 std::string values_only_other_format();
+// What a table read from an .xls kept and lost when saved as .xlsx.
+std::string xls_values_only_saved();
 std::string save_failed(const std::string& reason);
 std::string save_out_of_memory();
-// "保存できません: 「𠮷」（3 行目 1 列目）は cp932 で表せません（ほか 2 か所）。UTF-8 で保存してください。"
+// "保存できません: 「𠮷」（3 行目 1 列目）は Shift_JIS (Windows) で表せません（ほか 2 か所）。
+// UTF-8 で保存してください。", with `encoding` as the window names it.
 std::string unencodable_character(std::string_view shown, std::size_t line, std::size_t column,
                                   std::string_view encoding, std::size_t other_places);
 

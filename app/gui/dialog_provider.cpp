@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "gui/file_dialog_start.h"
 #include "gui/qt_conversions.h"
 
 namespace sorvane {
@@ -29,8 +30,8 @@ QString qt_filter_text(const std::vector<FileFilter>& filters) {
 std::optional<std::filesystem::path> QtDialogProvider::get_open_file_name(QWidget* parent, const QString& title,
                                                                           const std::vector<FileFilter>& filters,
                                                                           const std::filesystem::path& initial_folder) {
-  const QString chosen =
-      QFileDialog::getOpenFileName(parent, title, path_to_qstring(initial_folder), qt_filter_text(filters));
+  const FileDialogStart start = file_dialog_start(path_to_qstring(initial_folder), QString(), native_path_style());
+  const QString chosen = QFileDialog::getOpenFileName(parent, title, start.folder, qt_filter_text(filters));
   if (chosen.isEmpty()) return std::nullopt;
   return qstring_to_path(chosen);
 }
@@ -49,17 +50,18 @@ std::optional<SaveFileAnswer> QtDialogProvider::get_save_file_name(QWidget* pare
   // An instance rather than the static helper: only it takes a default
   // suffix and tells of a change of filter while it is open.
   const QStringList filters = qt_filter_texts(request.filters);
-  QFileDialog dialog(parent, request.title, path_to_qstring(request.initial_folder),
-                     filters.join(QStringLiteral(";;")));
+  const FileDialogStart start = file_dialog_start(path_to_qstring(request.initial_folder),
+                                                  path_to_qstring(request.initial_name), native_path_style());
+  QFileDialog dialog(parent, request.title, start.folder, filters.join(QStringLiteral(";;")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(without_dot(request.default_suffix));
   if (request.selected_filter < static_cast<std::size_t>(filters.size()))
     dialog.selectNameFilter(filters[static_cast<qsizetype>(request.selected_filter)]);
-  dialog.selectFile(path_to_qstring(request.initial_name));
+  dialog.selectFile(start.name);
 
   std::size_t chosen_filter = request.selected_filter;
-  QString proposed = path_to_qstring(request.initial_name);
+  QString proposed = start.name;
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
     const qsizetype index = filters.indexOf(filter);
     if (index < 0) return;
@@ -70,9 +72,9 @@ std::optional<SaveFileAnswer> QtDialogProvider::get_save_file_name(QWidget* pare
     const QFileInfo typed(dialog.selectedFiles().value(0));
     const QString name = typed.fileName().isEmpty() || typed.isDir() ? proposed : typed.fileName();
     const ProposedName next = request.name_for_filter(name.toStdString(), chosen_filter);
-    proposed = to_qstring(next.name);
+    proposed = file_dialog_start(start.folder, to_qstring(next.name), native_path_style()).name;
     dialog.setDefaultSuffix(without_dot(next.default_suffix));
-    dialog.selectFile(proposed);
+    show_name_in_dialog(dialog, proposed);
   });
 
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

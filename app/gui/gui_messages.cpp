@@ -105,6 +105,9 @@ QString mode_label() { return QStringLiteral("選択された値に対応する�
 QString delete_mode() { return QStringLiteral("削除する"); }
 QString keep_mode() { return QStringLiteral("残す（選択値の行のみ）"); }
 QString keep_other_sheets() { return QStringLiteral("ほかのシートも残す"); }
+QString keep_other_sheets_not_for_xls() {
+  return QStringLiteral(".xls ブックは値だけを .xlsx に保存するため、ほかのシート・数式・書式は残せません。");
+}
 QString run_button() { return QStringLiteral("実行して保存"); }
 QString load_recipe_button() { return QStringLiteral("条件を読み込む…"); }
 QString save_recipe_button() { return QStringLiteral("条件を保存…"); }

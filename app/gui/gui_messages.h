@@ -73,6 +73,7 @@ QString mode_label();
 QString delete_mode();
 QString keep_mode();
 QString keep_other_sheets();
+QString keep_other_sheets_not_for_xls();  // the tooltip of the box, off for an .xls
 QString run_button();
 QString load_recipe_button();
 QString save_recipe_button();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringDecoder>
 #include <algorithm>
 #include <atomic>
@@ -56,6 +57,17 @@ QString failure_text(const std::exception& failure) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   const QString text = utf8(bytes);
   return utf8.hasError() ? QString::fromLocal8Bit(bytes) : text;
+}
+
+// An .xls is saved with its values alone, so its other sheets cannot stay:
+// the box is off and says why, and the choice remembered for other
+// workbooks comes back with the next one.
+void show_keep_other_sheets(QCheckBox& box, const std::filesystem::path& input) {
+  const bool values_only = saved_as_values_only(input);
+  const QSignalBlocker unremembered(box);
+  box.setEnabled(!values_only);
+  box.setChecked(!values_only && remembered_keep_other_sheets());
+  box.setToolTip(values_only ? gui_messages::keep_other_sheets_not_for_xls() : QString());
 }
 
 bool is_workbook_name(const std::filesystem::path& path) {
@@ -222,6 +234,7 @@ void RowFilterApp::set_loaded_dataframe(LoadedDocument document, std::optional<G
   }
   run_button_->setEnabled(true);
   load_recipe_button_->setEnabled(true);
+  show_keep_other_sheets(*keep_other_sheets_, *document_.file_path());
   last_run_recipe_.reset();  // a recipe is saved from a run of the file shown
   save_format_ = {};
   save_recipe_button_->setEnabled(false);

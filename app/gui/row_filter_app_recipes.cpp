@@ -112,7 +112,8 @@ void RowFilterApp::on_load_recipe() {
   // A workbook is saved as a workbook, whatever text format the recipe names,
   // and keeps its other sheets as the recipe says.
   if (document_.input_text_format()) save_format_ = text_output_format(recipe.output);
-  if (*document_.file_type() != "csv") keep_other_sheets_->setChecked(recipe.keep_other_sheets);
+  if (*document_.file_type() != "csv" && keep_other_sheets_->isEnabled())
+    keep_other_sheets_->setChecked(recipe.keep_other_sheets);
   const QString name = path_to_qstring(chosen->filename());
   set_status(gui_messages::recipe_loaded(name), name);
 

@@ -2,7 +2,11 @@
 // Strict character encoding from UTF-8 into every encoding the decoders
 // read. A character the encoding cannot hold is never replaced: encoding
 // stops in front of it and says so. What an encoder writes, the decoder of
-// the same name reads back as the same text.
+// the same name reads back as the same text, except six symbols that
+// Windows and JIS X 0208 give different code points (～ U+FF5E and 〜 U+301C,
+// － U+FF0D and − U+2212, ∥ U+2225 and ‖ U+2016, ￠ U+FFE0 and ¢ U+00A2,
+// ￡ U+FFE1 and £ U+00A3, ￢ U+FFE2 and ¬ U+00AC): an encoding that holds
+// only one of a pair writes the other as that one, as Japanese converters do.
 
 #include <cstddef>
 #include <cstdint>

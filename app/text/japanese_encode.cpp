@@ -1,9 +1,11 @@
 // The Japanese encoders: eight ASCII bytes at once, else one character with
 // one lookup in a table generated from the decoders' reference vectors
-// (make_decode_tables.py), so that what is written reads back the same.
+// (make_decode_tables.py), so that what is written reads back the same;
+// a symbol the table lacks is written as its counterpart (see below).
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "text/encode_internal.h"
 
@@ -22,6 +24,32 @@ struct EncodeTable {
 };
 
 #include "text/encode_tables.inc"
+
+// Six symbols have two code points, as Japanese converters know: the one
+// Windows (cp932) reads a code as, and the one JIS X 0208 (Shift_JIS,
+// EUC-JP, ISO-2022-JP) reads the same code as. A text read from one holds
+// the first kind, from the others the second; every encoding writes the
+// kind it lacks as the kind it has, so that 「～」 from a cp932 file can be
+// saved as EUC-JP.
+constexpr std::pair<char32_t, char32_t> kCounterparts[] = {
+    {0xFF5E, 0x301C},  // ～ 〜
+    {0xFF0D, 0x2212},  // － −
+    {0x2225, 0x2016},  // ∥ ‖
+    {0xFFE0, 0x00A2},  // ￠ ¢
+    {0xFFE1, 0x00A3},  // ￡ £
+    {0xFFE2, 0x00AC},  // ￢ ¬
+};
+
+// The bytes of c, else of its counterpart; 0 when neither has any.
+std::uint16_t code_of(const EncodeTable& table, char32_t c) {
+  const std::uint16_t code = table.find(c);
+  if (code != 0) return code;
+  for (const auto& [windows, jis] : kCounterparts) {
+    if (c == windows) return table.find(jis);
+    if (c == jis) return table.find(windows);
+  }
+  return 0;
+}
 
 enum Shift : std::uint8_t { kAscii, kRoman, kTwoByte };
 
@@ -71,7 +99,7 @@ Encoder::Result encode_shift_jis(std::string_view text, char* out, const EncodeT
       w = put_byte(w, c);
       return true;
     }
-    const std::uint16_t code = table.find(c);
+    const std::uint16_t code = code_of(table, c);
     if (code == 0) return false;
     if (code >= 0x100) w = put_byte(w, code >> 8);
     w = put_byte(w, code);
@@ -85,7 +113,7 @@ Encoder::Result encode_euc_jp(std::string_view text, char* out) {
       w = put_byte(w, c);
       return true;
     }
-    const std::uint16_t code = kEucJpEncode.find(c);
+    const std::uint16_t code = code_of(kEucJpEncode, c);
     if (code == 0) return false;
     if (code < 0x8000) {  // JIS X 0212, stored without its high bits
       w = put_byte(w, 0x8F);
@@ -118,7 +146,7 @@ Encoder::Result encode_iso2022jp(std::string_view text, char* out, std::uint8_t&
       w = put_byte(w, c);
       return true;
     }
-    const std::uint16_t code = kIso2022JpEncode.find(c);
+    const std::uint16_t code = code_of(kIso2022JpEncode, c);
     if (code == 0) return false;
     switch_to(w, code < 0x100 ? kRoman : kTwoByte);
     if (code >= 0x100) w = put_byte(w, code >> 8);

@@ -345,7 +345,7 @@ TEST_F(CliTest, FilterWritesTheChosenFormat) {
   EXPECT_EQ(unencodable.code, 1);
   EXPECT_EQ(
       unencodable.err,
-      "保存できません: 「𠮷」（2 行目 1 列目）は euc-jp で表せません（ほか 2 か所）。UTF-8 で保存してください。\n");
+      "保存できません: 「𠮷」（2 行目 1 列目）は EUC-JP で表せません（ほか 2 か所）。UTF-8 で保存してください。\n");
   EXPECT_FALSE(fs::exists(dir_ / "cut_filtered.csv"));
 
   const Outcome wrong = run({"filter", input.string(), "--column", "都道府県", "--delete", "--separator", "pipe"});
@@ -471,6 +471,24 @@ TEST_F(CliTest, GroupsShowEachValueAsTheWindowListsIt) {
   EXPECT_EQ(report["columns"], json({"金額", "単価", "日時", "", "合計"}));  // the header as it is: none
   EXPECT_EQ(report["formulas_without_result"], 4);
   EXPECT_EQ(inspect.err, note);
+}
+
+// An .xls is saved as .xlsx with its values alone; the run says what stayed
+// and what did not, also when the other sheets were asked for.
+TEST_F(CliTest, AnXlsSavedAsXlsxSaysWhatItKeptAndLost) {
+  const fs::path workbook = copy_fixture("typed.xls");
+  const std::string note =
+      ".xls ブックからは値だけを保存しました。残したもの: 最初のシートの値（数式はその計算結果）と、日付・時刻・"
+      "桁区切り・小数の表示形式。残っていないもの: "
+      "ほかのシート、数式、フォント・色・罫線・列幅・セルの結合などの書式。\n";
+  for (const bool other_sheets : {false, true}) {
+    std::vector<std::string> args = {"filter", workbook.string(), "--column", "名前", "--delete", "--value", "みかん"};
+    if (other_sheets) args.push_back("--keep-other-sheets");
+    const Outcome r = run(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, note);
+    EXPECT_TRUE(fs::exists(dir_ / "typed_filtered.xlsx"));
+  }
 }
 
 // A checkbox column (data/make_checkbox_workbook.py): TRUE and FALSE are

@@ -324,6 +324,63 @@ TEST(XlsxWriter, DatesOutsideExcelsCalendarAndNonFiniteNumbersStayText) {
   EXPECT_EQ(sheet_cell(sheet, "B3"), R"(<c r="B3" t="inlineStr"><is><t>-inf</t></is></c>)");
 }
 
+// Every number is written in the shortest text that reads back as it (up
+// to 17 digits), as Excel writes numbers; the library's own text has 16 and
+// would turn 0.30000000000000004 into 0.3. Rows around and between the
+// numbers it cannot write stay as they were.
+TEST(XlsxWriter, NumbersReadBackExactly) {
+  struct Case {
+    double number;
+    const char* text;  // in the sheet's XML
+  } cases[] = {
+      {0.30000000000000004, "0.30000000000000004"},
+      {2197.5915544067816, "2197.5915544067816"},
+      {0.1, "0.1"},
+      {-1.0000000000000002, "-1.0000000000000002"},
+      {12345678901234568.0, "12345678901234568"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {2.2250738585072014e-308, "2.2250738585072014e-308"},
+      {45296.39584490741, "45296.39584490741"},  // the library's own text, which reads back
+  };
+  TableBuilder b(3);
+  b.set_column_labels({Value(0.30000000000000004), std::string("備考"), std::string("n")});
+  for (int r = 0; r < 60; ++r) {  // references B5 and B50 both occur
+    const Case& c = cases[static_cast<std::size_t>(r) % std::size(cases)];
+    b.column(0).append_floating(c.number);
+    b.column(1).append_text(R"(<c r="A2"><v>1</v></c>)");
+    b.column(2).append_floating(r % 2 == 0 ? 0.1 + 0.2 : r);
+  }
+  b.column(0).append_date_time(DateTime{std::int64_t{days_from_civil(2024, 1, 5)} * 86400 + 34201});
+  b.column(1).append_text("x");
+  b.column(2).append_integer(12345678901234567);
+  const Table table = std::move(b).build();
+  TempFolder dir;
+  write_xlsx(table, dir / "numbers.xlsx", WorkbookFormat::Xlsx);
+
+  const std::string sheet = zip_member(dir / "numbers.xlsx", "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(sheet_cell(sheet, "A1"), R"(<c r="A1"><v>0.30000000000000004</v></c>)");
+  for (std::size_t r = 0; r < std::size(cases); ++r) {
+    const std::string row = std::to_string(r + 2);
+    EXPECT_EQ(sheet_cell(sheet, "A" + row), R"(<c r="A)" + row + R"("><v>)" + cases[r].text + "</v></c>");
+    EXPECT_EQ(
+        sheet_cell(sheet, "B" + row),
+        R"(<c r="B)" + row + R"(" t="inlineStr"><is><t>&lt;c r="A2"&gt;&lt;v&gt;1&lt;/v&gt;&lt;/c&gt;</t></is></c>)");
+  }
+  EXPECT_EQ(sheet_cell(sheet, "A62"), R"(<c r="A62" s="1"><v>45296.395844907405</v></c>)");
+  EXPECT_EQ(sheet_cell(sheet, "C62"), R"(<c r="C62"><v>12345678901234568</v></c>)");
+
+  const Table read = read_workbook(dir / "numbers.xlsx");
+  ASSERT_EQ(read.row_count(), table.row_count());
+  for (std::size_t r = 0; r < read.row_count(); ++r)
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (r == 60 && c == 2) continue;
+      EXPECT_EQ(text_form(read.cell(c, r)), text_form(table.cell(c, r))) << r;
+    }
+  // A sheet's numbers are doubles: a 17-digit whole number comes back as the nearest.
+  EXPECT_EQ(text_form(read.cell(2, 60)), "1.2345678901234568e+16");
+  EXPECT_EQ(text_form(read.column_labels()[0]), "0.30000000000000004");
+}
+
 TEST(XlsxWriter, XlsmIsMarkedMacroEnabled) {
   TempFolder dir;
   write_xlsx(typed_table(), dir / "plain.xlsx", WorkbookFormat::Xlsx);

@@ -16,6 +16,7 @@
 #include "support/temp_folder.h"
 #include "support/throws.h"
 #include "text/decode.h"
+#include "text/encode.h"
 
 namespace sorvane {
 namespace {
@@ -139,15 +140,16 @@ TEST(Unencodable, FailsNamingTheFirstAndLeavesNoFile) {
   for (int r = 0; r < 100000; ++r) big.column(0).append_text(r == 99998 ? "😀" : "東京");
   Case cases[] = {
       {text_table({"名前", "県"}, {{"山田", "東京"}, {"𠮷野", "𠮷"}, {"x", "𠮷"}}), "cp932",
-       "保存できません: 「𠮷」（3 行目 1 列目）は cp932 で表せません（ほか 2 か所）。UTF-8 で保存してください。"},
+       "保存できません: 「𠮷」（3 行目 1 列目）は Shift_JIS (Windows) で表せません（ほか 2 か所）。UTF-8 "
+       "で保存してください。"},
       {text_table({"名前", "備考"}, {{"a", "二行\nの😀"}}), "euc-jp",
-       "保存できません: 「😀」（3 行目 2 列目）は euc-jp で表せません。UTF-8 で保存してください。"},
+       "保存できません: 「😀」（3 行目 2 列目）は EUC-JP で表せません。UTF-8 で保存してください。"},
       {text_table({"¥"}, {{"a"}}), "shift_jis",
-       "保存できません: 「¥」（1 行目 1 列目）は shift_jis で表せません。UTF-8 で保存してください。"},
+       "保存できません: 「¥」（1 行目 1 列目）は Shift_JIS で表せません。UTF-8 で保存してください。"},
       {text_table({"a"}, {{"\x1B"}}), "iso-2022-jp",
-       "保存できません: 「U+001B」（2 行目 1 列目）は iso-2022-jp で表せません。UTF-8 で保存してください。"},
+       "保存できません: 「U+001B」（2 行目 1 列目）は ISO-2022-JP で表せません。UTF-8 で保存してください。"},
       {std::move(big).build(), "euc-jp",
-       "保存できません: 「😀」（100000 行目 1 列目）は euc-jp で表せません。UTF-8 で保存してください。"},
+       "保存できません: 「😀」（100,000 行目 1 列目）は EUC-JP で表せません。UTF-8 で保存してください。"},
   };
   for (const Case& c : cases) {
     TempFolder dir;
@@ -163,6 +165,21 @@ TEST(Unencodable, FailsNamingTheFirstAndLeavesNoFile) {
                               {.text_format = resolve_csv_format({"cp932", ','}, {})}),
                UnencodableTextFailure);
   EXPECT_EQ(read_bytes(target), "before");
+}
+
+// A table read as cp932 holds Windows' ～－∥￠￡￢; saved as EUC-JP or
+// ISO-2022-JP they are written in the codes those encodings have for the
+// same symbols, as a file read as EUC-JP would hold them.
+TEST(Unencodable, WindowsSymbolsSaveAsTheirJisCounterparts) {
+  const Table table = text_table({"品名", "範囲"}, {{"Ａ", "10～20"}, {"B", "－∥￠￡￢"}});
+  const std::string jis_text = "品名,範囲\r\nＡ,10〜20\r\nB,−‖¢£¬\r\n";
+  for (const char* encoding : {"euc-jp", "iso-2022-jp", "shift_jis"}) {
+    TempFolder dir;
+    save_dataframe(table, dir / "out.csv", "csv", std::nullopt, nullptr,
+                   {.text_format = resolve_csv_format({encoding, ','}, {})});
+    EXPECT_EQ(read_bytes(dir / "out.csv"), encode_text(jis_text, encoding_by_name(encoding)->encoding).value())
+        << encoding;
+  }
 }
 
 TEST(OutputFormatNames, ParseAndPrint) {

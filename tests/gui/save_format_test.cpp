@@ -251,7 +251,7 @@ TEST_F(SaveFormatWindowTest, ACharacterShiftJisLacksFailsWithNoFileAndUtf8SavesI
   EXPECT_EQ(dialogs_->boxes[1].kind, "error");
   EXPECT_EQ(dialogs_->boxes[1].title, "保存エラー");
   EXPECT_EQ(dialogs_->boxes[1].message,
-            "保存できません: 「𠮷」（3 行目 1 列目）は cp932 で表せません。UTF-8 で保存してください。");
+            "保存できません: 「𠮷」（3 行目 1 列目）は Shift_JIS (Windows) で表せません。UTF-8 で保存してください。");
   EXPECT_EQ(temp_.entries(), before) << "no file, no temporary file";
   EXPECT_TRUE(dialogs_->completion_dialogs.empty());
 

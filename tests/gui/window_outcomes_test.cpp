@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "gui/background_job.h"
+#include "gui/done_dialog.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
 #include "gui/value_list_panel.h"
@@ -285,6 +287,47 @@ TEST_F(WindowOutcomesTest, AnXlsInputProposesAnXlsxName) {
   for (const FileFilter& filter : dialogs_->save_requests[0].filters)
     EXPECT_FALSE(filter.patterns.find("*.xls ") != std::string::npos || filter.patterns.ends_with("*.xls"))
         << filter.label;
+}
+
+// An .xls is saved with its values alone: 「ほかのシートも残す」 is off and
+// says why, without forgetting the choice remembered for other workbooks,
+// and the completion dialog says what the saved file kept and what not.
+TEST_F(WindowOutcomesTest, AnXlsInputCannotKeepOtherSheetsAndTheDoneDialogSaysWhy) {
+  window_->set_table_file_operations({.load = [](const fs::path& path, const LoadOptions&, JobProgress*) {
+    LoadResult loaded;
+    loaded.table = load_table_file(fs::path(SORVANE_TEST_DATA) / "sjis_tab.tsv").table;
+    loaded.file_type = file_extension(path) == ".csv" ? "csv" : "excel";
+    return loaded;
+  }});
+  auto* box = child<QCheckBox>("keep_other_sheets");
+  ASSERT_TRUE(box);
+  const bool remembered = box->isChecked();
+  if (!remembered) box->click();  // the choice for workbooks: keep them
+
+  open(temp_ / "古い台帳.xls");
+  ASSERT_TRUE(window_->df());
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(box->toolTip(), ".xls ブックは値だけを .xlsx に保存するため、ほかのシート・数式・書式は残せません。");
+  dialogs_->next_question_answer = true;  // nothing chosen: save every row
+  dialogs_->next_save_answer = temp_ / "古い台帳_filtered.xlsx";
+  window_->on_run();
+  ASSERT_EQ(dialogs_->completion_dialogs.size(), 1u);
+  const auto* done = qobject_cast<DoneDialog*>(dialogs_->completion_dialogs.front().data());
+  ASSERT_NE(done, nullptr);
+  EXPECT_TRUE(
+      done->findChild<QLabel*>("done_message")
+          ->text()
+          .endsWith("\n.xls ブックからは値だけを保存しました。残したもの: 最初のシートの値（数式はその計算結果）と、"
+                    "日付・時刻・桁区切り・小数の表示形式。残っていないもの: ほかのシート、数式、フォント・色・"
+                    "罫線・列幅・セルの結合などの書式。"))
+      << done->findChild<QLabel*>("done_message")->text().toStdString();
+
+  open(temp_ / "台帳.xlsx");  // the remembered choice comes back
+  EXPECT_TRUE(box->isEnabled());
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(box->toolTip().isEmpty());
+  if (!remembered) box->click();
 }
 
 }  // namespace

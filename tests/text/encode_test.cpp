@@ -48,17 +48,30 @@ Encoding encoding_of(const std::string& name) { return encoding_by_name(name).va
 
 class EncodeVectors : public testing::TestWithParam<const char*> {};
 
+// The symbols Windows and JIS X 0208 read the same code as (cp932 first).
+constexpr std::pair<char32_t, char32_t> kCounterparts[] = {{0xFF5E, 0x301C}, {0xFF0D, 0x2212}, {0x2225, 0x2016},
+                                                           {0xFFE0, 0x00A2}, {0xFFE1, 0x00A3}, {0xFFE2, 0x00AC}};
+
 // Each character alone: exactly the reference bytes, or refused when the
 // reference has none; and what is written reads back as the character.
+// Of the six pairs above, the one the reference lacks is written as the
+// other and reads back as that.
 TEST_P(EncodeVectors, MatchReference) {
   const std::string name = GetParam();
   const std::map<char32_t, std::string> python = read_encode_vectors("encode." + name + ".txt");
-  const std::map<char32_t, std::string> expected = name == "cp932" ? read_encode_vectors("windows.cp932.txt") : python;
+  std::map<char32_t, std::string> expected = name == "cp932" ? read_encode_vectors("windows.cp932.txt") : python;
   ASSERT_GT(expected.size(), 7000u);
   // Windows and Python hold the same characters; they differ only in which
   // of two codes some take.
   for (const auto& [c, bytes] : expected) EXPECT_TRUE(python.contains(c)) << std::hex << static_cast<unsigned>(c);
   EXPECT_EQ(python.size(), expected.size());
+  std::map<char32_t, char32_t> read_back;
+  for (const auto& [windows, jis] : kCounterparts) {
+    ASSERT_NE(expected.contains(windows), expected.contains(jis)) << name << " holds one of each pair";
+    const auto [missing, held] = expected.contains(windows) ? std::pair(jis, windows) : std::pair(windows, jis);
+    expected[missing] = expected[held];
+    read_back[missing] = held;
+  }
 
   std::size_t mismatches = 0;
   for (char32_t c = 0; c < 0x10000 + 0x100; ++c) {
@@ -66,7 +79,8 @@ TEST_P(EncodeVectors, MatchReference) {
     const std::string text = utf8(c == 0x10000 + 0xFF ? 0x20BB7 : c);  // and 𠮷 beyond the plane
     const std::optional<std::string> got = encode_text(text, encoding_of(name));
     const auto want = expected.find(c);
-    const bool right = want == expected.end() ? !got : got && *got == want->second && decode(*got, name) == text;
+    const std::string text_back = read_back.contains(c) ? utf8(read_back[c]) : text;
+    const bool right = want == expected.end() ? !got : got && *got == want->second && decode(*got, name) == text_back;
     if (!right && ++mismatches <= 10)
       ADD_FAILURE() << name << " U+" << std::hex << static_cast<unsigned>(c) << ": got "
                     << (got ? to_hex(*got) : "refusal") << ", expected "
@@ -160,6 +174,34 @@ TEST(EncodePieces, CutAnywhereWritesTheSame) {
       EXPECT_EQ(to_hex(out), to_hex(whole)) << encoding_name(encoding) << " cut at " << cut;
     }
   }
+}
+
+// A table read as cp932 saved as EUC-JP or ISO-2022-JP, and one read as
+// Shift_JIS saved as cp932: each of the six symbols is written in the code
+// the encoding has for it, whichever of its two code points the text holds.
+TEST(EncodeCounterparts, WriteTheCodeTheEncodingHas) {
+  struct Case {
+    const char* text;
+    Encoding encoding;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"10～20", Encoding::EucJp, "3130A1C13230"},  // U+FF5E
+      {"10〜20", Encoding::EucJp, "3130A1C13230"},  // U+301C, its own
+      {"－∥￠￡￢", Encoding::EucJp, "A1DDA1C2A1F1A1F2A2CC"},
+      {"−‖¢£¬", Encoding::Cp932, "817C81618191819281CA"},
+      {"～－∥￠￡￢", Encoding::ShiftJis, "8160817C81618191819281CA"},
+      {"a～", Encoding::Iso2022Jp, "611B244221411B2842"},
+      {"〜－", Encoding::Cp932, "8160817C"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(find_unencodable(c.text, c.encoding), std::string::npos) << c.text;
+    const std::optional<std::string> got = encode_text(c.text, c.encoding);
+    EXPECT_EQ(got ? to_hex(*got) : "refusal", c.bytes) << c.text << " in " << encoding_name(c.encoding);
+  }
+  // A symbol with no counterpart stays refused.
+  EXPECT_EQ(find_unencodable("～①", Encoding::EucJp), 3u);
+  EXPECT_EQ(find_unencodable("〜¦", Encoding::ShiftJis), 3u);
 }
 
 TEST(EncodeUnencodable, StopsInFrontOfTheFirst) {

@@ -5,12 +5,17 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -100,6 +105,26 @@ bool may_pass_zip_limit(const Table& table) {
   return estimate >= kLimit;
 }
 
+// The library writes numbers with 16 significant digits ("%.16G"), which
+// cannot hold every double: 0.30000000000000004 would read back as 0.3. True
+// when that text reads back as `number`, as it does for most numbers.
+bool library_text_reads_back(double number) {
+  // Whole numbers below 10^15, as counts and dates are, always do.
+  if (std::fabs(number) < 1e15 && number == std::trunc(number)) return true;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 16);
+  double back = 0;
+  std::from_chars(text, written.ptr, back);
+  return back == number;
+}
+
+// The shortest text that reads back as the number (at most 17 significant
+// digits), as Excel writes it.
+std::string_view exact_number_text(double number, std::array<char, 32>& room) {
+  const auto written = std::to_chars(room.data(), room.data() + room.size(), number);
+  return {room.data(), static_cast<std::size_t>(written.ptr - room.data())};
+}
+
 struct WorkbookDeleter {
   void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
 };
@@ -135,13 +160,21 @@ class SheetWriter {
     add_column_formats(workbook);
   }
 
+  ~SheetWriter() {
+    if (scratch_ != nullptr) std::fclose(scratch_);
+  }
+  SheetWriter(const SheetWriter&) = delete;
+  SheetWriter& operator=(const SheetWriter&) = delete;
+
   void write_all(JobProgress* progress) {
     const auto& labels = table_.column_labels();
     for (std::size_t c = 0; c < labels.size(); ++c) write_cell(0, c, to_view(labels[c]));
+    end_row(0);
     const std::size_t rows = table_.row_count();
     for (std::size_t r = 0; r < rows; ++r) {
       if (progress) progress->step(r);
       for (std::size_t c = 0; c < labels.size(); ++c) write_cell(r + 1, c, table_.cell(c, r));
+      end_row(static_cast<lxw_row_t>(r + 1));
     }
     if (progress) progress->set_rows_done(rows);
   }
@@ -180,8 +213,65 @@ class SheetWriter {
     write_number(row, col, static_cast<double>(seconds) / static_cast<double>(kSecondsPerDay), format, kClockWidth);
   }
 
-  void write_number(lxw_row_t row, lxw_col_t col, double number, lxw_format* format, double width) {
+  void put_number(lxw_row_t row, lxw_col_t col, double number, lxw_format* format) {
     check(worksheet_write_number(sheet_, row, col, number, format));
+    if (!library_text_reads_back(number)) exact_numbers_.emplace_back(col, number);
+  }
+
+  // A row that holds a number the library would write short goes through
+  // the scratch file: the library writes the row there (in constant-memory
+  // mode a row is held until the next starts, and then written to the
+  // sheet's file), those numbers get their exact text, and the row is
+  // appended to the sheet's file, which holds the rows before it.
+  void end_row(lxw_row_t row) {
+    if (exact_numbers_.empty()) return;
+    if (scratch_ == nullptr) {
+      errno = 0;
+      scratch_ = lxw_tmpfile(nullptr);
+      if (scratch_ == nullptr)
+        throw RuntimeFailure(table_messages::temporary_file_failed(std::generic_category().message(errno)));
+    }
+    std::FILE* const sheet_file = sheet_->file;
+    std::rewind(scratch_);
+    sheet_->file = scratch_;
+    lxw_worksheet_write_single_row(sheet_);
+    sheet_->file = sheet_file;
+    const long size = std::ftell(scratch_);
+    row_xml_.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    std::rewind(scratch_);
+    if (size < 0 || std::fread(row_xml_.data(), 1, row_xml_.size(), scratch_) != row_xml_.size())
+      throw_library_error(LXW_ERROR_CREATING_TMPFILE, path_);
+    const std::string& fixed = with_exact_numbers(row);
+    if (std::fwrite(fixed.data(), 1, fixed.size(), sheet_file) != fixed.size())
+      throw_library_error(LXW_ERROR_ZIP_FILE_OPERATION, path_);
+    exact_numbers_.clear();
+  }
+
+  // row_xml_ with the value of each cell in exact_numbers_ (in column order,
+  // as the library writes a row's cells: <c r="B5" s="1"><v>0.3</v></c>)
+  // replaced by the number's exact text.
+  const std::string& with_exact_numbers(lxw_row_t row) {
+    fixed_row_xml_.clear();
+    std::size_t from = 0;
+    for (const auto& [col, number] : exact_numbers_) {
+      char reference[LXW_MAX_CELL_NAME_LENGTH];
+      lxw_rowcol_to_cell(reference, row, col);
+      const std::string start = std::string("<c r=\"") + reference + '"';
+      const std::size_t cell = row_xml_.find(start, from);
+      const std::size_t value = cell == std::string::npos ? cell : row_xml_.find("<v>", cell);
+      const std::size_t value_end = value == std::string::npos ? value : row_xml_.find("</v>", value);
+      if (value_end == std::string::npos) throw std::logic_error("number cell not found in the written row");
+      fixed_row_xml_.append(row_xml_, from, value + 3 - from);
+      std::array<char, 32> room;
+      fixed_row_xml_.append(exact_number_text(number, room));
+      from = value_end;
+    }
+    fixed_row_xml_.append(row_xml_, from);
+    return fixed_row_xml_;
+  }
+
+  void write_number(lxw_row_t row, lxw_col_t col, double number, lxw_format* format, double width) {
+    put_number(row, col, number, format);
     if (widths_[col] < width) {
       widths_[col] = width;
       check(worksheet_set_column(sheet_, col, col, width, nullptr));
@@ -228,13 +318,12 @@ class SheetWriter {
       case CellKind::Missing: return;
       case CellKind::Text: write_text(row, col, cell.as_text(), format(CellKind::Text, nullptr)); return;
       case CellKind::Integer:
-        check(worksheet_write_number(sheet_, row, col, static_cast<double>(cell.as_integer()),
-                                     format(CellKind::Integer, nullptr)));
+        put_number(row, col, static_cast<double>(cell.as_integer()), format(CellKind::Integer, nullptr));
         return;
       case CellKind::Floating:
         // Excel has no NaN or infinity; such a number would make the file unreadable.
         if (std::isfinite(cell.as_floating()))
-          check(worksheet_write_number(sheet_, row, col, cell.as_floating(), format(CellKind::Floating, nullptr)));
+          put_number(row, col, cell.as_floating(), format(CellKind::Floating, nullptr));
         else write_text(row, col, text_form(cell));
         return;
       case CellKind::Boolean:
@@ -269,6 +358,10 @@ class SheetWriter {
   std::vector<std::array<lxw_format*, kCellKinds>> column_formats_;  // by column and CellKind; empty: none kept
   std::vector<double> widths_;
   std::string text_;
+  std::vector<std::pair<lxw_col_t, double>> exact_numbers_;  // of the row being written
+  std::FILE* scratch_ = nullptr;                             // where such a row is written first
+  std::string row_xml_;
+  std::string fixed_row_xml_;
 };
 
 constexpr std::string_view kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";

@@ -4,7 +4,9 @@
 // the column labels, typed cells (numbers, text, booleans; dates, times of
 // day and durations as numbers with a date or time format, so sums and
 // formulas work on them) in the number formats the table's columns keep,
-// else the writer's own, missing cells left empty. Texts holding "_xHHHH_"
+// else the writer's own, missing cells left empty; every number in the
+// shortest text that reads back as it, up to 17 digits, as Excel writes
+// numbers (0.30000000000000004 stays that). Texts holding "_xHHHH_"
 // are escaped so that they read back as written. Rows stream out in the
 // library's constant-memory mode.
 //
