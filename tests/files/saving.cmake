@@ -11,3 +11,8 @@ sorvane_test(saving_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/saving_test.cpp ${CMAKE_CURRENT_LIST_DIR}/text_format_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/unicode_names_test.cpp
   LIBS sorvane_files sorvane_test_support PkgConfig::SAVING_LIBZIP)
+
+# The filtered copy of a workbook under failing and cancelled file operations.
+sorvane_test(copy_faults_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/copy_faults_test.cpp
+  LIBS sorvane_files sorvane_test_support)
