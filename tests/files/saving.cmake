@@ -16,3 +16,14 @@ sorvane_test(saving_tests
 sorvane_test(copy_faults_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/copy_faults_test.cpp
   LIBS sorvane_files sorvane_test_support)
+
+# Saving where the C library's temporary files cannot go; each system locks
+# those places its own way.
+if(WIN32)
+  set(locked_places ${CMAKE_CURRENT_LIST_DIR}/locked_places_windows.cpp)
+else()
+  set(locked_places ${CMAKE_CURRENT_LIST_DIR}/locked_places_posix.cpp)
+endif()
+sorvane_test(locked_temp_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/locked_temp_test.cpp ${locked_places}
+  LIBS sorvane_files sorvane_test_support)
