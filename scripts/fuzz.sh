@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target of fuzz/ (clang, ASan, UBSan) in build-fuzz/
 # and runs it for SECONDS, seeded with fuzz/corpus/TARGET/ (and, for the
-# .xls file and text-load targets, their test fixtures). New inputs gather
+# .xls file, text-load and workbook-copy targets, their test fixtures). New inputs gather
 # in build-fuzz/corpus/TARGET/; a crash, a leak, a timeout or running out
 # of memory leaves its input in
 # build-fuzz/findings/TARGET/ and ends the run with a non-zero status.
@@ -41,6 +41,7 @@ seeds=("$root/fuzz/corpus/${target#fuzz_}")
 case $target in
   fuzz_xls_file) seeds+=("$root/tests/workbook/data") ;;
   fuzz_text_load) seeds+=("$root/tests/files/data/loading") ;;
+  fuzz_workbook_copy) seeds+=("$root/tests/workbook/data/copy") ;;
 esac
 
 # Memory: a few kB of input may take a few MB, never a gigabyte.

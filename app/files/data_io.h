@@ -17,6 +17,7 @@
 
 namespace sorvane {
 
+class FileOps;
 class JobProgress;
 
 // "csv" for every text table, "excel" for a workbook.
@@ -135,8 +136,14 @@ bool saved_as_values_only(const std::filesystem::path& input_path);
 // workbook (to a name of the same kind); what the copy cannot keep safely
 // makes it fall back to the values-only writer, and the outcome says so; it
 // also says what a table read from an .xls kept and lost.
+// A failed save leaves no file and no temporary file behind, and a file
+// that was at `path` as it was.
 SaveOutcome save_dataframe(const Table& df, const std::filesystem::path& path, std::string_view file_type,
                            const std::optional<std::filesystem::path>& input_path = std::nullopt,
                            JobProgress* progress = nullptr, const SaveOptions& options = {});
+// The same through `ops`, whose every call a test may make fail.
+SaveOutcome save_dataframe(FileOps& ops, const Table& df, const std::filesystem::path& path, std::string_view file_type,
+                           const std::optional<std::filesystem::path>& input_path, JobProgress* progress,
+                           const SaveOptions& options);
 
 }  // namespace sorvane

@@ -9,6 +9,7 @@
 #include "common/ascii.h"
 #include "common/errors.h"
 #include "common/utf8_path.h"
+#include "files/copy_files_beside.h"
 #include "files/data_io.h"
 #include "files/files_messages.h"
 #include "files/os_failure.h"
@@ -175,12 +176,17 @@ std::optional<std::string> copy_workbook(const Table& df, const std::filesystem:
                                          const SaveOptions& options) {
   if (file_extension(path) != file_extension(input_path)) return files_messages::values_only_other_format();
   try {
-    write_file_safely(path, ops, [&](TempFile& temp) {
-      temp.close();  // the library writes the archive by its name
-      copy_filtered_workbook(input_path, df, temp.path(), {options.keep_other_sheets}, progress);
-    });
+    write_file_safely(
+        path, ops,
+        [&](TempFile& temp) {
+          CopyFilesBeside files(ops, temp);
+          copy_filtered_workbook(input_path, df, files, {options.keep_other_sheets}, progress);
+        },
+        progress);
     return std::nullopt;
   } catch (const CopyUnsupported& e) {
+    // Only what the copy cannot keep: a failed write, a cancel, too little
+    // memory are no reason to save the values alone and pass on.
     return std::string(e.what());
   }
 }
@@ -257,6 +263,12 @@ SaveOutcome save_dataframe(const Table& df, const std::filesystem::path& path, s
                            const std::optional<std::filesystem::path>& input_path, JobProgress* progress,
                            const SaveOptions& options) {
   FileOps ops;
+  return save_dataframe(ops, df, path, file_type, input_path, progress, options);
+}
+
+SaveOutcome save_dataframe(FileOps& ops, const Table& df, const std::filesystem::path& path, std::string_view file_type,
+                           const std::optional<std::filesystem::path>& input_path, JobProgress* progress,
+                           const SaveOptions& options) {
   try {
     refuse_input_file(path, input_path);
     refuse_special_target(path);

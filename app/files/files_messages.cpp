@@ -5,6 +5,7 @@
 
 #include "common/thousands.h"
 #include "common/utf8_path.h"
+#include "files/os_trouble.h"
 
 namespace sorvane::files_messages {
 namespace fs = std::filesystem;
@@ -13,28 +14,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// 5000000 → "5,000,000".
+std::string with_thousands(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+  return digits;
+}
+
 std::string os_reason(std::error_code code) {
-  const std::error_condition c = code.default_error_condition();
-  using std::errc;
-  if (c == errc::no_such_file_or_directory) return "ファイルが見つかりません";
-  if (c == errc::permission_denied || c == errc::operation_not_permitted) return "アクセスが許可されていません";
-  if (c == errc::is_a_directory) return "フォルダーです（ファイルを指定してください）";
-  if (c == errc::too_many_symbolic_link_levels) return "シンボリックリンクが循環しています";
-  if (c == errc::no_space_on_device) return "ディスクの空き容量が足りません";
-#ifdef EDQUOT
-  if (code.category() == std::generic_category() && code.value() == EDQUOT) return "ディスクの使用量の上限に達しました";
-#endif
-  if (c == errc::read_only_file_system) return "読み取り専用の場所です";
-  if (c == errc::text_file_busy || c == errc::device_or_resource_busy) return "ほかのプログラムが使用中です";
-#ifdef _WIN32
-  // ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION: open in another program.
-  if (code.category() == std::system_category() && (code.value() == 32 || code.value() == 33))
-    return "ほかのプログラムが使用中です";
-#endif
-  if (c == errc::not_a_directory) return "パスの途中にフォルダーでないものがあります";
-  if (c == errc::filename_too_long) return "パスが長すぎます";
-  if (c == errc::file_too_large) return "ファイルが大きすぎます";
-  return "ファイルを扱えませんでした（" + code.message() + "）";
+  const std::optional<OsTrouble> trouble = os_trouble(code);
+  if (!trouble) return "ファイルを扱えませんでした（" + code.message() + "）";
+  switch (*trouble) {
+    case OsTrouble::NotFound: return "ファイルが見つかりません";
+    case OsTrouble::NoPermission: return "アクセスが許可されていません";
+    case OsTrouble::IsFolder: return "フォルダーです（ファイルを指定してください）";
+    case OsTrouble::LinkLoop: return "シンボリックリンクが循環しています";
+    case OsTrouble::DiskFull: return "ディスクの空き容量が足りません";
+    case OsTrouble::QuotaFull: return "ディスクの使用量の上限に達しました";
+    case OsTrouble::ReadOnly: return "読み取り専用の場所です";
+    case OsTrouble::InUse: return "ほかのプログラムが使用中です（Excel などで開いているときは閉じてください）";
+    case OsTrouble::NotAFolder: return "パスの途中にフォルダーでないものがあります";
+    case OsTrouble::PathTooLong: return "パスが長すぎます";
+    case OsTrouble::TooLarge: return "ファイルが大きすぎます";
+    case OsTrouble::NetworkGone:
+      return "ネットワーク上の場所に接続できません（ネットワークドライブが切断された可能性があります）";
+  }
+  return {};
 }
 
 }  // namespace
@@ -236,6 +241,16 @@ std::string json_string() { return "文字列"; }
 std::string json_boolean() { return "true か false"; }
 std::string json_integer_from(long long least) { return std::to_string(least) + " 以上の整数"; }
 std::string json_value_list() { return "文字列か null の配列"; }
+std::string json_value() { return "文字列か null"; }
+
+std::string recipe_too_many_values(const std::string& field, std::size_t most, std::size_t count) {
+  return "項目「" + field + "」の値が多すぎます（" + with_thousands(most) + " 個まで、この条件ファイルは " +
+         with_thousands(count) + " 個）。";
+}
+
+std::string recipe_too_large(std::uintmax_t most_bytes) {
+  return "条件ファイルが大きすぎます（" + with_thousands(most_bytes >> 20) + " MB まで）。";
+}
 
 std::string recipe_unknown_choice(const std::string& field, const std::string& value,
                                   const std::vector<std::string_view>& choices) {

@@ -103,6 +103,9 @@ std::string json_string();
 std::string json_boolean();
 std::string json_integer_from(long long least);
 std::string json_value_list();
+std::string json_value();
+std::string recipe_too_many_values(const std::string& field, std::size_t most, std::size_t count);
+std::string recipe_too_large(std::uintmax_t most_bytes);
 std::string recipe_unknown_choice(const std::string& field, const std::string& value,
                                   const std::vector<std::string_view>& choices);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 #include "files/files_messages.h"
 #include "files/wide_text_check.h"
@@ -98,6 +100,21 @@ void LoadFailures::decode_failed(std::string_view bytes, const DecodeFailure& fa
 
 void LoadFailures::parse_failed(std::string encoding, std::string explanation) {
   attempts_.push_back({Kind::Parse, std::move(encoding), kWholeFile, std::move(explanation)});
+}
+
+std::string LoadFailures::trial_failed(const std::string& encoding, const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const ResourceFailure&) {
+    throw;
+  } catch (const RuntimeFailure& e) {
+    parse_failed(encoding, e.what());
+    return e.what();
+  } catch (const std::bad_alloc&) {
+    throw ResourceFailure(files_messages::text_out_of_memory());
+  } catch (const std::length_error&) {
+    throw ResourceFailure(files_messages::text_out_of_memory());
+  }
 }
 
 void LoadFailures::discarded(std::string encoding) {

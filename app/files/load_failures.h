@@ -7,6 +7,7 @@
 // last.
 
 #include <cstddef>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ class LoadFailures {
  public:
   void decode_failed(std::string_view bytes, const DecodeFailure& failure);
   void parse_failed(std::string encoding, std::string explanation);
+  // A trial of one encoding and separator that threw `failure` (other than
+  // a DecodeFailure): a parse failure (a RuntimeFailure: the text is not
+  // this table) is recorded, returning its explanation, and the next pair
+  // may be tried. Anything else stops the load: running out of memory as a
+  // ResourceFailure, every other failure (a programming failure, a cancel)
+  // rethrown as it is, never taken for "this pair did not parse".
+  std::string trial_failed(const std::string& encoding, const std::exception_ptr& failure);
   // One column with a separator the sample lacks.
   void discarded(std::string encoding);
   void not_a_table(std::string encoding, std::string explanation);

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "files/files_messages.h"
+#include "files/os_trouble.h"
 
 namespace sorvane {
 
@@ -14,10 +15,9 @@ OsFailure os_failure(const std::system_error& failure, const std::filesystem::pa
 }
 
 OsFailure os_save_failure(std::error_code code, const std::filesystem::path& path) {
-  const std::error_condition c = code.default_error_condition();
-  if (c == std::errc::no_such_file_or_directory) return OsFailure(code, files_messages::save_folder_missing(path));
-  if (c == std::errc::permission_denied || c == std::errc::operation_not_permitted)
-    return OsFailure(code, files_messages::save_not_permitted(path));
+  const std::optional<OsTrouble> trouble = os_trouble(code);
+  if (trouble == OsTrouble::NotFound) return OsFailure(code, files_messages::save_folder_missing(path));
+  if (trouble == OsTrouble::NoPermission) return OsFailure(code, files_messages::save_not_permitted(path));
   return os_failure(code, path);
 }
 

@@ -23,6 +23,9 @@ constexpr std::array<std::string_view, 9> kEncodings{"utf-8-sig",   "utf-8",  "c
 constexpr std::array<std::string_view, 3> kSeparators{"comma", "tab", "semicolon"};
 constexpr std::array<std::string_view, 2> kModes{"delete", "keep"};
 
+// A recipe of the most values is some tens of megabytes.
+constexpr std::uintmax_t kMaxRecipeBytes = std::uintmax_t{256} << 20;
+
 // What is wrong with the recipe; the callers add which recipe it is.
 class RecipeProblem : public std::runtime_error {
  public:
@@ -90,18 +93,23 @@ long long integer_field(const json& object, const char* key, const std::string& 
   return number;
 }
 
+// A value list is a column's values at most; a file that holds more is no
+// recipe this program wrote, and reading it would only fill the memory.
+constexpr std::size_t kMaxRecipeValues = 5'000'000;
+
 std::vector<RecipeValue> values_field(const json& object, const char* key) {
   const json& value = field(object, key, key);
-  const auto wrong = [&] {
-    return RecipeProblem(files_messages::recipe_wrong_kind(key, files_messages::json_value_list()));
-  };
-  if (!value.is_array()) throw wrong();
+  if (!value.is_array()) throw RecipeProblem(files_messages::recipe_wrong_kind(key, files_messages::json_value_list()));
+  if (value.size() > kMaxRecipeValues)
+    throw RecipeProblem(files_messages::recipe_too_many_values(key, kMaxRecipeValues, value.size()));
   std::vector<RecipeValue> values;
   values.reserve(value.size());
   for (const json& element : value) {
     if (element.is_null()) values.emplace_back(std::nullopt);
     else if (element.is_string()) values.emplace_back(element.get<std::string>());
-    else throw wrong();
+    else
+      throw RecipeProblem(files_messages::recipe_wrong_kind(
+          std::string(key) + "[" + std::to_string(values.size()) + "]", files_messages::json_value()));
   }
   return values;
 }
@@ -180,6 +188,8 @@ Recipe read_recipe_file(const std::filesystem::path& path) {
   std::string text;
   try {
     require_regular_file(path);
+    if (std::filesystem::file_size(path) > kMaxRecipeBytes)
+      throw RecipeFailure(files_messages::recipe_unusable(path, files_messages::recipe_too_large(kMaxRecipeBytes)));
     File file(path, "rb");
     char buffer[1 << 14];
     std::size_t got = 0;

@@ -65,6 +65,18 @@ void FileOps::remove(const fs::path& path) noexcept {
   fs::remove(path, ec);
 }
 
+File create_temporary_file(FileOps& ops, const fs::path& folder, fs::path& path) {
+  std::mt19937_64 rng(std::random_device{}());
+  for (int attempt = 0;; ++attempt) {
+    path = random_temp_name(folder, rng);
+    try {
+      return ops.create_new(path);
+    } catch (const std::system_error& e) {
+      if (e.code() != std::errc::file_exists || attempt == 15) throw;
+    }
+  }
+}
+
 void write_file_safely(const fs::path& requested, FileOps& ops, const std::function<void(TempFile&)>& body,
                        JobProgress* progress) {
   const fs::path target = resolve_target(requested);
@@ -74,17 +86,8 @@ void write_file_safely(const fs::path& requested, FileOps& ops, const std::funct
     if (fs::is_directory(target, ec)) throw std::system_error(std::make_error_code(std::errc::is_a_directory));
 
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::mt19937_64 rng(std::random_device{}());
     fs::path temp_path;
-    File file;
-    for (int attempt = 0; !file; ++attempt) {
-      temp_path = random_temp_name(folder, rng);
-      try {
-        file = ops.create_new(temp_path);
-      } catch (const std::system_error& e) {
-        if (e.code() != std::errc::file_exists || attempt == 15) throw;
-      }
-    }
+    File file = create_temporary_file(ops, folder, temp_path);
 
     try {
       {

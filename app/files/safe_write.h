@@ -40,6 +40,8 @@ class TempFile {
       : ops_(ops), file_(std::move(file)), path_(std::move(path)) {}
 
   const std::filesystem::path& path() const { return path_; }
+  // Our handle, for a writer that goes through ops itself; null once closed.
+  std::FILE* stream() const { return file_.get(); }
   void write(std::string_view bytes) { ops_.write(file_.get(), bytes); }
   // Closes our handle; a second call does nothing.
   void close() {
@@ -51,6 +53,11 @@ class TempFile {
   File file_;  // still open here only after a failure; the file is then removed
   std::filesystem::path path_;
 };
+
+// A new temporary file in `folder` under a random name (set in `path`),
+// open for writing, created through ops.create_new: never a file that was
+// there before.
+File create_temporary_file(FileOps& ops, const std::filesystem::path& folder, std::filesystem::path& path);
 
 // Runs body on a temporary file beside `target` and, when it returns, puts
 // the finished file in target's place (through a symbolic link, into the

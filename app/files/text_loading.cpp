@@ -258,15 +258,8 @@ LoadResult load_text_table(const fs::path& path, const LoadOptions& options, Job
         failures.decode_failed(bytes.bytes(), e);
         if (in_place && !damaged_utf8) damaged_utf8 = is_damaged_utf8(bytes.bytes());
         break;
-      } catch (const ResourceFailure&) {
-        throw;
-      } catch (const std::bad_alloc&) {
-        throw ResourceFailure(files_messages::text_out_of_memory());
-      } catch (const std::length_error&) {
-        throw ResourceFailure(files_messages::text_out_of_memory());
-      } catch (const std::exception& e) {
-        last_error = e.what();
-        failures.parse_failed(encoding, e.what());
+      } catch (...) {
+        last_error = failures.trial_failed(encoding, std::current_exception());
       }
     }
   }

@@ -39,7 +39,7 @@ std::string no_column_number(long long number, std::size_t column_count) {
 std::string unknown_filter_mode(std::string_view mode) { return "不正なモードです: " + std::string(mode); }
 
 std::string recipe_column_missing(std::string_view header, std::size_t position) {
-  return "条件の列「" + std::string(header) + "」がこのファイルにありません（条件を作ったときは " +
+  return "条件の列「" + std::string(header) + "」（column.header）がこのファイルにありません（条件を作ったときは " +
          std::to_string(position) + " 列目）。";
 }
 

@@ -103,13 +103,23 @@ struct Moment {
 
 constexpr std::int32_t kSerialZero = -25569;  // 1899-12-30, days since 1970-01-01
 
+// The days a date format shows: years 1 to 9999, as Excel's calendar ends
+// at 9999. A date beyond them keeps its plain form, and the day arithmetic
+// below never comes near overflowing.
+bool shown_day(std::int64_t day) {
+  static const std::int64_t first = days_from_civil(1, 1, 1), last = days_from_civil(9999, 12, 31);
+  return day >= first && day <= last;
+}
+
 bool moment_of(const CellView& cell, Moment& m) {
   switch (cell.kind()) {
     case CellKind::Date:
+      if (!shown_day(cell.as_date().days)) return false;
       m = {true, cell.as_date().days, 0, std::int64_t{cell.as_date().days - kSerialZero} * kSecondsPerDay};
       return true;
     case CellKind::DateTime: {
       const DayAndSecond t = day_and_second(cell.as_date_time());
+      if (!shown_day(t.day)) return false;
       m = {true, static_cast<std::int32_t>(t.day), t.second, (t.day - kSerialZero) * kSecondsPerDay + t.second};
       return true;
     }

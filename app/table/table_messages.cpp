@@ -385,4 +385,31 @@ std::string copy_sheet_unreadable(const std::string& detail) { return "シート
 
 std::string zip_not_written(const std::string& detail) { return workbook_not_written(detail); }
 
+// --- Workbook: the libraries' failures in Japanese words ---
+
+std::string library_trouble(LibraryTrouble trouble) {
+  switch (trouble) {
+    case LibraryTrouble::OutOfMemory: return "メモリが足りません";
+    case LibraryTrouble::DamagedData: return "データが壊れています";
+    case LibraryTrouble::Truncated: return "データが途中で切れています";
+    case LibraryTrouble::NotZip: return "ZIP形式ではありません";
+    case LibraryTrouble::UnsupportedCompression: return "対応していない圧縮方式です";
+    case LibraryTrouble::Encrypted: return "暗号化されています";
+    case LibraryTrouble::Cancelled: return "キャンセルされました";
+    case LibraryTrouble::XmlSyntax: return "XMLの書き方に誤りがあります";
+    case LibraryTrouble::XmlTagMismatch: return "開始タグと終了タグが対応していません";
+    case LibraryTrouble::XmlDuplicateAttribute: return "同じ属性が 2 回あります";
+    case LibraryTrouble::XmlJunkAfterEnd: return "文書の終わりの後に余分なデータがあります";
+    case LibraryTrouble::XmlUndefinedEntity: return "定義されていない実体参照があります";
+    case LibraryTrouble::XmlBadCharacter: return "XMLで使えない文字があります";
+    case LibraryTrouble::XmlBadEncoding: return "文字コードの指定が正しくありません";
+    case LibraryTrouble::XmlUnboundPrefix: return "宣言されていない名前空間の接頭辞があります";
+    case LibraryTrouble::XmlEntityExpansion: return "実体参照の展開が大きすぎます";
+    case LibraryTrouble::TooManyParts: return "Excelの形式の上限を超えています";
+    case LibraryTrouble::WriteFailed: return "ファイルに書き込めませんでした";
+    case LibraryTrouble::TemporaryFileFailed: return "作業用の一時ファイルを作れませんでした";
+  }
+  return {};
+}
+
 }  // namespace sorvane::table_messages

@@ -143,4 +143,30 @@ std::string copy_rows_not_in_order();
 std::string copy_sheet_unreadable(const std::string& detail);
 std::string zip_not_written(const std::string& detail);
 
+// --- Workbook: the libraries' failures in Japanese words ---
+// What went wrong inside libzip, expat or libxlsxwriter, by kind; a code
+// of no kind keeps the library's own text.
+enum class LibraryTrouble {
+  OutOfMemory,
+  DamagedData,  // CRC, inflate, an archive that contradicts itself
+  Truncated,    // ends before it should
+  NotZip,
+  UnsupportedCompression,
+  Encrypted,
+  Cancelled,
+  XmlSyntax,
+  XmlTagMismatch,
+  XmlDuplicateAttribute,
+  XmlJunkAfterEnd,
+  XmlUndefinedEntity,
+  XmlBadCharacter,
+  XmlBadEncoding,
+  XmlUnboundPrefix,
+  XmlEntityExpansion,
+  TooManyParts,  // libxlsxwriter: a limit of the format
+  WriteFailed,   // libxlsxwriter: the file could not be written
+  TemporaryFileFailed,
+};
+std::string library_trouble(LibraryTrouble trouble);
+
 }  // namespace sorvane::table_messages

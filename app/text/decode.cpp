@@ -17,9 +17,11 @@ struct Named {
   std::string_view name;
   Converter converter;
 };
-constexpr std::array<Named, 6> kFixedConverters{{
+constexpr std::array<Named, 8> kFixedConverters{{
     {"utf-16le", Converter::Utf16Le},
     {"utf-16be", Converter::Utf16Be},
+    {"utf-32le", Converter::Utf32Le},  // the names encoding_name gives what the encoders write
+    {"utf-32be", Converter::Utf32Be},
     {"cp932", Converter::Cp932},
     {"shift_jis", Converter::ShiftJis},
     {"euc-jp", Converter::EucJp},
@@ -66,7 +68,8 @@ std::string decode(std::string_view bytes, std::string_view encoding, const JobP
   }
   for (const Named& n : kFixedConverters) {
     if (n.name != encoding) continue;
-    if (n.converter == Converter::Utf16Le || n.converter == Converter::Utf16Be)
+    if (n.converter == Converter::Utf16Le || n.converter == Converter::Utf16Be || n.converter == Converter::Utf32Le ||
+        n.converter == Converter::Utf32Be)
       return decode_utf16_32(bytes, 0, n.converter, encoding, progress);
     return decode_japanese(bytes, n.converter, encoding, progress);
   }

@@ -1,7 +1,7 @@
 #pragma once
 // Strict character decoding into UTF-8. Encoding names are the normalized
 // lowercase names: "utf-8-sig", "utf-8", "utf-16", "utf-16le", "utf-16be",
-// "utf-32", "cp932", "shift_jis", "euc-jp", "iso-2022-jp". Invalid input is
+// "utf-32", "utf-32le", "utf-32be", "cp932", "shift_jis", "euc-jp", "iso-2022-jp". Invalid input is
 // never replaced: decoding stops at the first invalid sequence and throws
 // DecodeFailure naming the encoding and the byte offset.
 

@@ -207,7 +207,8 @@ TEST_F(RecipeCliTest, SeveralFilesGetOneLineEachAndAFailureFailsTheWhole) {
   EXPECT_EQ(r.out, "5 行を読み込み、4 行を書き出しました：" + at("april_filtered.csv") + "\n" + "失敗しました：" +
                        no_store + "\n" + "4 行を読み込み、3 行を書き出しました：" + at("may_filtered.csv") + "\n" +
                        "失敗しました：" + gone + "\n");
-  EXPECT_NE(r.err.find(no_store + ": 条件の列「店」がこのファイルにありません（条件を作ったときは 2 列目）。\n"),
+  EXPECT_NE(r.err.find(no_store +
+                       ": 条件の列「店」（column.header）がこのファイルにありません（条件を作ったときは 2 列目）。\n"),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find(gone + ": ファイルが見つかりません: " + gone + "\n"), std::string::npos) << r.err;
@@ -256,8 +257,8 @@ TEST_F(RecipeCliTest, BadRecipesAreRefusedWithTheirReasonAndNoOutput) {
        p + "項目「mode」の「remove」は使えません（使えるもの: delete, keep）。"},
       {R"({"version": 1, "column": {"header": "店", "position": 2}, "mode": "keep", "values": "渋谷"})",
        p + "項目「values」は文字列か null の配列にしてください。"},
-      {R"({"version": 1, "column": {"header": "店", "position": 2}, "mode": "keep", "values": ["渋谷", 1]})",
-       p + "項目「values」は文字列か null の配列にしてください。"},
+      {R"({"version": 1, "column": {"header": "店", "position": 2}, "mode": "keep", "values": ["渋谷", null, 1]})",
+       p + "項目「values[2]」は文字列か nullにしてください。"},
       {R"({"version": 1, "column": {"header": "店", "position": 2}, "mode": "keep", "values": [],
            "output": {"encoding": "latin-1", "separator": "comma", "same_as_input": false}})",
        p + "項目「output.encoding」の「latin-1」は使えません（使えるもの: utf-8-sig, utf-8, cp932, shift_jis, euc-jp, "
@@ -277,7 +278,7 @@ TEST_F(RecipeCliTest, BadRecipesAreRefusedWithTheirReasonAndNoOutput) {
       {R"({"version": 1, "column": {"header": "店舗", "position": 2}, "mode": "keep", "values": [],
            "output": {"encoding": "utf-8", "separator": "tab", "same_as_input": false}, "keep_other_sheets": false,
            "column_values": []})",
-       "条件の列「店舗」がこのファイルにありません（条件を作ったときは 2 列目）。"},
+       "条件の列「店舗」（column.header）がこのファイルにありません（条件を作ったときは 2 列目）。"},
       {"{\"version\": 1, " + good + "}", "列「店」がこのファイルに 2 列あり、条件の 2 列目はそのどれでもありません。",
        "twice.csv"},
   };

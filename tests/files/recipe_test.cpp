@@ -66,6 +66,28 @@ TEST(RecipeFile, FailuresToReadNameTheFile) {
                        "条件ファイルを使えません: 中身が JSON のオブジェクト（{ … }）ではありません。");
 }
 
+// Sizes no recipe of ours reaches are refused before they fill the memory.
+TEST(RecipeFile, OversizedValueListsAndFilesAreRefused) {
+  nlohmann::json json = nlohmann::json::parse(recipe_json(sample()));
+  std::string many = json.dump();
+  const std::string list = "\"column_values\":[";
+  many.insert(many.find(list) + list.size(), [] {
+    std::string nulls;
+    for (int i = 0; i < 5'000'001; ++i) nulls += "null,";
+    return nulls;
+  }());
+  EXPECT_THROW_MESSAGE(parse_recipe(many), RecipeFailure,
+                       "条件ファイルを使えません: 項目「column_values」の値が多すぎます（5,000,000 個まで、"
+                       "この条件ファイルは 5,000,006 個）。");
+
+  test::TempFolder dir;
+  const auto huge = dir.write("huge.sorvane.json", "{}");
+  std::filesystem::resize_file(huge, (std::uintmax_t{256} << 20) + 1);  // sparse: nothing is written
+  EXPECT_THROW_MESSAGE(
+      read_recipe_file(huge), RecipeFailure,
+      "条件ファイル「" + huge.string() + "」を使えません: 条件ファイルが大きすぎます（256 MB まで）。");
+}
+
 TEST(RecipeFile, DefaultNameIsTheInputsStem) {
   EXPECT_EQ(default_recipe_name("/data/売上.csv"), std::filesystem::path("売上.sorvane.json"));
   EXPECT_EQ(default_recipe_name("/data/2024.05.xlsx"), std::filesystem::path("2024.05.sorvane.json"));

@@ -355,7 +355,8 @@ TEST_F(RecipeWindowTest, ARecipeTheFileCannotTakeIsRefusedAndChangesNothing) {
   ASSERT_EQ(dialogs_->boxes.size(), 2u);
   EXPECT_EQ(dialogs_->boxes[0].kind, "error");
   EXPECT_EQ(dialogs_->boxes[0].title, "条件ファイルエラー");
-  EXPECT_EQ(dialogs_->boxes[0].message, "条件の列「支店」がこのファイルにありません（条件を作ったときは 2 列目）。");
+  EXPECT_EQ(dialogs_->boxes[0].message,
+            "条件の列「支店」（column.header）がこのファイルにありません（条件を作ったときは 2 列目）。");
   EXPECT_EQ(dialogs_->boxes[1].message, QStringLiteral("条件ファイル「") + path_to_qstring(broken) +
                                             QStringLiteral("」を使えません: JSON として読めません（2 バイト目）。"));
   EXPECT_EQ(selected(), (std::vector<long long>{1}));

@@ -30,8 +30,9 @@ TEST(FindRecipeColumn, TheHeaderDecidesAndThePositionOnlyAmongRepeatedHeaders) {
   EXPECT_EQ(find_recipe_column(t, "コード", 4), 3u);
   EXPECT_THROW_MESSAGE(find_recipe_column(t, "コード", 1), LookupFailure,
                        "列「コード」がこのファイルに 2 列あり、条件の 1 列目はそのどれでもありません。");
-  EXPECT_THROW_MESSAGE(find_recipe_column(t, "都道府県", 1), LookupFailure,
-                       "条件の列「都道府県」がこのファイルにありません（条件を作ったときは 1 列目）。");
+  EXPECT_THROW_MESSAGE(
+      find_recipe_column(t, "都道府県", 1), LookupFailure,
+      "条件の列「都道府県」（column.header）がこのファイルにありません（条件を作ったときは 1 列目）。");
   // Columns without a header keep their empty label: matched by it, told
   // apart by position where several lack one.
   const Value none(std::string(""));

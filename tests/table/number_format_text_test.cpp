@@ -67,6 +67,14 @@ TEST(NumberFormatText, DatesAndTimes) {
       {"aaaa", date(2024, 3, 10), "日曜日"},
       {"yyyy/mm/dd;@", date(2024, 1, 1), "2024/01/01"},
       {"\"受付 \"yyyy.mm.dd", date(2024, 1, 1), "受付 2024.01.01"},
+      // Excel's calendar ends with 9999; a date past the years 1 to 9999
+      // keeps its plain form (and once overflowed the day arithmetic).
+      {"yyyy/mm/dd", date(9999, 12, 31), "9999/12/31"},
+      {"yyyy/mm/dd", date(10000, 1, 1), "(as is)"},
+      {"yyyy/mm/dd", date(0, 12, 31), "(as is)"},
+      {"yyyy/mm/dd", CellView::date(Date{std::numeric_limits<std::int32_t>::max()}), "(as is)"},
+      {"yyyy/mm/dd hh:mm", CellView::date_time(DateTime{std::numeric_limits<std::int64_t>::max()}), "(as is)"},
+      {"[h]:mm", CellView::date_time(DateTime{std::numeric_limits<std::int64_t>::min()}), "(as is)"},
   });
 }
 

@@ -93,7 +93,10 @@ TEST(AppProperties, ListsNameOnlyWhatStays) {
     members.push_back({"docProps/app.xml", c.input});
     test::write_zip(dir / "in.xlsx", members);
     const Table table = read_workbook(dir / "in.xlsx");
-    copy_filtered_workbook(dir / "in.xlsx", table, dir / "out.xlsx", {c.keep_other_sheets});
+    {
+      test::PlainCopyFiles files(dir / "out.xlsx");
+      copy_filtered_workbook(dir / "in.xlsx", table, files, {c.keep_other_sheets});
+    }
     EXPECT_EQ(member(dir / "out.xlsx", "docProps/app.xml"), c.expected.empty() ? c.input : c.expected) << c.what;
   }
 }

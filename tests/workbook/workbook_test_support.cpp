@@ -4,7 +4,10 @@
 
 #include <zip.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <stdexcept>
+#include <system_error>
 
 namespace sorvane::test {
 
@@ -111,6 +114,22 @@ std::vector<CellKind> kinds(const Table& table, std::size_t row) {
   std::vector<CellKind> out;
   for (std::size_t c = 0; c < table.column_count(); ++c) out.push_back(table.cell(c, row).kind());
   return out;
+}
+
+PlainCopyFiles::~PlainCopyFiles() {
+  for (const std::filesystem::path& path : temporaries_) std::filesystem::remove(path);
+}
+
+File PlainCopyFiles::new_temporary(std::filesystem::path& path) {
+  path = output_path_;
+  path += "." + std::to_string(temporaries_.size()) + ".sheet";
+  temporaries_.push_back(path);
+  return File(path, "wbx");
+}
+
+void PlainCopyFiles::write(std::FILE* file, std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    throw std::system_error(errno, std::generic_category(), "write");
 }
 
 }  // namespace sorvane::test

@@ -12,6 +12,7 @@
 #include "support/table_text.h"
 #include "support/temp_folder.h"
 #include "table/table.h"
+#include "table/workbook/copy_files.h"
 
 namespace sorvane::test {
 
@@ -49,6 +50,24 @@ PackageLayout one_sheet(std::string_view sheet_data);
 std::string shared_strings(std::string_view items);
 // A styles document whose cellXfs are the given numFmtIds, after the given numFmt elements.
 std::string styles(std::string_view num_fmts, const std::vector<unsigned>& xf_format_ids);
+
+// The files of a workbook copy, written plainly: the archive at `output`,
+// the temporary sheets beside it, removed when this object goes.
+class PlainCopyFiles : public CopyFiles {
+ public:
+  explicit PlainCopyFiles(const std::filesystem::path& output) : output_path_(output), output_(output, "wb") {}
+  ~PlainCopyFiles() override;
+  std::FILE* output() override { return output_.get(); }
+  void close_output() override { output_.close(); }
+  File new_temporary(std::filesystem::path& path) override;
+  void write(std::FILE* file, std::string_view bytes) override;
+  void close(File& file) override { file.close(); }
+
+ private:
+  std::filesystem::path output_path_;
+  File output_;
+  std::vector<std::filesystem::path> temporaries_;
+};
 
 // Column labels as labels_of gives them (cells: cells_of).
 using Labels = std::vector<std::string>;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <set>
 
+#include "common/errors.h"
 #include "table/workbook/part_copy.h"
 
 namespace sorvane::workbook {
@@ -162,7 +163,11 @@ class AppPropertiesCopy : public PartCopy {
 std::optional<std::string> rewrite_app_properties(ZipArchive& archive, const std::string& part,
                                                   const std::vector<std::string>& dropped_sheets) {
   ListsScan scan;
-  parse_xml_member(archive, part, scan);
+  try {
+    parse_xml_member(archive, part, scan);
+  } catch (const RuntimeFailure&) {
+    return std::nullopt;  // damaged XML: copied as it is, like lists laid out otherwise
+  }
   const std::optional<ListChanges> changes = plan(scan, dropped_sheets);
   if (!changes) return std::nullopt;
   return copy_part(archive, part, AppPropertiesCopy(*changes, scan.titles.size()));

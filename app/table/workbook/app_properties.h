@@ -17,7 +17,9 @@ namespace sorvane::workbook {
 // names ("集計!Print_Area"), each heading's count lowered by what went from
 // it and a heading left with none gone. Nullopt when nothing of it goes,
 // or when its lists are not laid out as this expects (a heading not a name
-// and a count): the part is then copied as it is.
+// and a count) or its XML cannot be read: the part is then copied as it is,
+// since it is a listing for file browsers that Excel rewrites on every
+// save and not worth the copy.
 std::optional<std::string> rewrite_app_properties(ZipArchive& archive, const std::string& part,
                                                   const std::vector<std::string>& dropped_sheets);
 

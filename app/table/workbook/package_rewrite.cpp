@@ -2,12 +2,8 @@
 
 #include <zip.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,16 +20,12 @@
 #include "table/workbook/sheet_rewrite.h"
 #include "table/workbook/workbook_parts.h"
 #include "table/workbook/zip_archive.h"
+#include "table/workbook/zip_output.h"
 
 namespace sorvane {
 namespace {
 
 using namespace workbook;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using TempStream = std::unique_ptr<std::FILE, FileCloser>;
 
 // The kept labels of the table in ascending order; a table whose rows were
 // put in another order cannot be a copy of the sheet with rows deleted.
@@ -58,8 +50,14 @@ bool names_no_rows(const std::string& type) {
 
 class PackageCopy {
  public:
-  PackageCopy(ZipArchive& archive, const RowMap& rows, const WorkbookCopyOptions& options, JobProgress* progress)
-      : archive_(archive), rows_(rows), options_(options), progress_(progress), parts_(find_workbook_parts(archive)) {
+  PackageCopy(ZipArchive& archive, const RowMap& rows, const WorkbookCopyOptions& options, CopyFiles& files,
+              JobProgress* progress)
+      : archive_(archive),
+        rows_(rows),
+        options_(options),
+        files_out_(files),
+        progress_(progress),
+        parts_(find_workbook_parts(archive)) {
     workbook_rels_ = read_relationships(archive_, parts_.workbook);
     for (const Relationship& r : workbook_rels_) {
       if (type_is(r.type, "/externalLink")) throw CopyUnsupported(table_messages::copy_external_links());
@@ -72,8 +70,7 @@ class PackageCopy {
 
   void rewrite() {
     rewrite_sheet_neighbours();
-    TempStream sheet = stream_sheet(parts_.sheet, rows_, in_filtered_, true);
-    files_[ascii_lower(parts_.sheet)] = std::move(sheet);
+    files_[ascii_lower(parts_.sheet)] = stream_sheet(parts_.sheet, rows_, in_filtered_, true);
     if (options_.keep_other_sheets) rewrite_other_sheets();
 
     const WorkbookChanges changes{options_.keep_other_sheets, filtered_id_, parts_.sheet_index, &elsewhere_};
@@ -85,54 +82,40 @@ class PackageCopy {
     if (!dropped_names_.empty()) rewrite_app_properties_part();
   }
 
-  void write(const std::filesystem::path& output) {
-    int code = 0;
-    zip_t* out = zip_open(utf8_path(output).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!out) {
-      zip_error_t error;
-      zip_error_init_with_code(&error, code);
-      const std::string detail = zip_error_strerror(&error);
-      zip_error_fini(&error);
-      throw RuntimeFailure(table_messages::zip_not_written(detail));
-    }
-    try {
-      const std::vector<std::string> names = archive_.names();
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string key = ascii_lower(names[i]);
-        if (gone_.count(key)) continue;
-        zip_source_t* source = nullptr;
-        const bool rewritten = files_.count(key) > 0 || texts_.count(key) > 0;
-        if (auto f = files_.find(key); f != files_.end()) {
-          source = zip_source_filep(out, f->second.get(), 0, -1);
-          if (source) f->second.release();  // the source closes it
-        } else if (auto t = texts_.find(key); t != texts_.end()) {
-          source = zip_source_buffer(out, t->second.data(), t->second.size(), 0);
-        } else {
-          source = zip_source_zip(out, archive_.handle(), i, 0, 0, -1);  // compressed bytes as they are
-        }
-        if (!source) fail(out);
-        const zip_int64_t added = zip_file_add(out, names[i].c_str(), source, ZIP_FL_ENC_GUESS);
-        if (added < 0) {
-          zip_source_free(source);
-          fail(out);
-        }
-        // libzip deflates at level 9 unless told; 6 is zlib's own balance,
-        // the level office programs write.
-        if (rewritten && zip_set_file_compression(out, static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6) != 0)
-          fail(out);
+  // The archive, through files_out_: untouched members keep their
+  // compressed bytes, rewritten ones are deflated anew.
+  void write() {
+    ZipOutput out(files_out_, progress_);
+    const std::vector<std::string> names = archive_.names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string key = ascii_lower(names[i]);
+      if (gone_.count(key)) continue;
+      zip_source_t* source = nullptr;
+      const bool rewritten = files_.count(key) > 0 || texts_.count(key) > 0;
+      if (auto f = files_.find(key); f != files_.end()) {
+        File sheet(f->second, "rb");  // written and closed; read back from its start
+        source = zip_source_filep(out.handle(), sheet.get(), 0, -1);
+        if (source) sheet.release();  // the source closes it
+      } else if (auto t = texts_.find(key); t != texts_.end()) {
+        source = zip_source_buffer(out.handle(), t->second.data(), t->second.size(), 0);
+      } else {
+        source = zip_source_zip(out.handle(), archive_.handle(), i, 0, 0, -1);  // compressed bytes as they are
       }
-      if (zip_close(out) != 0) fail(out);
-    } catch (...) {
-      zip_discard(out);
-      throw;
+      if (!source) out.fail();
+      const zip_int64_t added = zip_file_add(out.handle(), names[i].c_str(), source, ZIP_FL_ENC_GUESS);
+      if (added < 0) {
+        zip_source_free(source);
+        out.fail();
+      }
+      // libzip deflates at level 9 unless told; 6 is zlib's own balance,
+      // the level office programs write.
+      if (rewritten && zip_set_file_compression(out.handle(), static_cast<zip_uint64_t>(added), ZIP_CM_DEFLATE, 6) != 0)
+        out.fail();
     }
+    out.close();
   }
 
  private:
-  [[noreturn]] static void fail(zip_t* out) {
-    throw RuntimeFailure(table_messages::zip_not_written(zip_error_strerror(zip_get_error(out))));
-  }
-
   // Other sheets (unless kept), the calculation chain and, with the other
   // sheets, the pivot caches go, with every part only they reach.
   void plan_dropped() {
@@ -178,17 +161,12 @@ class PackageCopy {
     return seen;
   }
 
-  // The application's properties name only the sheets that stay. They are
-  // a listing for file browsers that Excel rewrites on every save, so one
-  // that cannot be read is copied as it is rather than costing the copy.
+  // The application's properties name only the sheets that stay.
   void rewrite_app_properties_part() {
     for (const Relationship& r : read_relationships(archive_, "")) {
       const std::string part = resolve_target("", r.target);
       if (!type_is(r.type, "/extended-properties") || !archive_.contains(part)) continue;
-      try {
-        if (auto text = rewrite_app_properties(archive_, part, dropped_names_)) texts_[ascii_lower(part)] = *text;
-      } catch (const RuntimeFailure&) {
-      }
+      if (auto text = rewrite_app_properties(archive_, part, dropped_names_)) texts_[ascii_lower(part)] = *text;
     }
   }
 
@@ -242,25 +220,29 @@ class PackageCopy {
     }
   }
 
-  TempStream stream_sheet(const std::string& part, const RowMap& rows, const FormulaSheets& formulas, bool filtered) {
-    TempStream file(std::tmpfile());
-    if (!file) throw RuntimeFailure(table_messages::temporary_file_failed(std::strerror(errno)));
+  // The rewritten sheet goes to a temporary file of files_out_; its name.
+  // Only what the rewrite cannot read or change makes the copy give way to
+  // the values alone; a failed write, a cancel stay what they are.
+  std::filesystem::path stream_sheet(const std::string& part, const RowMap& rows, const FormulaSheets& formulas,
+                                     bool filtered) {
+    std::filesystem::path path;
+    File file = files_out_.new_temporary(path);
     const SheetRewrite how{&rows, &formulas, filtered, filtered ? progress_ : nullptr};
     try {
-      rewrite_sheet(archive_, part, how, file.get());
+      rewrite_sheet(archive_, part, how, [&](std::string_view bytes) { files_out_.write(file.get(), bytes); });
     } catch (const CopyUnsupported&) {
       throw;
     } catch (const RuntimeFailure& e) {
       throw CopyUnsupported(table_messages::copy_sheet_unreadable(e.what()));
     }
-    if (std::fflush(file.get()) != 0) throw RuntimeFailure(table_messages::temporary_file_failed(std::strerror(errno)));
-    std::rewind(file.get());  // the archive reads it from where it stands
-    return file;
+    files_out_.close(file);
+    return path;
   }
 
   ZipArchive& archive_;
   const RowMap& rows_;
   const WorkbookCopyOptions& options_;
+  CopyFiles& files_out_;
   JobProgress* progress_;
   const WorkbookParts parts_;
   std::vector<Relationship> workbook_rels_;
@@ -269,15 +251,14 @@ class PackageCopy {
   std::vector<std::string> dropped_names_;
   std::set<std::string> gone_;  // lowercased part names left out of the copy
   FormulaSheets in_filtered_, elsewhere_;
-  std::map<std::string, std::string> texts_;  // rewritten parts by lowercased name
-  std::map<std::string, TempStream> files_;   // rewritten sheets
+  std::map<std::string, std::string> texts_;            // rewritten parts by lowercased name
+  std::map<std::string, std::filesystem::path> files_;  // rewritten sheets, in temporary files
 };
 
 }  // namespace
 
-void copy_filtered_workbook(const std::filesystem::path& input, const Table& filtered,
-                            const std::filesystem::path& output, const WorkbookCopyOptions& options,
-                            JobProgress* progress) {
+void copy_filtered_workbook(const std::filesystem::path& input, const Table& filtered, CopyFiles& output,
+                            const WorkbookCopyOptions& options, JobProgress* progress) {
   const std::optional<std::uint32_t> header = filtered.sheet_header_row();
   if (!header) throw CopyUnsupported(table_messages::copy_rows_not_in_order());
   const RowMap rows(*header, static_cast<std::uint32_t>(filtered.row_label_bound()), kept_labels(filtered));
@@ -287,13 +268,13 @@ void copy_filtered_workbook(const std::filesystem::path& input, const Table& fil
   const std::uintmax_t size = std::filesystem::file_size(input, ec);
   ZipArchive archive(std::move(file), ec ? 0 : size);
   if (progress) progress->set_total(filtered.row_count());
-  PackageCopy copy(archive, rows, options, progress);
+  PackageCopy copy(archive, rows, options, output, progress);
   try {
     copy.rewrite();
   } catch (const FormulaUnsupported&) {
     throw CopyUnsupported(table_messages::copy_multi_sheet_reference());
   }
-  copy.write(output);
+  copy.write();
   if (progress) progress->set_rows_done(filtered.row_count());
 }
 

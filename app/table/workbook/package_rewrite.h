@@ -10,12 +10,15 @@
 // What the rewrite does not handle safely (links to other workbooks,
 // embedded objects, a part it does not know beside the sheet, a sheet it
 // cannot read again) throws CopyUnsupported, whose what() names the reason;
-// the caller then saves the values alone.
+// the caller then saves the values alone. Every other failure (a write
+// that failed, a cancel, too little memory) passes as it came: the copy
+// never turns trouble of the disk into trouble of the workbook.
 
 #include <filesystem>
 
 #include "common/errors.h"
 #include "table/table.h"
+#include "table/workbook/copy_files.h"
 
 namespace sorvane {
 
@@ -31,9 +34,9 @@ struct WorkbookCopyOptions {
 };
 
 // `filtered` is a table read from `input` by read_workbook (Table::sheet_origin
-// set) or a selection of its rows. Writes the copy to `output`.
-void copy_filtered_workbook(const std::filesystem::path& input, const Table& filtered,
-                            const std::filesystem::path& output, const WorkbookCopyOptions& options,
-                            JobProgress* progress = nullptr);
+// set) or a selection of its rows. Writes the copy to output.output(),
+// its rewritten sheets to temporary files of `output`, and closes it.
+void copy_filtered_workbook(const std::filesystem::path& input, const Table& filtered, CopyFiles& output,
+                            const WorkbookCopyOptions& options, JobProgress* progress = nullptr);
 
 }  // namespace sorvane

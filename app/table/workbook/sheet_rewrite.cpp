@@ -88,7 +88,8 @@ struct SharedFormula {
 
 class SheetRewriter : public XmlHandler {
  public:
-  SheetRewriter(const SheetRewrite& how, std::FILE* file) : how_(how), rows_(*how.own_rows), file_(file), out_(&main_) {
+  SheetRewriter(const SheetRewrite& how, const ByteSink& sink)
+      : how_(how), rows_(*how.own_rows), sink_(sink), out_(&main_) {
     out_.declaration();
   }
 
@@ -447,14 +448,13 @@ class SheetRewriter : public XmlHandler {
 
   void flush(bool all) {
     if (main_.size() < kFlushBytes && !all) return;
-    if (std::fwrite(main_.data(), 1, main_.size(), file_) != main_.size())
-      throw RuntimeFailure(table_messages::temporary_file_failed(std::strerror(errno)));
+    sink_(main_);
     main_.clear();
   }
 
   const SheetRewrite& how_;
   const RowMap& rows_;
-  std::FILE* file_;
+  const ByteSink& sink_;
   std::string main_;
   XmlWriter out_;
   std::string cell_name_ = "c", formula_name_ = "f", value_name_ = "v";
@@ -490,7 +490,7 @@ class SheetRewriter : public XmlHandler {
 
 }  // namespace
 
-void rewrite_sheet(ZipArchive& archive, const std::string& part, const SheetRewrite& how, std::FILE* out) {
+void rewrite_sheet(ZipArchive& archive, const std::string& part, const SheetRewrite& how, const ByteSink& out) {
   SheetRewriter rewriter(how, out);
   parse_xml_member_raw(archive, part, rewriter);
   rewriter.finish();

@@ -10,8 +10,9 @@
 // leave their cells with formulas one shared formula no longer describes.
 // A formula's cached value stays only where it is still right.
 
-#include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "table/workbook/formula_move.h"
 #include "table/workbook/row_map.h"
@@ -30,7 +31,8 @@ struct SheetRewrite {
   JobProgress* progress = nullptr;          // rows written, and cancelling
 };
 
-// Writes the rewritten `part` to `out`.
-void rewrite_sheet(ZipArchive& archive, const std::string& part, const SheetRewrite& how, std::FILE* out);
+// Hands the rewritten `part` to `out` in pieces of about 64 kB.
+using ByteSink = std::function<void(std::string_view)>;
+void rewrite_sheet(ZipArchive& archive, const std::string& part, const SheetRewrite& how, const ByteSink& out);
 
 }  // namespace sorvane::workbook

@@ -22,8 +22,10 @@
 #include "common/job_progress.h"
 #include "common/utf8_path.h"
 #include "table/table_messages.h"
+#include "table/workbook/library_errors.h"
 #include "table/workbook/shared_strings.h"
 #include "table/workbook/sheet_limits.h"
+#include "table/workbook/zip_output.h"
 
 namespace sorvane {
 namespace {
@@ -78,17 +80,32 @@ std::optional<double> excel_serial(std::int64_t days) {
   return static_cast<double>(days + kSerialOf1970 - (days < kFirstDayAfterPhantom ? 1 : 0));
 }
 
+// An errno that a failed write of the library leaves and that surely
+// tells why (the library keeps no code of its own for it).
+bool write_failure_errno(int os_error) {
+  switch (os_error) {
+    case ENOSPC:
+    case EIO:
+    case EFBIG:
+    case EROFS:
+    case EACCES:
+    case EPERM: return true;
+    default:
+#ifdef EDQUOT
+      return os_error == EDQUOT;
+#else
+      return false;
+#endif
+  }
+}
+
 [[noreturn]] void throw_library_error(lxw_error error, const std::filesystem::path& path) {
   const int os_error = errno;
   if ((error == LXW_ERROR_CREATING_XLSX_FILE || error == LXW_ERROR_CREATING_TMPFILE) && os_error != 0)
     throw std::system_error(os_error, std::generic_category(), utf8_path(path));
   // A full disk surfaces as a zip error ("ZIP_ERRNO") with errno still set.
-  bool disk_full = os_error == ENOSPC;
-#ifdef EDQUOT
-  disk_full = disk_full || os_error == EDQUOT;
-#endif
-  if (disk_full) throw std::system_error(os_error, std::generic_category(), utf8_path(path));
-  throw RuntimeFailure(table_messages::workbook_not_written(lxw_strerror(error)));
+  if (write_failure_errno(os_error)) throw std::system_error(os_error, std::generic_category(), utf8_path(path));
+  throw RuntimeFailure(table_messages::workbook_not_written(workbook::xlsxwriter_reason(error, lxw_strerror(error))));
 }
 
 // ZIP64 is needed once the sheet's XML nears 4 GB; it stays off below that,
@@ -367,9 +384,7 @@ class SheetWriter {
 constexpr std::string_view kWorkbookType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 constexpr std::string_view kMacroWorkbookType = "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
 
-[[noreturn]] void throw_zip_error(zip_t* archive) {
-  throw RuntimeFailure(table_messages::workbook_not_written(zip_strerror(archive)));
-}
+[[noreturn]] void throw_zip_error(zip_t* archive) { workbook::throw_zip_error(zip_get_error(archive)); }
 
 // libxlsxwriter marks a workbook macro-enabled only when it holds a VBA
 // project; Excel refuses an .xlsm name on a plain workbook, so the content
@@ -380,9 +395,12 @@ void mark_macro_enabled(const std::filesystem::path& path) {
   if (archive == nullptr) {
     zip_error_t error;
     zip_error_init_with_code(&error, open_error);
-    const std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    throw RuntimeFailure(table_messages::workbook_not_written(text));
+    try {
+      workbook::throw_zip_error(&error);
+    } catch (...) {
+      zip_error_fini(&error);
+      throw;
+    }
   }
   std::unique_ptr<zip_t, decltype(&zip_discard)> guard(archive, &zip_discard);
 

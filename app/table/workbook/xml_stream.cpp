@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "table/table_messages.h"
+#include "table/workbook/library_errors.h"
 #include "table/workbook/read_ahead.h"
 
 namespace sorvane::workbook {
@@ -126,8 +127,9 @@ void parse_member(ZipArchive& archive, const std::string& name, XmlHandler& hand
       }
     }
     if (status != XML_STATUS_OK) {
-      throw RuntimeFailure(table_messages::xml_damaged(name, XML_GetCurrentLineNumber(parser.get()),
-                                                       XML_ErrorString(XML_GetErrorCode(parser.get()))));
+      throw RuntimeFailure(table_messages::xml_damaged(
+          name, XML_GetCurrentLineNumber(parser.get()),
+          xml_reason(XML_GetErrorCode(parser.get()), XML_ErrorString(XML_GetErrorCode(parser.get())))));
     }
     if (last) return;
   }

@@ -8,6 +8,7 @@
 
 #include "common/errors.h"
 #include "table/table_messages.h"
+#include "table/workbook/library_errors.h"
 
 namespace sorvane::workbook {
 namespace {
@@ -18,7 +19,9 @@ namespace {
 constexpr std::uint64_t kInflateRatio = 100;
 constexpr std::uint64_t kInflateFloor = std::uint64_t{256} << 20;
 
-std::string error_text(zip_error_t* error) { return zip_error_strerror(error); }
+// The library's error in our words where it has them; an error the
+// system reported keeps the system's text too, naming what failed.
+std::string error_text(zip_error_t* error) { return zip_reason(zip_error_code_zip(error), zip_error_strerror(error)); }
 
 [[noreturn]] void fail_open(zip_error_t* error) {
   const int code = zip_error_code_zip(error);
