@@ -14,13 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// 5000000 → "5,000,000".
-std::string with_thousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return digits;
-}
-
 std::string os_reason(std::error_code code) {
   const std::optional<OsTrouble> trouble = os_trouble(code);
   if (!trouble) return "ファイルを扱えませんでした（" + code.message() + "）";
@@ -258,17 +251,6 @@ std::string recipe_unknown_choice(const std::string& field, const std::string& v
   for (const std::string_view choice : choices) list += (list.empty() ? "" : ", ") + std::string(choice);
   return "項目「" + field + "」の「" + value + "」は使えません（使えるもの: " + list + "）。";
 }
-
-namespace {
-
-// 100000 → "100,000".
-std::string with_thousands(std::size_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return digits;
-}
-
-}  // namespace
 
 std::string unencodable_character(std::string_view shown, std::size_t line, std::size_t column,
                                   std::string_view encoding, std::size_t other_places) {
