@@ -54,7 +54,7 @@ TEST(GroupTexts, ValuesThatWouldReadAlikeAddTheirPlainValue) {
        {0, "yyyy/mm/dd"},
        {date_time(2024, 1, 5, 9, 30), date_time(2024, 1, 5, 14, 0), date_time(2024, 1, 6, 9, 30)},
        {"2024/01/05 ［2024-01-05 09:30:00］", "2024/01/05 ［2024-01-05 14:00:00］", "2024/01/06"}},
-      {"texts with line breaks, and no formats", {}, {std::string("a\nb"), std::string("c")}, {"a⏎b", "c"}},
+      {"texts with line breaks, and no formats", {0, ""}, {std::string("a\nb"), std::string("c")}, {"a⏎b", "c"}},
   };
   for (const auto& c : cases) {
     TableBuilder builder(1);
