@@ -4,6 +4,11 @@
 
 namespace sorvane {
 
+namespace {
+// winerror.h's ERROR_DISK_QUOTA_EXCEEDED, which MinGW-w64's headers lack.
+constexpr int kDiskQuotaExceeded = 1295;
+}  // namespace
+
 // The Win32 codes (std::system_category) that the C++ library does not
 // map to a portable condition, or maps too coarsely.
 std::optional<OsTrouble> system_specific_trouble(std::error_code code) {
@@ -14,7 +19,7 @@ std::optional<OsTrouble> system_specific_trouble(std::error_code code) {
     case ERROR_USER_MAPPED_FILE: return OsTrouble::InUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return OsTrouble::DiskFull;
-    case ERROR_DISK_QUOTA_EXCEEDED: return OsTrouble::QuotaFull;
+    case kDiskQuotaExceeded: return OsTrouble::QuotaFull;
     case ERROR_FILENAME_EXCED_RANGE: return OsTrouble::PathTooLong;
     case ERROR_WRITE_PROTECT: return OsTrouble::ReadOnly;
     case ERROR_ACCESS_DENIED:

@@ -40,28 +40,26 @@ TEST(MarkLineBreaks, EachBreakIsOneMark) {
 TEST(GroupTexts, ValuesThatWouldReadAlikeAddTheirPlainValue) {
   const struct {
     const char* name;
-    NumberFormat format;
+    const char* format_code;  // empty: no number format
     std::vector<Value> cells;
     Texts expected;
   } cases[] = {
-      {"decimals cut by the format", {0, "0.00"}, {1.234, 1.2341, 2.5}, {"1.23 ［1.234］", "1.23 ［1.2341］", "2.50"}},
-      {"the same value twice is one line", {0, "0.00"}, {1.234, 1.234}, {"1.23"}},
-      {"a text that reads as the number's line",
-       {0, "0.00"},
-       {1.2341, std::string("1.23")},
-       {"1.23 ［1.2341］", "1.23"}},
+      {"decimals cut by the format", "0.00", {1.234, 1.2341, 2.5}, {"1.23 ［1.234］", "1.23 ［1.2341］", "2.50"}},
+      {"the same value twice is one line", "0.00", {1.234, 1.234}, {"1.23"}},
+      {"a text that reads as the number's line", "0.00", {1.2341, std::string("1.23")}, {"1.23 ［1.2341］", "1.23"}},
       {"date-times under a date format",
-       {0, "yyyy/mm/dd"},
+       "yyyy/mm/dd",
        {date_time(2024, 1, 5, 9, 30), date_time(2024, 1, 5, 14, 0), date_time(2024, 1, 6, 9, 30)},
        {"2024/01/05 ［2024-01-05 09:30:00］", "2024/01/05 ［2024-01-05 14:00:00］", "2024/01/06"}},
-      {"texts with line breaks, and no formats", {0, ""}, {std::string("a\nb"), std::string("c")}, {"a⏎b", "c"}},
+      {"texts with line breaks, and no formats", "", {std::string("a\nb"), std::string("c")}, {"a⏎b", "c"}},
   };
   for (const auto& c : cases) {
     TableBuilder builder(1);
     for (const Value& cell : c.cells) builder.column(0).append(to_view(cell));
-    if (!c.format.code.empty()) {
-      builder.set_number_format(0, CellKind::Floating, c.format);
-      builder.set_number_format(0, CellKind::DateTime, c.format);
+    if (*c.format_code != '\0') {
+      const NumberFormat format{0, c.format_code};
+      builder.set_number_format(0, CellKind::Floating, format);
+      builder.set_number_format(0, CellKind::DateTime, format);
     }
     builder.set_column_labels({std::string("a")});
     EXPECT_EQ(shown_texts(std::move(builder).build()), c.expected) << c.name;
@@ -82,7 +80,7 @@ TEST(GroupTexts, EachValueInItsFirstCellsFormat) {
   amounts.append_date(Date{days_from_civil(2024, 1, 5)});
   builder.column(1).append_floating(1.5);
   builder.set_number_format(0, CellKind::Floating, NumberFormat{3, ""}, false);
-  builder.set_number_format(0, CellKind::Date, NumberFormat{0, "yyyy/mm/dd"});
+  builder.set_number_format(0, CellKind::Date, NumberFormat "yyyy/mm/dd");
   builder.set_cell_formats(0, {{NumberFormat{3, ""}, true}, {NumberFormat{4, ""}, true}},
                            {0, 1, kNoCellFormat, 0, kNoCellFormat, 1, 0});
   builder.set_column_labels({std::string("a"), std::string("b")});
