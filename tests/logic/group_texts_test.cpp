@@ -80,7 +80,7 @@ TEST(GroupTexts, EachValueInItsFirstCellsFormat) {
   amounts.append_date(Date{days_from_civil(2024, 1, 5)});
   builder.column(1).append_floating(1.5);
   builder.set_number_format(0, CellKind::Floating, NumberFormat{3, ""}, false);
-  builder.set_number_format(0, CellKind::Date, NumberFormat "yyyy/mm/dd");
+  builder.set_number_format(0, CellKind::Date, NumberFormat{0, "yyyy/mm/dd"});
   builder.set_cell_formats(0, {{NumberFormat{3, ""}, true}, {NumberFormat{4, ""}, true}},
                            {0, 1, kNoCellFormat, 0, kNoCellFormat, 1, 0});
   builder.set_column_labels({std::string("a"), std::string("b")});
