@@ -126,7 +126,7 @@ TEST(CsvReader, PaddingOfShortRecordsIsBoundedByTheText) {
   for (unsigned threads : {1u, 3u}) {
     SCOPED_TRACE(threads);
     EXPECT_THROW_MESSAGE(((void)parse_csv(text, {.parallel_min_bytes = 1000, .threads = threads})), ResourceFailure,
-                         ::testing::HasSubstr("見出し（2000 列）より項目の少ない行が多く"));
+                         ::testing::HasSubstr("見出し（2,000 列）より項目の少ない行が多く"));
   }
   // Ragged records within the bound load, padded.
   const Table ragged = read_csv(header + "\n" + "x\n" + "y,z\n");

@@ -147,7 +147,7 @@ TEST(Unencodable, FailsNamingTheFirstAndLeavesNoFile) {
       {text_table({"¥"}, {{"a"}}), "shift_jis",
        "保存できません: 「¥」（1 行目 1 列目）は Shift_JIS で表せません。UTF-8 で保存してください。"},
       {text_table({"a"}, {{"\x1B"}}), "iso-2022-jp",
-       "保存できません: 「U+001B」（2 行目 1 列目）は ISO-2022-JP で表せません。UTF-8 で保存してください。"},
+       "保存できません: 「U+001B」（2 行目 1 列目）は JIS (ISO-2022-JP) で表せません。UTF-8 で保存してください。"},
       {std::move(big).build(), "euc-jp",
        "保存できません: 「😀」（100,000 行目 1 列目）は EUC-JP で表せません。UTF-8 で保存してください。"},
   };

@@ -106,7 +106,7 @@ TEST(SheetTableBuilder, SparseCornersCannotBlowUpTheTable) {
   sheet.add_text(0, 0, "a");
   sheet.add_text(0, 16383, "z");
   ASSERT_THROW_MESSAGE(sheet.add_text(1048575, 0, "far"), RuntimeFailure,
-                       ::testing::HasSubstr("1048575 行 × 16384 列"));
+                       ::testing::HasSubstr("1,048,575 行 × 16,384 列"));
   // A long narrow sparse table is fine.
   SheetTableBuilder narrow;
   narrow.add_text(0, 0, "a");
