@@ -158,7 +158,8 @@ std::vector<StepCase> step_cases() {
     cases.push_back({Step::PartWrite, part, ENOSPC, "ディスクの空き容量が足りません"});
   cases.push_back({Step::ArchiveClose, "", ENOSPC, "ディスクの空き容量が足りません"});
   cases.push_back({Step::Sync, "", EIO, "ファイルを扱えませんでした（" + std::generic_category().message(EIO) + "）"});
-  cases.push_back({Step::Rename, "", EBUSY, "ほかのプログラムが使用中です"});
+  cases.push_back(
+      {Step::Rename, "", EBUSY, "ほかのプログラムが使用中です（Excel などで開いているときは閉じてください）"});
   return cases;
 }
 
