@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "common/errors.h"
+#include "files/data_io.h"
 #include "gui/background_job.h"
 #include "gui/choice_texts.h"
 #include "gui/eliding_label.h"
@@ -75,6 +76,11 @@ KeepOtherSheetsBox keep_other_sheets_box(const LoadedDocument& document) {
   KeepOtherSheetsBox box;
   // Only a workbook has other sheets to keep.
   box.shown = document.loaded() && *document.file_type() != "csv";
+  // An .xls is saved with its values alone, so its other sheets cannot stay.
+  if (box.shown && document.file_path() && saved_as_values_only(*document.file_path())) {
+    box.enabled = false;
+    box.tooltip = gui_messages::keep_other_sheets_not_for_xls();
+  }
   return box;
 }
 

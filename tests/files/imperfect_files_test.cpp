@@ -154,7 +154,7 @@ TEST(ImperfectFiles, EachCaseLoadsAsWhatItIsOrSaysWhyNot) {
        {.encoding = "utf-8-sig", .rows = 50, .labels = staff_labels}},
       {"short records under a wide header",
        [](const TempDir& d) { return d.write("wide.csv", wide_header_short_records()); },
-       {.failure = "見出し（1000 列）より項目の少ない行が多く、"}},
+       {.failure = "見出し（1,000 列）より項目の少ない行が多く、"}},
       {"PNG",
        [](const TempDir& d) { return d.write("picture.csv", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)); },
        {.failure = "このファイルは PNG 画像です。CSV / Excel ファイルを選んでください。"}},

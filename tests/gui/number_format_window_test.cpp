@@ -131,7 +131,7 @@ TEST_F(NumberFormatWindowTest, EachLineIsTheValueItStandsFor) {
   const QLabel* facts = test::named_child<QLabel>(*window_, "file_info_label");
   EXPECT_TRUE(facts->text().endsWith("・計算結果が保存されていない数式 4 セル")) << facts->text().toStdString();
   const QLabel* status = test::named_child<QLabel>(*window_, "status_label");
-  EXPECT_TRUE(status->text().contains("Excel で開いて保存し直す")) << status->text().toStdString();
+  EXPECT_TRUE(status->toolTip().contains("Excel で開いて保存し直す")) << status->toolTip().toStdString();
 
   QComboBox* combo = test::named_child<QComboBox>(*window_, "column_combo");
   const auto choose = [&](int column) {
