@@ -16,6 +16,7 @@
 #endif
 
 #include "common/errors.h"
+#include "common/thousands.h"
 #include "files/data_io.h"
 #include "files/os_failure.h"
 #include "support/table_text.h"
@@ -142,7 +143,7 @@ TEST(ImperfectFiles, EachCaseLoadsAsWhatItIsOrSaysWhyNot) {
        {.encoding = "utf-8-sig", .rows = straddle_line - 1 + 20000, .labels = {"地域", "値"}}},
       {"broken UTF-8 at the sample's end",
        [](const TempDir& d) { return d.write("straddle_cut.csv", straddling_sample_end(true)); },
-       {.failure = std::to_string(straddle_line) +
+       {.failure = with_thousands(straddle_line) +
                    " 行目に、文字コード utf-8 では読めないバイトがあります（0xE5 0xB1）。\n\n"}},
       {"one long row",
        [](const TempDir& d) {

@@ -153,7 +153,7 @@ TEST(Decode, Iso2022JpAcceptsOnlyItsFourDesignations) {
 }
 
 TEST(Decode, RejectsNamesItDoesNotKnow) {
-  for (const char* name : {"UTF-8", "utf8", "latin-1", "utf-32", "", "shift-jis"}) {
+  for (const char* name : {"UTF-8", "utf8", "latin-1", "utf-7", "", "shift-jis"}) {
     EXPECT_THROW(decode("abc", name), InvalidArgument) << name;
   }
 }
