@@ -28,7 +28,10 @@ def run_cli(src, out, *extra):
                              "--output", out, *extra], capture_output=True, text=True)
     if result.returncode != 0:
         raise AssertionError(result.stderr)
-    return result.stderr
+    # Notes that tell what a file is, not what the save did: formulas stored
+    # without results, and what an .xls keeps when saved as .xlsx.
+    told = ("計算結果が保存されていない数式", ".xls ブックからは値だけを保存しました")
+    return "".join(line for line in result.stderr.splitlines(keepends=True) if not line.startswith(told))
 
 
 def recalculated(path):
