@@ -121,6 +121,30 @@ void scatter_labels(const Table& df, std::vector<Part>& parts, const std::uint32
   });
 }
 
+// Gives each part its cursor in every group it has rows of: a part starts
+// where the earlier parts' rows of that group end. Returns ends[g], where the
+// labels of group g end.
+std::vector<std::uint32_t> place_parts(std::vector<Part>& parts, std::size_t group_count) {
+  std::vector<std::uint32_t> ends(group_count, 0);
+  for (const Part& part : parts)
+    for (std::size_t local = 0; local < part.counts.size(); ++local) ends[part.to_global[local]] += part.counts[local];
+  std::uint32_t offset = 0;
+  for (std::uint32_t& end : ends) {
+    const std::uint32_t count = end;
+    end = offset;
+    offset += count;
+  }
+  for (Part& part : parts) {
+    part.cursors.resize(part.counts.size());
+    for (std::size_t local = 0; local < part.counts.size(); ++local) {
+      std::uint32_t& at = ends[part.to_global[local]];
+      part.cursors[local] = at;
+      at += part.counts[local];
+    }
+  }
+  return ends;
+}
+
 }  // namespace
 
 std::size_t grouping_parts(std::size_t rows) {
@@ -172,25 +196,7 @@ std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t colum
 
   const GroupIndex& global = parts.front().index;
   const std::size_t group_count = global.group_count();
-  // ends[g]: where the labels of group g end, once each part has taken its
-  // place in the group: a part starts where the earlier parts' rows end.
-  std::vector<std::uint32_t> ends(group_count, 0);
-  for (const Part& part : parts)
-    for (std::size_t local = 0; local < part.counts.size(); ++local) ends[part.to_global[local]] += part.counts[local];
-  std::uint32_t offset = 0;
-  for (std::uint32_t& end : ends) {
-    const std::uint32_t count = end;
-    end = offset;
-    offset += count;
-  }
-  for (Part& part : parts) {
-    part.cursors.resize(part.counts.size());
-    for (std::size_t local = 0; local < part.counts.size(); ++local) {
-      std::uint32_t& at = ends[part.to_global[local]];
-      part.cursors[local] = at;
-      at += part.counts[local];
-    }
-  }
+  const std::vector<std::uint32_t> ends = place_parts(parts, group_count);
   std::shared_ptr<RowLabel[]> labels = std::make_shared_for_overwrite<RowLabel[]>(rows);
   scatter_labels(df, parts, group_of_row.get(), labels.get());
 
