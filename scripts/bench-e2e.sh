@@ -10,9 +10,8 @@ scripts/setup-deps.sh
 
 # Peak memory comes from GNU time.
 if [ ! -x /usr/bin/time ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends time
+  source scripts/apt-lib.sh
+  apt_get install -y -q --no-install-recommends time
 fi
 if ! /usr/bin/python3 -c 'import pandas, openpyxl' 2>/dev/null; then
   echo "pandas and openpyxl are needed: apt-get install python3-pandas python3-openpyxl" >&2

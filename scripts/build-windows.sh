@@ -10,7 +10,8 @@
 # (build-windows/smoke.png) and installs and uninstalls silently.
 #   scripts/build-windows.sh [--no-tests]
 # Build folder: build-windows/ (or $SORVANE_WINDOWS_BUILD). The dependencies
-# are built once per Debian source version into build-windows/deps/ and kept.
+# are built once per Debian source version into ~/.cache/sorvane/windows-deps/
+# (or $SORVANE_CACHE/windows-deps/), beside Qt, and shared by every clone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,7 +19,8 @@ run_tests=1
 [ "${1:-}" = "--no-tests" ] && run_tests=0
 
 build=${SORVANE_WINDOWS_BUILD:-$root/build-windows}
-deps=$build/deps
+cache=${SORVANE_CACHE:-$HOME/.cache/sorvane}
+deps=$cache/windows-deps
 prefix=$deps/prefix
 jobs=${JOBS:-2}
 triple=x86_64-w64-mingw32
@@ -28,7 +30,19 @@ mingw_lib=/usr/$triple/lib
 wine=/usr/lib/wine/wine64
 started=$(date +%s)
 
-step() { echo "== build-windows: $* ($(($(date +%s) - started)) s)"; }
+# Each step says when it starts and how long the step before it took.
+step_name=
+step_started=$started
+step() {
+  local now
+  now=$(date +%s)
+  [ -n "$step_name" ] && echo "== build-windows: $step_name took $((now - step_started)) s"
+  echo "== build-windows: $* (at $((now - started)) s)"
+  step_name=$*
+  step_started=$now
+}
+
+source "$root/scripts/apt-lib.sh"
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
@@ -62,12 +76,11 @@ install_tools() {
   ensure_source_entries && update=1
   [ ${#missing[@]} -gt 0 ] && update=1
   if [ $update -eq 1 ]; then
-    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+    apt_get update -q
   fi
   if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q \
-      --no-install-recommends "${missing[@]}"
+    apt_get install -y -q --no-install-recommends "${missing[@]}"
   fi
 }
 
@@ -93,28 +106,10 @@ adapt_source() {
 # Builds the Debian source package $1 with CMake (source subfolder $2) and
 # the options after it into the prefix, unless this version is there.
 build_source_package() {
-  local name=$1 subdir=$2
+  local name=$1 subdir=$2 version src
   shift 2
-  local versions version="" candidate
-  versions=$(source_versions "$name")
-  [ -n "$versions" ] || { echo "build-windows: no source package $name (is deb-src set up?)" >&2; exit 1; }
-  for candidate in $versions; do
-    [ -f "$prefix/.built/$name-$candidate-$adapted" ] && return 0
-  done
-  mkdir -p "$deps/src" "$deps/build"
-  for candidate in $versions; do
-    if (cd "$deps/src" && apt-get source --download-only -q "$name=$candidate" >/dev/null 2>&1); then
-      version=$candidate
-      break
-    fi
-    echo "build-windows: $name $candidate could not be downloaded; trying an older version" >&2
-  done
-  [ -n "$version" ] || { echo "build-windows: no version of $name could be downloaded" >&2; exit 1; }
-  local stamp=$prefix/.built/$name-$version-$adapted
+  unpack_source_package "$name" || return 0
   step "building $name $version"
-  local src=$deps/src/$name-$version
-  rm -rf "$src" "$deps/build/$name"
-  (cd "$deps/src" && dpkg-source --no-check -x "${name}_${version#*:}.dsc" "$src" >/dev/null)
   adapt_source "$name" "$src"
   cmake -S "$src/$subdir" -B "$deps/build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DSORVANE_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release \
@@ -127,8 +122,13 @@ build_source_package() {
   nice cmake --build "$deps/build/$name" -j"$jobs" >>"$deps/build/$name.log" 2>&1 ||
     { tail -n 30 "$deps/build/$name.log"; exit 1; }
   cmake --install "$deps/build/$name" >>"$deps/build/$name.log" 2>&1
+  mark_built "$name-$version"
+}
+
+# Records that a dependency's version is in the prefix.
+mark_built() {
   mkdir -p "$prefix/.built"
-  touch "$stamp"
+  touch "$prefix/.built/$1-$adapted"
 }
 
 # Downloads the newest version of the Debian source package $1 that the
@@ -185,8 +185,7 @@ build_mecab() {
     --enable-shared --disable-static) >"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
   nice make -C "$src/src" -j"$jobs" libmecab.la >>"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
   make -C "$src/src" install-libLTLIBRARIES install-includeHEADERS >>"$log" 2>&1 || { tail -n 30 "$log"; exit 1; }
-  mkdir -p "$prefix/.built"
-  touch "$prefix/.built/mecab-$version-$adapted"
+  mark_built "mecab-$version"
 }
 
 # GoogleTest from the sources libgtest-dev ships; CLI11 and nlohmann-json
@@ -194,7 +193,7 @@ build_mecab() {
 build_test_and_header_packages() {
   local version
   version=$(dpkg-query -W -f='${Version}' libgtest-dev)
-  if [ ! -f "$prefix/.built/googletest-$version" ]; then
+  if [ ! -f "$prefix/.built/googletest-$version-$adapted" ]; then
     step "building googletest $version"
     cmake -S /usr/src/googletest -B "$deps/build/googletest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
@@ -202,7 +201,7 @@ build_test_and_header_packages() {
     nice cmake --build "$deps/build/googletest" -j"$jobs" >>"$deps/build/googletest.log" 2>&1 ||
       { tail -n 30 "$deps/build/googletest.log"; exit 1; }
     cmake --install "$deps/build/googletest" >>"$deps/build/googletest.log" 2>&1
-    touch "$prefix/.built/googletest-$version"
+    mark_built "googletest-$version"
   fi
   mkdir -p "$prefix/include" "$prefix/share/cmake"
   cp -r /usr/include/CLI /usr/include/nlohmann "$prefix/include/"
@@ -210,7 +209,11 @@ build_test_and_header_packages() {
 }
 
 build_dependencies() {
-  mkdir -p "$prefix"
+  step "dependencies for Windows"
+  mkdir -p "$prefix" "$deps/build"
+  # Two clones building at once take turns: the second finds the first's work.
+  exec 8>"$deps/.lock"
+  flock 8
   build_source_package libzip . -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
     -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF \
     -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
@@ -219,8 +222,8 @@ build_dependencies() {
   build_source_package uchardet . -DBUILD_BINARY=OFF -DBUILD_STATIC=OFF
   build_source_package libxlsxwriter . -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
   build_mecab
-  mkdir -p "$deps/build"
   build_test_and_header_packages
+  flock -u 8
 }
 
 # Qt for Windows, built once per version outside the clone.
@@ -280,6 +283,44 @@ run_project_tests() {
   (cd "$build/sorvane" && { ctest -j"$jobs" --output-on-failure --timeout 600 ||
     { echo "build-windows: running the failed tests once more (Wine)" >&2
       ctest --rerun-failed --output-on-failure --timeout 600; }; })
+}
+
+# The C runtime's tmpfile() writes into the root of the current drive, which
+# a locked-down office PC forbids and Wine allows anyone. The saves are tried
+# once more from a folder on C: with C:\ read-only: a read-only bind mount of
+# drive_c in a private mount namespace, the folders under it writable. Wine's
+# server opens the files, so it is started inside the namespace and ended
+# there. Needs root (for the mount namespace); elsewhere it is skipped, said
+# out loud.
+run_locked_root_test() {
+  step "saving with C:\\ read-only (Wine)"
+  if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+    echo "build-windows: no private mount namespace here; the read-only C:\\ check is skipped" >&2
+    return 0
+  fi
+  local drive=$WINEPREFIX/drive_c
+  local folder=$drive/users/$(id -un)/locked-root-check
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  local output status=0
+  output=$(cd "$folder" && unshare --mount --propagation private bash -euc '
+    drive=$1 wine=$2 test=$3
+    mount --bind "$drive" "$drive"
+    for d in "$drive"/*/; do mount --bind "$d" "$d"; done
+    mount -o remount,bind,ro "$drive"
+    if touch "$drive/probe" 2>/dev/null; then echo "C:\ is still writable" >&2; exit 1; fi
+    status=0
+    "$wine" "$test" --gtest_filter="LockedTemporaryPlaces.*" || status=$?
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    exit $status' locked "$drive" "$wine" "$build/sorvane/tests/files/locked_temp_tests.exe" 2>&1) || status=$?
+  /usr/lib/wine/wineserver -p 2>/dev/null || true
+  rm -rf "$folder"
+  echo "$output"
+  if [ $status -ne 0 ] || ! grep -q '^\[  PASSED  \] 1 test' <<<"$output" || grep -q SKIPPED <<<"$output"; then
+    echo "build-windows: the saves with C:\\ read-only failed or did not run" >&2
+    exit 1
+  fi
 }
 
 # Windows' own DLLs are the API sets (the loader maps them) and those the
@@ -395,6 +436,7 @@ package_windows
 make_installer
 if [ $run_tests -eq 1 ]; then
   run_project_tests
+  run_locked_root_test
   "$root/scripts/windows-smoke.sh" "$build" "$root/dist/$dist_name" "$root/dist/$setup_name"
 fi
 step "done"
