@@ -64,7 +64,8 @@ TEST_F(CancelTest, LoadCountsTheBytesReadAndEndsWithAFullBar) {
 // Reading fills a bar of its own: a file refused once read (a NUL byte)
 // leaves the bar full over its bytes, not halfway over reading and parsing.
 TEST_F(CancelTest, ReadingFillsItsOwnBar) {
-  const fs::path path = write("nul.csv", many_rows(",", 20000) + std::string("x,\0\n", 4));
+  // Not "nul.csv": Windows takes NUL, with any extension, for its null device.
+  const fs::path path = write("nul_byte.csv", many_rows(",", 20000) + std::string("x,\0\n", 4));
   JobProgress progress;
   EXPECT_THROW((void)load_dataframe(path, &progress), std::exception);
   EXPECT_EQ(progress.total(), fs::file_size(path));

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/utf8_path.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
 #include "gui/value_list_panel.h"
@@ -209,9 +210,9 @@ TEST_F(WindowKeysTest, LongPathsKeepTheirEndsAndTheWholeTextOnHover) {
   window_->resize(720, 560);
   fs::path folder = temp_.path();
   for (const char* part : {"とても長いフォルダの名前_2024年度_月次集計", "営業本部_第二営業部_関西支店", "提出用"})
-    folder /= part;
+    folder /= path_from_utf8(part);
   fs::create_directories(folder);
-  const fs::path input = folder / "売上_2024年4月分.csv";
+  const fs::path input = folder / path_from_utf8("売上_2024年4月分.csv");
   std::filesystem::copy_file(cities(), input);
   open(input);
 
@@ -223,11 +224,12 @@ TEST_F(WindowKeysTest, LongPathsKeepTheirEndsAndTheWholeTextOnHover) {
   EXPECT_TRUE(file_line->text().startsWith(input_shown.left(4)));
   EXPECT_LE(QFontMetrics(file_line->font()).horizontalAdvance(file_line->text()), file_line->contentsRect().width());
 
-  dialogs_->next_save_answer = folder / "売上_2024年4月分_filtered.csv";
+  const fs::path output = folder / path_from_utf8("売上_2024年4月分_filtered.csv");
+  dialogs_->next_save_answer = output;
   dialogs_->next_question_answer = true;  // every row, unchanged
   child<QPushButton>("run_button")->click();
   auto* status = child<QLabel>("status_label");
-  EXPECT_EQ(status->toolTip(), "保存しました：" + path_to_qstring(folder / "売上_2024年4月分_filtered.csv"));
+  EXPECT_EQ(status->toolTip(), "保存しました：" + path_to_qstring(output));
   EXPECT_TRUE(status->text().startsWith("保存しました：")) << status->text().toStdString();
   EXPECT_TRUE(status->text().endsWith("売上_2024年4月分_filtered.csv")) << status->text().toStdString();
   const QFontMetrics metrics(status->font());
