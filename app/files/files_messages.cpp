@@ -216,6 +216,8 @@ std::string recipe_not_json(std::size_t byte) {
   return "JSON として読めません（" + with_thousands(byte) + " バイト目）。";
 }
 
+std::string recipe_number_too_large() { return "JSON として読めません（大きすぎて表せない数値があります）。"; }
+
 std::string recipe_not_object() { return "中身が JSON のオブジェクト（{ … }）ではありません。"; }
 
 std::string recipe_unsupported_version(const std::string& version, int newest) {

@@ -92,6 +92,7 @@ std::string format_beside_same_format();
 std::string recipe_unusable(const std::optional<std::filesystem::path>& path, const std::string& reason);
 // The reasons. `field` is the field's name, dotted inside objects ("output.encoding").
 std::string recipe_not_json(std::size_t byte);
+std::string recipe_number_too_large();
 std::string recipe_not_object();
 std::string recipe_unsupported_version(const std::string& version, int newest);
 std::string recipe_missing_field(const std::string& field);

@@ -120,6 +120,9 @@ Recipe parse(std::string_view json_text) {
     root = json::parse(json_text.begin(), json_text.end());
   } catch (const json::parse_error& e) {
     throw RecipeProblem(files_messages::recipe_not_json(e.byte));
+  } catch (const json::out_of_range&) {
+    // A number beyond a double, such as 1e400.
+    throw RecipeProblem(files_messages::recipe_number_too_large());
   }
   if (!root.is_object()) throw RecipeProblem(files_messages::recipe_not_object());
 

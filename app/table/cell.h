@@ -33,9 +33,15 @@ struct DayAndSecond {
   std::int64_t second;
 };
 constexpr DayAndSecond day_and_second(DateTime t) {
+  // From the remainder, not back from the day: day * 86400 overflows at the
+  // far ends of the range.
   std::int64_t day = t.seconds / kSecondsPerDay;
-  if (t.seconds % kSecondsPerDay < 0) --day;
-  return {day, t.seconds - day * kSecondsPerDay};
+  std::int64_t second = t.seconds % kSecondsPerDay;
+  if (second < 0) {
+    --day;
+    second += kSecondsPerDay;
+  }
+  return {day, second};
 }
 
 // Time of day as seconds since midnight (0 to 86399).

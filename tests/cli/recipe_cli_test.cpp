@@ -234,6 +234,7 @@ TEST_F(RecipeCliTest, BadRecipesAreRefusedWithTheirReasonAndNoOutput) {
       {"", p + "JSON として読めません（1 バイト目）。"},
       {"{\"version\": 1,", p + "JSON として読めません（15 バイト目）。"},
       {"version: 1", p + "JSON として読めません（1 バイト目）。"},
+      {R"({"version": 1e400})", p + "JSON として読めません（大きすぎて表せない数値があります）。"},
       {"[1]", p + "中身が JSON のオブジェクト（{ … }）ではありません。"},
       {"{" + good + "}", p + "項目「version」がありません。"},
       {R"({"version": 2, )" + good + "}",

@@ -88,6 +88,26 @@ TEST(CivilDays, RoundTripsAcrossCenturies) {
   EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
 }
 
+TEST(DayAndSecond, SplitsEveryDateTimeUpToTheEndsOfTheRange) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const struct {
+    std::int64_t seconds, day, second;
+  } cases[] = {
+      {0, 0, 0},
+      {-1, -1, 86399},
+      {86400, 1, 0},
+      {-86400, -1, 0},
+      {kMax, kMax / 86400, kMax % 86400},
+      {kMin, kMin / 86400 - 1, kMin % 86400 + 86400},
+  };
+  for (const auto& c : cases) {
+    const DayAndSecond split = day_and_second(DateTime{c.seconds});
+    EXPECT_EQ(split.day, c.day) << c.seconds;
+    EXPECT_EQ(split.second, c.second) << c.seconds;
+  }
+}
+
 Table sample_table() {
   TableBuilder b(2);
   b.set_column_labels({std::string("name"), std::int64_t{7}});
