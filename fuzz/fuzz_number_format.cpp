@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "table/number_format_text.h"
-#include "table/workbook/number_formats.h"
+#include "table/number_format/parsed_format.h"
+#include "table/workbook/serial_cells.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using sorvane::CellView;

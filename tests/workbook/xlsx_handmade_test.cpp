@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "table/number_format_text.h"
+#include "table/number_format/parsed_format.h"
 #include "table/workbook/shared_strings.h"
 #include "table/workbook/workbook_parts.h"
 #include "table/workbook/workbook_reader.h"

@@ -4,7 +4,7 @@
 
 #include "common/errors.h"
 #include "table/table_messages.h"
-#include "table/workbook/number_formats.h"
+#include "table/workbook/serial_cells.h"
 
 namespace sorvane::workbook {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "table/table.h"
 #include "table/workbook/biff_strings.h"
-#include "table/workbook/number_formats.h"
+#include "table/workbook/serial_cells.h"
 
 namespace sorvane::workbook {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "table/workbook/number_formats.h"
+#include "table/workbook/serial_cells.h"
 #include "workbook_test_support.h"
 
 namespace sorvane::workbook {

@@ -2,7 +2,7 @@
 // program shows: a sample (every case marked LO) was written to a workbook
 // with openpyxl and agrees with LibreOffice's CSV export "as shown".
 
-#include "table/number_format_text.h"
+#include "table/number_format/parsed_format.h"
 
 #include <gtest/gtest.h>
 

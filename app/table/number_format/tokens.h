@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/number_format_text.h"
+#include "table/number_format/parsed_format.h"
 
 namespace sorvane::number_format {
 

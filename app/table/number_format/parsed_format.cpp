@@ -1,11 +1,11 @@
-#include "table/number_format_text.h"
+#include "table/number_format/parsed_format.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "table/number_format_internal.h"
+#include "table/number_format/tokens.h"
 
 namespace sorvane {
 

@@ -1,4 +1,4 @@
-#include "table/workbook/number_formats.h"
+#include "table/workbook/serial_cells.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "common/ascii.h"
-#include "table/number_format_internal.h"
+#include "table/number_format/tokens.h"
 
 namespace sorvane {
 namespace number_format {
