@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "table/number_format_text.h"
-#include "table/workbook/number_formats.h"
+#include "table/number_format/format_kind.h"
+#include "table/number_format/parsed_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using sorvane::CellView;
   const std::string_view code(reinterpret_cast<const char*>(data), size);
-  (void)sorvane::workbook::format_code_kind(code);
+  (void)sorvane::format_code_kind(code);
   const sorvane::ParsedNumberFormat format(code);
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();

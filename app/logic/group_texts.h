@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "logic/row_filter_logic.h"
-#include "table/number_format_text.h"
+#include "table/number_format/column_texts.h"
 
 namespace sorvane {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "table/number_format_text.h"
+#include "table/number_format/column_texts.h"
 #include "table/workbook/shared_strings.h"
 #include "table/workbook/workbook_parts.h"
 #include "table/workbook/workbook_reader.h"
@@ -234,6 +234,22 @@ TEST(XlsxHandmade, CellsOfSeveralFormatsKeepEachCellsFormat) {
   // Written workbooks still take a column's format only where all its cells share it.
   EXPECT_EQ(t.number_format(0, CellKind::Floating), nullptr);
   EXPECT_NE(t.number_format(0, CellKind::Date), nullptr);
+}
+
+TEST(XlsxHandmade, WeekdayAndEraFormatsReadDates) {
+  // A format of weekdays or of a Japanese era alone shows a date: its
+  // serials are read as dates, listed as the format shows them.
+  test::PackageLayout p = test::one_sheet(
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c><c r="B1" t="inlineStr"><is><t>b</t></is></c></row>)"
+      R"(<row r="2"><c r="A2" s="1"><v>45292</v></c><c r="B2" s="2"><v>45292</v></c></row>)");
+  p.styles = test::styles(R"(<numFmt numFmtId="164" formatCode="aaaa"/>)"
+                          R"(<numFmt numFmtId="165" formatCode="[$-411]ggge&quot;年&quot;"/>)",
+                          {0, 164, 165});
+  const Table t = read_package(p);
+  ASSERT_EQ(t.cell(0, 0).kind(), CellKind::Date);
+  ASSERT_EQ(t.cell(1, 0).kind(), CellKind::Date);
+  EXPECT_EQ(ColumnTexts(t, 0).shown_text(to_value(t.cell(0, 0)), 0), "月曜日");
+  EXPECT_EQ(ColumnTexts(t, 1).shown_text(to_value(t.cell(1, 0)), 0), "令和6年");
 }
 
 TEST(XlsxHandmade, FormulasWithoutResultsAreCounted) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/errors.h"
+#include "table/number_format/builtin_formats.h"
 #include "table/table_messages.h"
-#include "table/workbook/number_formats.h"
 
 namespace sorvane::workbook {
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "table/number_format/builtin_formats.h"
 #include "table/workbook/xml_stream.h"
 
 namespace sorvane::workbook {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "table/workbook/number_formats.h"
+#include "table/number_format/format_kind.h"
 #include "table/workbook/zip_archive.h"
 
 namespace sorvane::workbook {

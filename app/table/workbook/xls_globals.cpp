@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "common/errors.h"
+#include "table/number_format/builtin_formats.h"
 #include "table/table_messages.h"
 #include "table/workbook/biff_records.h"
 #include "table/workbook/little_endian.h"

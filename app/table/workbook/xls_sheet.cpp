@@ -10,6 +10,7 @@
 #include "table/table_messages.h"
 #include "table/workbook/biff_records.h"
 #include "table/workbook/little_endian.h"
+#include "table/workbook/serial_cells.h"
 #include "table/workbook/sheet_table_builder.h"
 #include "table/workbook/xls_workbook.h"
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "table/number_format/format_kind.h"
 #include "table/table.h"
 #include "table/workbook/biff_strings.h"
-#include "table/workbook/number_formats.h"
 
 namespace sorvane::workbook {
 

@@ -1,30 +1,13 @@
 #pragma once
-// Which number formats show dates or times, and what a workbook's serial
-// number in such a format becomes in the Table.
+// What a workbook's serial number (or ISO 8601 date) becomes in the Table,
+// by the kind of its cell's number format (table/number_format).
 
 #include <cstdint>
-#include <string_view>
 
+#include "table/number_format/format_kind.h"
 #include "table/workbook/sheet_table_builder.h"
 
 namespace sorvane::workbook {
-
-enum class FormatKind : std::uint8_t {
-  Number,    // no date or time tokens
-  Date,      // date tokens only (y, d, month m)
-  DateTime,  // date and time tokens
-  Time,      // time of day only (h, minute m, s, AM/PM)
-  Duration,  // elapsed time: [h], [m] or [s]
-};
-
-// Kind of a built-in format id: 14–22 and 45–47 as everywhere, and the
-// East Asian ids 27–36 and 50–58 as Japanese Excel defines them.
-FormatKind builtin_format_kind(unsigned id);
-
-// Kind of a format code such as "yyyy/m/d h:mm" or "[h]:mm:ss", decided by
-// its first section; quoted text, escaped characters and brackets other than
-// elapsed-time ones are not tokens.
-FormatKind format_code_kind(std::string_view code);
 
 // Places a serial number shown in the given format: a Date when it is whole
 // and the format has no time, a DateTime otherwise; in a time format a

@@ -1,13 +1,14 @@
 #pragma once
-// The parsed form of a number format code, shared by its parser
-// (number_format_parse.cpp) and its renderer (number_format_text.cpp).
+// The one reading of a number format code (tokenize.cpp): its sections of
+// tokens. Both the kind of a code (format_kind.cpp) and the text a value
+// shows in it (parsed_format.cpp) come from these tokens.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "table/number_format_text.h"
+#include "table/number_format/parsed_format.h"
 
 namespace sorvane::number_format {
 
@@ -42,6 +43,16 @@ struct Token {
   std::string text;
 };
 
+// Tokens of a date or time: every kind from Year on.
+constexpr bool is_date_or_time(Tok t) { return t >= Tok::Year; }
+// Tokens that need a calendar day: years, months, days, weekdays, eras.
+constexpr bool is_date_part(Tok t) {
+  return t == Tok::Year || t == Tok::Month || t == Tok::Day || t == Tok::Era || t == Tok::EraYear ||
+         t == Tok::KanjiWeekday;
+}
+// [h], [m] and [s]: a time counted from serial 0, not a time of day.
+constexpr bool is_elapsed(Tok t) { return t == Tok::ElapsedHour || t == Tok::ElapsedMinute || t == Tok::ElapsedSecond; }
+
 }  // namespace sorvane::number_format
 
 namespace sorvane {
@@ -68,6 +79,11 @@ struct ParsedNumberFormat::Section {
 };
 
 namespace number_format {
+// Where the section that starts at `start` ends: at the next semicolon
+// outside quotes, brackets and escapes, or at the end of the code.
+std::size_t section_end(std::string_view code, std::size_t start);
+// The tokens of one section (a code without its semicolons).
+ParsedNumberFormat::Section parse_section(std::string_view section);
 // The sections of a code, split at semicolons outside quotes and brackets.
 std::vector<ParsedNumberFormat::Section> parse_sections(std::string_view code);
 }  // namespace number_format

@@ -1,60 +1,12 @@
-// Which number formats are dates or times, and what serial numbers become.
+// What serial numbers become in each kind of number format.
 
 #include <gtest/gtest.h>
 
-#include "table/workbook/number_formats.h"
+#include "table/workbook/serial_cells.h"
 #include "workbook_test_support.h"
 
 namespace sorvane::workbook {
 namespace {
-
-TEST(NumberFormats, FormatCodes) {
-  const struct {
-    const char* code;
-    FormatKind kind;
-  } cases[] = {
-      {"General", FormatKind::Number},
-      {"0.00", FormatKind::Number},
-      {"#,##0;[Red]-#,##0", FormatKind::Number},
-      {"0.00E+00", FormatKind::Number},
-      {"@", FormatKind::Number},
-      {"\"day\" 0", FormatKind::Number},                // quoted text holds no tokens
-      {"0\\d", FormatKind::Number},                     // nor an escaped character
-      {"[Blue]0;[Red]0", FormatKind::Number},           // nor a colour
-      {"[$-411]0", FormatKind::Number},                 // nor a locale
-      {"_(* #,##0_);_(* (#,##0)", FormatKind::Number},  // nor widths and fills
-      {"yyyy-mm-dd", FormatKind::Date},
-      {"d-mmm-yy", FormatKind::Date},
-      {"mmm yyyy", FormatKind::Date},
-      {"yyyy\"年\"m\"月\"d\"日\"", FormatKind::Date},
-      {"yyyy年m月d日", FormatKind::Date},
-      {"[$-411]ggge\"年\"m\"月\"d\"日\"", FormatKind::Date},
-      {"[DBNum1][$-411]yyyy/m/d", FormatKind::Date},
-      {"yyyy/m/d h:mm", FormatKind::DateTime},
-      {"m/d/yyyy h:mm:ss AM/PM", FormatKind::DateTime},
-      {"h:mm", FormatKind::Time},   // m after h is the minute
-      {"mm:ss", FormatKind::Time},  // m before s is the minute
-      {"h:mm AM/PM", FormatKind::Time},
-      {"hh:mm:ss.000", FormatKind::Time},
-      {"h\"時\"mm\"分\"", FormatKind::Time},
-      {"[h]:mm:ss", FormatKind::Duration},
-      {"[mm]:ss", FormatKind::Duration},
-      {"[ss]", FormatKind::Duration},
-      {"0;yyyy-mm-dd", FormatKind::Number},  // only the first section decides
-  };
-  for (const auto& c : cases) EXPECT_EQ(format_code_kind(c.code), c.kind) << c.code;
-}
-
-TEST(NumberFormats, BuiltinIds) {
-  for (unsigned id : {14u, 15u, 16u, 17u, 27u, 31u, 34u, 35u, 36u, 50u, 58u})
-    EXPECT_EQ(builtin_format_kind(id), FormatKind::Date) << id;
-  for (unsigned id : {18u, 19u, 20u, 21u, 32u, 33u, 45u, 47u})
-    EXPECT_EQ(builtin_format_kind(id), FormatKind::Time) << id;
-  EXPECT_EQ(builtin_format_kind(22), FormatKind::DateTime);
-  EXPECT_EQ(builtin_format_kind(46), FormatKind::Duration);
-  for (unsigned id : {0u, 1u, 2u, 10u, 13u, 23u, 37u, 44u, 48u, 49u, 59u, 164u})
-    EXPECT_EQ(builtin_format_kind(id), FormatKind::Number) << id;
-}
 
 // What one serial becomes, as the text form and kind of a one-cell table.
 std::pair<std::string, CellKind> place(double serial, FormatKind kind, bool date1904 = false) {

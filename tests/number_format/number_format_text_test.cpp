@@ -2,7 +2,9 @@
 // program shows: a sample (every case marked LO) was written to a workbook
 // with openpyxl and agrees with LibreOffice's CSV export "as shown".
 
-#include "table/number_format_text.h"
+#include "table/number_format/builtin_formats.h"
+#include "table/number_format/column_texts.h"
+#include "table/number_format/parsed_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,12 @@
-// Reading a number format code into sections of tokens.
+// Reading a number format code into sections of tokens: the only place that
+// knows quotes, escapes, brackets (colours, locales, conditions, elapsed
+// times), General, AM/PM and whether an m is the month or the minute.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/ascii.h"
-#include "table/number_format_internal.h"
+#include "table/number_format/tokens.h"
 
 namespace sorvane {
 namespace number_format {
@@ -16,8 +19,6 @@ std::size_t sequence_length(char lead) {
 }
 
 bool is_placeholder(char c) { return c == '0' || c == '#' || c == '?'; }
-
-bool is_date_token(Tok t) { return t >= Tok::Year; }
 
 class SectionParser {
  public:
@@ -49,10 +50,10 @@ class SectionParser {
       ++at_;
       next_code_point();  // a fill to the cell's width: nothing in a list
     } else if (c == '[') {
-      const std::size_t close = code_.find(']', at_ + 1);
-      const std::size_t end = close == std::string_view::npos ? code_.size() : close;
-      bracket(code_.substr(at_ + 1, end - at_ - 1));
-      at_ = end + 1;
+      // A bracket left open holds the rest of the code: no token.
+      const std::size_t close = std::min(code_.find(']', at_ + 1), code_.size());
+      if (close < code_.size()) bracket(code_.substr(at_ + 1, close - at_ - 1));
+      at_ = close + 1;
     } else if (is_placeholder(c)) {
       digit(c);
       ++at_;
@@ -104,7 +105,7 @@ class SectionParser {
 
   Token& push(Tok type) {
     section_.tokens.push_back(Token{type, 0, 0, {}});
-    if (is_date_token(type)) section_.dates = true;
+    if (is_date_or_time(type)) section_.dates = true;
     return section_.tokens.back();
   }
 
@@ -216,11 +217,11 @@ class SectionParser {
     Tok previous = Tok::Literal;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       Token& t = tokens[i];
-      if (!is_date_token(t.type)) continue;
+      if (!is_date_or_time(t.type)) continue;
       if (t.type == Tok::Month && t.count <= 2) {
         Tok next = Tok::Literal;
         for (std::size_t j = i + 1; j < tokens.size() && next == Tok::Literal; ++j)
-          if (is_date_token(tokens[j].type)) next = tokens[j].type;
+          if (is_date_or_time(tokens[j].type)) next = tokens[j].type;
         const bool after_hour = previous == Tok::Hour || previous == Tok::ElapsedHour;
         const bool before_second = next == Tok::Second || next == Tok::ElapsedSecond;
         if (after_hour || before_second) t.type = Tok::Minute;
@@ -238,15 +239,13 @@ class SectionParser {
 
 }  // namespace
 
-std::vector<ParsedNumberFormat::Section> parse_sections(std::string_view code) {
-  std::vector<ParsedNumberFormat::Section> sections;
-  std::size_t start = 0;
-  std::size_t i = 0;
+std::size_t section_end(std::string_view code, std::size_t start) {
+  std::size_t i = start;
   const auto skip_to = [&](char close) {
     const std::size_t at = code.find(close, i + 1);
     i = at == std::string_view::npos ? code.size() : at + 1;
   };
-  while (i < code.size()) {
+  while (i < code.size() && code[i] != ';') {
     const char c = code[i];
     if (c == '"') {
       skip_to('"');
@@ -254,15 +253,23 @@ std::vector<ParsedNumberFormat::Section> parse_sections(std::string_view code) {
       skip_to(']');
     } else if (c == '\\' || c == '_' || c == '*') {
       i += 2;  // the next character is literal (no byte of a longer one is ';')
-    } else if (c == ';') {
-      sections.push_back(SectionParser(code.substr(start, i - start)).parse());
-      start = ++i;
     } else {
       ++i;
     }
   }
-  sections.push_back(SectionParser(code.substr(std::min(start, code.size()))).parse());
-  return sections;
+  return std::min(i, code.size());
+}
+
+ParsedNumberFormat::Section parse_section(std::string_view section) { return SectionParser(section).parse(); }
+
+std::vector<ParsedNumberFormat::Section> parse_sections(std::string_view code) {
+  std::vector<ParsedNumberFormat::Section> sections;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = section_end(code, start);
+    sections.push_back(parse_section(code.substr(start, end - start)));
+    if (end == code.size()) return sections;
+    start = end + 1;
+  }
 }
 
 }  // namespace number_format
