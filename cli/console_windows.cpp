@@ -7,6 +7,9 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <string_view>
+
+#include "text/utf8.h"
 
 namespace sorvane::cli {
 namespace {
@@ -44,14 +47,7 @@ class ConsoleBuffer : public std::streambuf {
   // buffer waits for its other bytes.
   void write_out() {
     const std::size_t count = static_cast<std::size_t>(pptr() - pbase());
-    std::size_t whole = count;
-    std::size_t start = count;
-    while (start > 0 && count - start < 4 && (static_cast<unsigned char>(bytes_[start - 1]) & 0xC0) == 0x80) --start;
-    if (start > 0) {
-      const auto lead = static_cast<unsigned char>(bytes_[start - 1]);
-      const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-      if (count - (start - 1) < length) whole = start - 1;
-    }
+    const std::size_t whole = whole_utf8_prefix(std::string_view(bytes_, count));
     if (whole > 0) {
       const int units = MultiByteToWideChar(CP_UTF8, 0, bytes_, static_cast<int>(whole), wide_, kWideUnits);
       DWORD written = 0;

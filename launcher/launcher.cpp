@@ -12,15 +12,11 @@ namespace {
 
 const QString kErrorTitle = QString::fromUtf8(kErrorTitleText);
 
-#ifdef Q_OS_WIN
-const QString kApplicationFile = QStringLiteral("SorvaneApp.exe");
-const QString kExpectedLayout = QStringLiteral("Sorvane_v1.0\\app\\SorvaneApp.exe");
-#else
-// The layout is named in the form the user sees on this system; a Windows
-// path would point them to a file that cannot exist here.
+// Windows has a launcher of its own (launcher_windows.cpp). The layout is
+// named in the form the user sees on this system; a Windows path would point
+// them to a file that cannot exist here.
 const QString kApplicationFile = QStringLiteral("SorvaneApp");
 const QString kExpectedLayout = QStringLiteral("Sorvane_v1.0/app/SorvaneApp");
-#endif
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -57,14 +56,8 @@ class File {
   }
 
  private:
-  static std::FILE* open(const std::filesystem::path& path, const char* mode) {
-#ifdef _WIN32
-    const std::wstring wide_mode(mode, mode + std::strlen(mode));
-    return ::_wfopen(path.c_str(), wide_mode.c_str());
-#else
-    return std::fopen(path.c_str(), mode);
-#endif
-  }
+  // Each system's call in its own file (file_open_*.cpp).
+  static std::FILE* open(const std::filesystem::path& path, const char* mode);
 
   void discard() noexcept {
     if (stream_ != nullptr) std::fclose(stream_);

@@ -8,27 +8,13 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "common/huge_pages.h"
 
 namespace {
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
-
 void* allocate(std::size_t size) {
   if (size == 0) size = 1;
-#if defined(__linux__)
-  if (size >= kLargeBlock) {
-    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    if (void* p = std::aligned_alloc(kHugePage, rounded)) {
-      madvise(p, rounded, MADV_HUGEPAGE);  // advice only: failure is harmless
-      return p;
-    }
-    throw std::bad_alloc();
-  }
-#endif
+  if (void* p = sorvane::huge_page_block(size)) return p;
   if (void* p = std::malloc(size)) return p;
   throw std::bad_alloc();
 }

@@ -1,11 +1,11 @@
 #include "files/damaged_utf8.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
+
+#include "common/parallel_parts.h"
 
 namespace sorvane {
 namespace {
@@ -67,25 +67,14 @@ constexpr std::size_t kParallelMinBytes = std::size_t{8} << 20;
 bool is_damaged_utf8(std::string_view bytes) {
   // No sequence spans an ASCII byte, and one ends any broken run: parts
   // that start at one count exactly as one pass over the whole does.
-  std::vector<std::size_t> cuts{0};
-  const unsigned parts = std::max(1u, std::thread::hardware_concurrency());
-  if (bytes.size() >= kParallelMinBytes) {
-    for (unsigned k = 1; k < parts; ++k) {
-      std::size_t p = std::max(cuts.back(), bytes.size() / parts * k);
-      while (p < bytes.size() && static_cast<unsigned char>(bytes[p]) >= 0x80) ++p;
-      if (p < bytes.size()) cuts.push_back(p);
-    }
-  }
-  cuts.push_back(bytes.size());
+  const std::size_t parts = bytes.size() >= kParallelMinBytes ? available_cores() : 1;
+  const std::vector<std::size_t> cuts = cut_points(0, bytes.size(), parts, [&](std::size_t at) {
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0x80) ++at;
+    return at;
+  });
   std::vector<Counts> counts(cuts.size() - 1);
-  {
-    std::vector<std::jthread> threads;
-    const auto count_part = [&](std::size_t k) {
-      counts[k] = count_sequences(bytes.substr(cuts[k], cuts[k + 1] - cuts[k]));
-    };
-    for (std::size_t k = 1; k < counts.size(); ++k) threads.emplace_back(count_part, k);
-    count_part(0);
-  }
+  parallel_parts(counts.size(),
+                 [&](std::size_t k) { counts[k] = count_sequences(bytes.substr(cuts[k], cuts[k + 1] - cuts[k])); });
   Counts total;
   for (const Counts& c : counts) {
     total.valid += c.valid;

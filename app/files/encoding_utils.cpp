@@ -15,6 +15,7 @@
 #include "common/ascii.h"
 #include "common/errors.h"
 #include "common/file.h"
+#include "common/file_position.h"
 #include "common/utf8_path.h"
 #include "files/encoding_internal.h"
 #include "files/files_messages.h"
@@ -26,14 +27,6 @@ namespace encoding_internal {
 namespace {
 
 namespace fs = std::filesystem;
-
-int seek(std::FILE* file, std::uintmax_t offset) {
-#ifdef _WIN32
-  return ::_fseeki64(file, static_cast<long long>(offset), SEEK_SET);
-#else
-  return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET);
-#endif
-}
 
 // Appends up to count bytes; a file that shrank since its size was taken
 // just gives fewer.
@@ -57,7 +50,11 @@ std::string read_sample(const fs::path& path, std::size_t head_size, std::size_t
   if (size <= head_size || tail_size == 0) return raw;
   raw += '\n';
   const std::uintmax_t tail_start = size > tail_size ? size - tail_size : 0;
-  if (seek(file.get(), tail_start) != 0) throw errno_error(path);
+  try {
+    seek_to(file.get(), tail_start);
+  } catch (const std::system_error& failure) {
+    throw std::system_error(failure.code(), utf8_path(path));  // naming the file, as a failed read does
+  }
   read_into(raw, file.get(), tail_size, path);
   return raw;
 }

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/os_trouble.h"
 #include "common/thousands.h"
 #include "common/utf8_path.h"
-#include "files/os_trouble.h"
 
 namespace sorvane::files_messages {
 namespace fs = std::filesystem;

@@ -1,8 +1,8 @@
 #include "files/os_failure.h"
 
 #include "common/errors.h"
+#include "common/os_trouble.h"
 #include "files/files_messages.h"
-#include "files/os_trouble.h"
 
 namespace sorvane {
 

@@ -1,16 +1,16 @@
 #include "files/text_file_bytes.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <vector>
 
 #include "common/file.h"
 #include "common/job_progress.h"
+#include "common/parallel_parts.h"
 #include "common/utf8_path.h"
 #include "files/file_text_store.h"
 #include "text/decode.h"
+#include "text/utf8.h"
 
 namespace sorvane {
 namespace {
@@ -19,41 +19,11 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kParallelMinBytes = std::size_t{8} << 20;
 
-// Cut points for checking UTF-8 in parallel: 0, a point near each equal
-// share (moved past continuation bytes, so never inside a character), and
-// the end.
+// Cut points for checking UTF-8 in parallel: 0, the start of the character
+// at each equal share (never inside a character of valid text), and the end.
 std::vector<std::size_t> utf8_cuts(std::string_view bytes) {
-  std::vector<std::size_t> cuts{0};
-  const unsigned parts = std::max(1u, std::thread::hardware_concurrency());
-  if (bytes.size() >= kParallelMinBytes) {
-    for (unsigned k = 1; k < parts; ++k) {
-      std::size_t p = bytes.size() / parts * k;
-      for (std::size_t end = std::min(bytes.size(), p + 3); p < end && (bytes[p] & 0xC0) == 0x80;) ++p;
-      if (p > cuts.back() && p < bytes.size()) cuts.push_back(p);
-    }
-  }
-  cuts.push_back(bytes.size());
-  return cuts;
-}
-
-// Runs work(k) for each part between the cuts, the first on this thread.
-// Returns whether any part failed; the caller then works on the whole in one
-// pass, which fails (or not) exactly as a single pass does.
-template <typename Work>
-bool run_parts(const std::vector<std::size_t>& cuts, Work work) {
-  std::atomic<bool> failed{false};
-  auto guarded = [&](std::size_t k) {
-    try {
-      work(k);
-    } catch (...) {
-      failed = true;
-    }
-  };
-  std::vector<std::jthread> threads;
-  for (std::size_t k = 2; k < cuts.size(); ++k) threads.emplace_back(guarded, k - 1);
-  guarded(0);
-  threads.clear();
-  return failed;
+  const std::size_t parts = bytes.size() >= kParallelMinBytes ? available_cores() : 1;
+  return cut_points(0, bytes.size(), parts, [&](std::size_t at) { return whole_utf8_prefix(bytes.substr(0, at)); });
 }
 
 }  // namespace
@@ -103,10 +73,17 @@ std::size_t TextFileBytes::validate(const std::string& encoding) {
   const std::string_view all = bytes();
   const std::vector<std::size_t> cuts = utf8_cuts(all);
   std::vector<std::size_t> begins(cuts.size() - 1);
-  const bool failed = run_parts(cuts, [&](std::size_t k) {
-    begins[k] = validate_in_place(all.substr(cuts[k], cuts[k + 1] - cuts[k]), k == 0 ? encoding : "utf-8");
-  });
-  // One pass over the whole names the first fault and stops there.
+  bool failed = false;
+  try {
+    parallel_parts(begins.size(), [&](std::size_t k) {
+      begins[k] = validate_in_place(all.substr(cuts[k], cuts[k + 1] - cuts[k]), k == 0 ? encoding : "utf-8");
+    });
+  } catch (...) {
+    // A part's fault is not the one to report: one pass over the whole
+    // names the first fault and stops there, failing (or not) exactly as a
+    // single pass does.
+    failed = true;
+  }
   text_begin_ = failed ? validate_in_place(all, encoding) : begins[0];
   validated_as_ = encoding;
   return text_begin_;

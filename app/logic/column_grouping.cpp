@@ -1,11 +1,10 @@
 #include "logic/column_grouping.h"
 
 #include <algorithm>
-#include <exception>
 #include <memory>
-#include <thread>
 
 #include "common/job_progress.h"
+#include "common/parallel_parts.h"
 #include "logic/group_index.h"
 
 namespace sorvane {
@@ -22,28 +21,6 @@ constexpr std::size_t kRowsPerProgress = 1 << 16;
 constexpr std::size_t kMinRowsPerPart = 1 << 17;
 // More parts cost more merging and memory than they save.
 constexpr std::size_t kMaxParts = 4;
-
-// Runs work(0) on this thread and work(1..count-1) on threads of their own;
-// the first failure (or JobCancelled) is thrown once all have ended.
-template <typename Work>
-void run_parts(std::size_t count, Work work) {
-  std::vector<std::exception_ptr> failures(count);
-  const auto guarded = [&](std::size_t part) {
-    try {
-      work(part);
-    } catch (...) {
-      failures[part] = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> threads;
-    threads.reserve(count);
-    for (std::size_t part = 1; part < count; ++part) threads.emplace_back(guarded, part);
-    guarded(0);
-  }
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-}
 
 // The rows [begin, end) grouped on their own: group numbers local to the part.
 struct Part {
@@ -107,7 +84,7 @@ void merge_parts(const Table& df, std::size_t column, std::vector<Part>& parts) 
 // side by side on their threads: a group's labels are its rows in the first
 // part, then in the second, and so on.
 void scatter_labels(const Table& df, std::vector<Part>& parts, const std::uint32_t* group_of_row, RowLabel* labels) {
-  run_parts(parts.size(), [&](std::size_t p) {
+  parallel_parts(parts.size(), [&](std::size_t p) {
     Part& part = parts[p];
     std::uint32_t* cursors = part.cursors.data();
     // Scattering rows to their groups misses the cache at each row when groups
@@ -148,8 +125,7 @@ std::vector<std::uint32_t> place_parts(std::vector<Part>& parts, std::size_t gro
 }  // namespace
 
 std::size_t grouping_parts(std::size_t rows) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp(rows / kMinRowsPerPart, std::size_t{1}, std::min(cores, kMaxParts));
+  return std::clamp(rows / kMinRowsPerPart, std::size_t{1}, std::min(available_cores(), kMaxParts));
 }
 
 std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t column, std::size_t part_count,
@@ -168,7 +144,7 @@ std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t colum
   parts.reserve(part_count);
   for (std::size_t p = 0; p < part_count; ++p)
     parts.emplace_back(df, column, rows * p / part_count, rows * (p + 1) / part_count);
-  run_parts(part_count, [&](std::size_t p) { group_part(df, column, parts[p], group_of_row.get(), progress); });
+  parallel_parts(part_count, [&](std::size_t p) { group_part(df, column, parts[p], group_of_row.get(), progress); });
   throw_if_cancelled(progress);
   // Merging and making the groups have no count to show: a busy bar, not a
   // full one that seems to hang.
@@ -185,7 +161,7 @@ std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t colum
     std::size_t most_groups = 0;
     for (const Part& part : parts) most_groups += part.counts.size();
     groups.reserve(most_groups);
-    run_parts(2, [&](std::size_t task) {
+    parallel_parts(2, [&](std::size_t task) {
       if (task == 0) {
         merge_parts(df, column, parts);
       } else {
@@ -205,7 +181,7 @@ std::vector<ValueGroup> group_column_in_parts(const Table& df, std::size_t colum
   // one counter.
   groups.resize(group_count);
   const std::size_t makers = std::min(part_count, std::max(group_count, std::size_t{1}));
-  run_parts(makers, [&](std::size_t m) {
+  parallel_parts(makers, [&](std::size_t m) {
     const auto owner = std::make_shared<std::shared_ptr<RowLabel[]>>(labels);
     const std::shared_ptr<const RowLabel> shared(owner, labels.get());
     for (std::size_t g = group_count * m / makers; g < group_count * (m + 1) / makers; ++g) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/utf8_path.h"
+#include "text/utf8.h"
 
 namespace sorvane {
 namespace {
@@ -102,8 +103,7 @@ std::unique_ptr<ReadingDictionary> ReadingDictionary::open(const std::filesystem
 
 std::string ReadingDictionary::reading(std::string_view text) {
   if (!has_kanji(text)) return std::string(text);
-  std::size_t read = text.size() < kReadBytes ? text.size() : kReadBytes;
-  while (read < text.size() && (static_cast<unsigned char>(text[read]) & 0xC0) == 0x80) --read;  // whole characters
+  const std::size_t read = whole_utf8_prefix(text.substr(0, kReadBytes));
   mecab_lattice_set_sentence2(mecab_->lattice, text.data(), read);
   if (!mecab_parse_lattice(mecab_->tagger, mecab_->lattice)) return std::string(text);
   std::string out;

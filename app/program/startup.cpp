@@ -11,13 +11,10 @@
 #include <system_error>
 #include <typeinfo>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 #include "gui/dialog_provider.h"
 #include "gui/qt_conversions.h"
 #include "gui/row_filter_app.h"
+#include "program/executable_folder.h"
 
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -88,19 +85,6 @@ void log_fatal_message(QtMsgType type, const QMessageLogContext& context, const 
 }  // namespace
 
 void install_fatal_message_log() { previous_message_handler = qInstallMessageHandler(log_fatal_message); }
-
-std::filesystem::path executable_folder() {
-  std::error_code ec;
-#if defined(_WIN32)
-  std::wstring buffer(32768, L'\0');
-  const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  if (length > 0 && length < buffer.size()) return std::filesystem::path(buffer.substr(0, length)).parent_path();
-#elif defined(__linux__)
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) return self.parent_path();
-#endif
-  return std::filesystem::current_path(ec);
-}
 
 void open_start_file(RowFilterApp& window, const QStringList& arguments) {
   if (arguments.size() < 2 || arguments.at(1).isEmpty()) return;

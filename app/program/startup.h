@@ -52,10 +52,6 @@ int run_row_filter_app(const WindowFactory& make_window, const QString& log_fold
 // handler that was there before.
 void install_fatal_message_log();
 
-// The folder of the running executable, found without the application
-// object (for the fatal-message log); else the working directory.
-std::filesystem::path executable_folder();
-
 // The program's arguments after its own name, as `SorvaneApp FILE` is
 // started (by hand, by the launcher, by "Open with"): loads FILE once the
 // event loop runs. Further arguments are ignored; none leaves the window

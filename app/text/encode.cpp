@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text/encode_internal.h"
+#include "text/utf8.h"
 
 namespace sorvane {
 namespace {
@@ -28,14 +29,7 @@ constexpr std::array<Named, 10> kNames{{
 
 // UTF-8 passes through, whole characters only.
 Encoder::Result copy_utf8(std::string_view text, char* out) {
-  std::size_t whole = text.size();
-  // A cut-off character has its lead within the last three bytes.
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;
-    if (utf8_length(byte) > back) whole = text.size() - back;
-    break;
-  }
+  const std::size_t whole = whole_utf8_prefix(text);
   std::memcpy(out, text.data(), whole);
   return {whole, out + whole, false};
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "text/encode.h"
+#include "text/utf8.h"
 
 namespace sorvane::encode_internal {
 
@@ -18,9 +19,6 @@ inline std::uint64_t load8(const char* p) {
 
 // Eight ASCII bytes (none with the high bit set).
 inline bool ascii8(const char* p) { return (load8(p) & 0x8080808080808080ull) == 0; }
-
-// The length of the UTF-8 sequence its lead byte starts.
-inline std::size_t utf8_length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
 // The code point of a valid sequence of `length` bytes at p.
 inline char32_t utf8_code_point(const unsigned char* p, std::size_t length) {

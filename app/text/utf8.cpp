@@ -113,6 +113,15 @@ std::size_t locate(const unsigned char* p, std::size_t block, std::size_t n) {
 
 }  // namespace
 
+std::size_t whole_utf8_prefix(std::string_view bytes) noexcept {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    return utf8_length(byte) > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
 std::size_t find_invalid_utf8(std::string_view bytes) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();

@@ -1,6 +1,7 @@
 #pragma once
-// UTF-8 helpers shared by the decoders: a fast strict validator and an
-// encoder for code points already known to be valid.
+// UTF-8 helpers shared by the decoders: a fast strict validator, an
+// encoder for code points already known to be valid, and where to cut
+// UTF-8 bytes between characters.
 
 #include <cstddef>
 #include <string_view>
@@ -11,6 +12,18 @@ namespace sorvane {
 // npos when all of bytes is valid. Strict: no overlong forms, no encoded
 // surrogates, nothing above U+10FFFF, no sequence cut off at the end.
 std::size_t find_invalid_utf8(std::string_view bytes) noexcept;
+
+// The length of the UTF-8 sequence a valid lead byte starts.
+inline std::size_t utf8_length(unsigned char lead) noexcept {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The length of bytes without a character cut off at their end: all of them
+// when they end with a whole character, else up to that character's lead,
+// found within the last three bytes. Cutting at a share of a UTF-8 text, or
+// handing on a buffer whose last character comes in the next one, keeps
+// whole characters this way.
+std::size_t whole_utf8_prefix(std::string_view bytes) noexcept;
 
 // Writes the UTF-8 form of a valid scalar value (not a surrogate, at most
 // U+10FFFF) at out and returns the position after it (1 to 4 bytes).

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/os_trouble.h"
 #include "files/os_failure.h"
-#include "files/os_trouble.h"
 
 namespace sorvane {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/os_trouble.h"
+#include "common/os_trouble.h"
 
 namespace sorvane {
 namespace {

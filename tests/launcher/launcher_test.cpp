@@ -76,15 +76,9 @@ class LauncherTest : public ::testing::Test {
 };
 
 TEST_F(LauncherTest, MissingApplicationNamesTheExpectedLayout) {
-#ifdef _WIN32
-  const QString expected = QString::fromUtf8(
-      "アプリ本体が見つかりません。\n\n次の構成になっているか確認してください：\n"
-      "Sorvane_v1.0\\app\\SorvaneApp.exe");
-#else
   const QString expected = QString::fromUtf8(
       "アプリ本体が見つかりません。\n\n次の構成になっているか確認してください：\n"
       "Sorvane_v1.0/app/SorvaneApp");
-#endif
   EXPECT_EQ(missing_application_message(), expected);
 
   // Alone in an empty folder, beside an empty app folder, and beside the
@@ -154,14 +148,11 @@ TEST_F(LauncherTest, StartFailureShowsTheSystemsReason) {
   for (const Box& box : boxes_) {
     EXPECT_EQ(box.title, QString::fromUtf8("起動エラー"));
     EXPECT_TRUE(box.message.startsWith(prefix)) << box.message.toStdString();
-#ifndef _WIN32
     const std::string reason = std::generic_category().message(EACCES);
     EXPECT_TRUE(box.message.mid(prefix.size()).contains(QString::fromStdString(reason))) << box.message.toStdString();
-#endif
   }
 }
 
-#ifndef _WIN32
 // The real program, started through a link in another folder: it finds the
 // application beside its own executable and ends at once.
 TEST_F(LauncherTest, ProgramStartedThroughLinkFindsItsDistribution) {
@@ -184,7 +175,6 @@ TEST_F(LauncherTest, ProgramStartedThroughLinkFindsItsDistribution) {
   EXPECT_EQ(read_text(in_app(kStarted)).split('\n').value(2), app_dir());
   release_app();
 }
-#endif
 
 }  // namespace
 }  // namespace sorvane::launcher

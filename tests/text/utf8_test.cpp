@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,32 @@ TEST(FindInvalidUtf8, FindsEachKindOfInvalidSequenceAtEveryOffset) {
       EXPECT_EQ(find_invalid_utf8(bytes), at) << "sequence of " << bad.size() << " bytes at " << at;
     }
   }
+}
+
+// Cut at every length, valid text keeps the characters that end before the
+// cut; bytes that no lead starts are no cut-off character and stay.
+TEST(WholeUtf8Prefix, EndsBeforeACharacterCutOff) {
+  const Text t = mixed_text("x");
+  std::vector<std::size_t> boundaries = t.starts;
+  boundaries.push_back(t.bytes.size());
+  for (std::size_t length = 0, whole = 0; length <= t.bytes.size(); ++length) {
+    if (std::find(boundaries.begin(), boundaries.end(), length) != boundaries.end()) whole = length;
+    EXPECT_EQ(whole_utf8_prefix(std::string_view(t.bytes).substr(0, length)), whole) << "length " << length;
+  }
+  const struct {
+    std::string bytes;
+    std::size_t whole;
+  } cases[] = {
+      {"\x80", 1},                  // a continuation byte alone
+      {"a\x80\x80\x80", 4},         // three of them: no lead within reach
+      {"\xE3\x80\x80\x80", 4},      // a lead with one continuation too many
+      {"\xF0\x80\x80\x80\x80", 5},  // four continuation bytes
+      {"a\xF8", 1},                 // no valid lead, still held back
+      {"\xC3"
+       "a",
+       2},  // a broken lead is no longer at the end
+  };
+  for (const auto& c : cases) EXPECT_EQ(whole_utf8_prefix(c.bytes), c.whole) << c.bytes.size() << " bytes";
 }
 
 TEST(PutUtf8, EncodesEachLength) {

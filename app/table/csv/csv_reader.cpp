@@ -3,31 +3,27 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <thread>
 
+#include "common/parallel_parts.h"
 #include "table/csv/csv_scanner.h"
 
 namespace sorvane {
 namespace {
 
 // Chunk starts for a parallel parse: the body's start, then the byte after
-// the first line break past each equal share. Whether a start is a record
-// boundary (and not inside a quoted field) is only known once the chunk
-// before it has been read; a wrong guess is read again in order.
+// the first line break past each equal share, then the text's end. Whether
+// a start is a record boundary (and not inside a quoted field) is only known
+// once the chunk before it has been read; a wrong guess is read again in
+// order.
 std::vector<std::size_t> chunk_starts(std::string_view text, std::size_t body, const CsvOptions& options) {
-  std::vector<std::size_t> starts{body};
-  const unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = options.threads ? options.threads : available_cores();
   const std::size_t size = text.size() - body;
-  if (threads < 2 || size < std::max<std::size_t>(options.parallel_min_bytes, 2)) return starts;
-  for (unsigned k = 1; k < threads; ++k) {
-    std::size_t p = std::max(starts.back(), body + size / threads * k);
+  if (threads < 2 || size < std::max<std::size_t>(options.parallel_min_bytes, 2)) return {body, text.size()};
+  return cut_points(body, text.size(), threads, [&](std::size_t p) {
     while (p < text.size() && text[p] != '\n' && text[p] != '\r') ++p;
-    if (p == text.size()) break;
-    if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n') ++p;
-    if (p + 1 >= text.size()) break;
-    starts.push_back(p + 1);
-  }
-  return starts;
+    if (p + 1 < text.size() && text[p] == '\r' && text[p + 1] == '\n') ++p;
+    return std::min(p + 1, text.size());
+  });
 }
 
 // Short records are padded to the header's width with missing cells (2
@@ -64,21 +60,17 @@ CsvParse parse_csv(std::string_view text, const CsvOptions& options, std::size_t
   const std::size_t columns = parse.labels_.size();
   const std::size_t max_rows = max_rows_for(text.size() - begin, columns);
 
-  std::vector<std::size_t> starts = chunk_starts(text, body, options);
-  const std::size_t n = starts.size();
-  starts.push_back(text.size());
+  const std::vector<std::size_t> starts = chunk_starts(text, body, options);
+  const std::size_t n = starts.size() - 1;
   std::vector<Chunk> chunks(n);
-  auto on_all_chunks = [n](auto work) {
-    std::vector<std::jthread> workers;
-    for (std::size_t k = 1; k < n; ++k) workers.emplace_back(work, k);
-    work(0);
-  };
   for (Chunk& chunk : chunks) {
     chunk.rows = std::make_unique<csv::Rows>(columns);
     chunk.rows->max_rows = max_rows;
   }
+  // Each chunk keeps its own failure: whether it counts is known only once
+  // the chunks before it have been read.
   std::atomic<std::size_t> first_failed{n};
-  on_all_chunks([&](std::size_t k) {
+  parallel_parts(n, [&](std::size_t k) {
     try {
       chunks[k].stop =
           scanner.read_rows(starts[k], starts[k + 1], *chunks[k].rows, {&first_failed, k, options.progress});

@@ -8,9 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "common/job_progress.h"
+#include "common/parallel_parts.h"
 
 namespace sorvane {
 namespace {
@@ -262,10 +262,9 @@ void write_rows_in_parallel(const Table& table, const ByteSink& sink, JobProgres
       turns.fail(std::current_exception());
     }
   };
-  {
-    std::jthread other(work, 1);
-    work(0);
-  }
+  // Each part hands its failure to `turns`, which wakes the other part and
+  // keeps the first failure in time: the one to report.
+  parallel_parts(kThreads, work);
   turns.rethrow();
 }
 
@@ -288,7 +287,7 @@ void write_csv(const Table& table, const ByteSink& sink, JobProgress* progress, 
       layout, [&](std::size_t c) { return to_view(labels[c]); }, scratch, out, rows > 0 || format.last_line_end);
 
   if (progress) progress->set_total(rows);
-  if (rows >= kParallelMinRows && std::thread::hardware_concurrency() > 1) {
+  if (rows >= kParallelMinRows && available_cores() > 1) {
     out.finish();
     write_rows_in_parallel(table, sink, progress, format, layout);
     return;

@@ -20,6 +20,7 @@
 
 #include "common/errors.h"
 #include "common/job_progress.h"
+#include "common/os_trouble.h"
 #include "common/utf8_path.h"
 #include "table/table_messages.h"
 #include "table/workbook/library_errors.h"
@@ -81,22 +82,14 @@ std::optional<double> excel_serial(std::int64_t days) {
 }
 
 // An errno that a failed write of the library leaves and that surely
-// tells why (the library keeps no code of its own for it).
+// tells why (the library keeps no code of its own for it): a failed device,
+// or a full disk or quota, a file too large, no permission, a read-only
+// disk, as each system numbers them.
 bool write_failure_errno(int os_error) {
-  switch (os_error) {
-    case ENOSPC:
-    case EIO:
-    case EFBIG:
-    case EROFS:
-    case EACCES:
-    case EPERM: return true;
-    default:
-#ifdef EDQUOT
-      return os_error == EDQUOT;
-#else
-      return false;
-#endif
-  }
+  if (os_error == EIO) return true;
+  const std::optional<OsTrouble> trouble = os_trouble(std::error_code(os_error, std::generic_category()));
+  return trouble == OsTrouble::DiskFull || trouble == OsTrouble::QuotaFull || trouble == OsTrouble::TooLarge ||
+         trouble == OsTrouble::NoPermission || trouble == OsTrouble::ReadOnly;
 }
 
 [[noreturn]] void throw_library_error(lxw_error error, const std::filesystem::path& path) {

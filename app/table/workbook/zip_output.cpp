@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/file_position.h"
 #include "common/job_progress.h"
 #include "table/table_messages.h"
-#include "table/workbook/file_position.h"
 #include "table/workbook/library_errors.h"
 
 namespace sorvane::workbook {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace sorvane::workbook {
+namespace sorvane {
 
 void seek_to(std::FILE* file, std::uint64_t offset);
 std::uint64_t position_of(std::FILE* file);
 
-}  // namespace sorvane::workbook
+}  // namespace sorvane

@@ -1,6 +1,6 @@
 #include <cerrno>
 
-#include "files/os_trouble.h"
+#include "common/os_trouble.h"
 
 namespace sorvane {
 

@@ -1,4 +1,4 @@
-#include "files/os_trouble.h"
+#include "common/os_trouble.h"
 
 namespace sorvane {
 
