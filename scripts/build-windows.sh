@@ -209,11 +209,13 @@ build_test_and_header_packages() {
 }
 
 build_dependencies() {
-  step "dependencies for Windows"
   mkdir -p "$prefix" "$deps/build"
   # Two clones building at once take turns: the second finds the first's work.
   exec 8>"$deps/.lock"
-  flock 8
+  if ! flock -n 8; then
+    step "waiting for another build of the dependencies"
+    flock 8
+  fi
   build_source_package libzip . -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF \
     -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DBUILD_TOOLS=OFF \
     -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
@@ -437,6 +439,7 @@ make_installer
 if [ $run_tests -eq 1 ]; then
   run_project_tests
   run_locked_root_test
+  step "trying the window and the installer"
   "$root/scripts/windows-smoke.sh" "$build" "$root/dist/$dist_name" "$root/dist/$setup_name"
 fi
 step "done"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth x11-utils xdotool imagemagick
   libuchardet-dev libxlsxwriter-dev libzip-dev libexpat1-dev
