@@ -32,7 +32,7 @@ std::vector<std::size_t> cut_points(std::size_t begin, std::size_t end, std::siz
   return cuts;
 }
 
-// Runs work(part) for every part in [0, count): part 0 on the calling
+// Runs work(part) for every part in [0, count): the first on the calling
 // thread, each other part on a thread of its own, and returns once all have
 // ended. A failing part does not stop the others (a caller that wants them
 // to stop tells them, as through its JobProgress); once all have ended, the

@@ -42,14 +42,14 @@ TEST(ParallelParts, ThrowsAWorkersFailureOnceEveryPartHasEnded) {
         if (part == failing) {
           while (!started) std::this_thread::yield();
           thrown = true;
-          throw std::runtime_error("part " + std::to_string(part));
+          throw std::runtime_error("failed at " + std::to_string(part));
         }
         started = true;
         while (!thrown) std::this_thread::yield();
         other_ended = true;
       });
     };
-    EXPECT_THROW_MESSAGE(run(), std::runtime_error, "part " + std::to_string(failing));
+    EXPECT_THROW_MESSAGE(run(), std::runtime_error, "failed at " + std::to_string(failing));
     EXPECT_TRUE(other_ended) << "failing part " << failing;
   }
 }
@@ -59,10 +59,10 @@ TEST(ParallelParts, ThrowsTheLowestNumberedFailure) {
   const auto run = [&] {
     parallel_parts(5, [&](std::size_t part) {
       ++runs[part];
-      if (part == 2 || part == 4) throw std::runtime_error("part " + std::to_string(part));
+      if (part == 2 || part == 4) throw std::runtime_error("failed at " + std::to_string(part));
     });
   };
-  EXPECT_THROW_MESSAGE(run(), std::runtime_error, "part 2");
+  EXPECT_THROW_MESSAGE(run(), std::runtime_error, "failed at 2");
   for (const std::atomic<int>& r : runs) EXPECT_EQ(r, 1);
   EXPECT_THROW_MESSAGE(parallel_parts(1, [](std::size_t) { throw std::logic_error("inline"); }), std::logic_error,
                        "inline");
