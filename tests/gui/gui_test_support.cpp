@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "common/utf8_path.h"
 #include "gui/qt_conversions.h"
@@ -100,6 +101,13 @@ std::vector<ValueGroup> numbered_groups(int n) {
 QString qt_path(const TempFolder& folder) { return path_to_qstring(folder.path()); }
 
 QString qt_path(const TempFolder& folder, const QString& name) { return qt_path(folder) + QLatin1Char('/') + name; }
+
+PrivateSettings::PrivateSettings() {
+  QSettings::setDefaultFormat(QSettings::IniFormat);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qt_path(folder_));
+}
+
+PrivateSettings::~PrivateSettings() { QSettings::setDefaultFormat(QSettings::NativeFormat); }
 
 ResourceFolder::ResourceFolder() : folder_(qstring_to_path(QCoreApplication::applicationDirPath())) {}
 

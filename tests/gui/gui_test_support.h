@@ -85,6 +85,22 @@ std::vector<ValueGroup> numbered_groups(int n);
 QString qt_path(const TempFolder& folder);
 QString qt_path(const TempFolder& folder, const QString& name);
 
+// Settings of this test only, in a folder of its own, on Windows too, where
+// the native settings are the registry all tests share (the window keeps its
+// settings in the default format). Declared before the window, so that the
+// window is gone before the native settings come back.
+class PrivateSettings {
+ public:
+  PrivateSettings();
+  ~PrivateSettings();
+  PrivateSettings(const PrivateSettings&) = delete;
+  PrivateSettings& operator=(const PrivateSettings&) = delete;
+  const TempFolder& folder() const { return folder_; }
+
+ private:
+  TempFolder folder_;
+};
+
 // A folder beside the test executable, where resource_path looks, removed
 // when the object goes.
 class ResourceFolder {

@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTest>
 #include <map>
 #include <sstream>
@@ -64,9 +63,6 @@ std::map<std::string, std::string> workbook_parts(const fs::path& path) {
 class RecipeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // 「ほかのシートも残す」 is remembered: in this test's own settings file.
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -99,9 +95,9 @@ class RecipeWindowTest : public ::testing::Test {
     child<QPushButton>("run_button")->click();
   }
   std::vector<long long> selected() const { return window_->value_panel().selected_global_ids(); }
-  void TearDown() override { QSettings::setDefaultFormat(QSettings::NativeFormat); }
 
-  test::TempFolder settings_;
+  // 「ほかのシートも残す」 is remembered: in this test's own settings file.
+  test::PrivateSettings settings_;
   test::TempFolder temp_;
   std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;

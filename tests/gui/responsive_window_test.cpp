@@ -79,20 +79,12 @@ struct Snapshot {
 class ResponsiveWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The remembered folder goes to a settings file of this test only, on
-    // Windows too, where the native settings are the registry all tests share:
-    // the window keeps its settings in the default format.
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
     input_ = temp_.write("売上.csv", "区分,品名\n東京,りんご\n大阪,みかん\n東京,なし\n");
     window_ = std::make_unique<RowFilterApp>(UIConfig{}, dialogs_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   }
-  void TearDown() override {
-    QSettings::setDefaultFormat(QSettings::NativeFormat);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "wait cursor left on";
-  }
+  void TearDown() override { EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "wait cursor left on"; }
 
   fs::path dir() const { return temp_.path(); }
   QString status() const { return window_->findChild<QLabel*>("status_label")->toolTip(); }
@@ -162,7 +154,8 @@ class ResponsiveWindowTest : public ::testing::Test {
   }
 
   test::TempFolder temp_;
-  test::TempFolder settings_;
+  // The remembered folder goes to a settings file of this test only.
+  test::PrivateSettings settings_;
   fs::path input_;
   std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
@@ -376,7 +369,7 @@ TEST_F(ResponsiveWindowTest, OpenDialogStartsInTheFolderOfTheLastFileOpened) {
   const QString settings_file =
       QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Sorvane"), QStringLiteral("SorvaneApp"))
           .fileName();
-  EXPECT_TRUE(settings_file.startsWith(QDir::fromNativeSeparators(test::qt_path(settings_))))
+  EXPECT_TRUE(settings_file.startsWith(QDir::fromNativeSeparators(test::qt_path(settings_.folder()))))
       << settings_file.toStdString();
   EXPECT_TRUE(QFileInfo::exists(settings_file));
 }

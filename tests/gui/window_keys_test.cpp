@@ -17,7 +17,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTest>
 #include <algorithm>
 #include <optional>
@@ -37,14 +36,11 @@ namespace fs = std::filesystem;
 class WindowKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, test::qt_path(settings_));
     window_ = std::make_unique<RowFilterApp>(UIConfig{.header_image_rel = "assets-none/absent.png"}, dialogs_);
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
-  void TearDown() override { QSettings::setDefaultFormat(QSettings::NativeFormat); }
 
   template <typename W>
   W* child(const char* name) const {
@@ -77,7 +73,7 @@ class WindowKeysTest : public ::testing::Test {
     return path;
   }
 
-  test::TempFolder settings_;
+  test::PrivateSettings settings_;
   test::TempFolder temp_;
   std::shared_ptr<test::ScriptedDialogs> dialogs_ = std::make_shared<test::ScriptedDialogs>();
   std::unique_ptr<RowFilterApp> window_;
