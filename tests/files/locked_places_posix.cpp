@@ -23,6 +23,17 @@ bool lock(const char* path, std::string& why) {
   return true;
 }
 
+// Makes `path` writable again inside a read-only mount: a bind mount of its
+// own, remounted without MS_RDONLY (the test may run from a folder under /tmp).
+bool unlock(const char* path, std::string& why) {
+  if (mount(path, path, nullptr, MS_BIND, nullptr) != 0 ||
+      mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND, nullptr) != 0) {
+    why = std::string("cannot unlock ") + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 // In the child: the namespace, the locks, then the check. "skip:" starts a
 // reason it could not run.
 std::string locked_child(const std::filesystem::path& writable, const std::filesystem::path& read_only,
@@ -31,7 +42,7 @@ std::string locked_child(const std::filesystem::path& writable, const std::files
   if (unshare(CLONE_NEWNS) != 0) return std::string("skip:no private mount namespace: ") + std::strerror(errno);
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
     return std::string("skip:mounts cannot be made private: ") + std::strerror(errno);
-  if (!lock("/tmp", why) || !lock(read_only.c_str(), why)) return "skip:" + why;
+  if (!lock("/tmp", why) || !unlock(writable.c_str(), why) || !lock(read_only.c_str(), why)) return "skip:" + why;
   // Proof that the lock holds (root ignores modes, not read-only mounts).
   const int probe = open("/tmp", O_TMPFILE | O_WRONLY, 0600);
   if (probe >= 0) {

@@ -62,7 +62,8 @@ std::string check_saves(const fs::path& folder, const fs::path& locked, const fs
 }
 
 TEST(LockedTemporaryPlaces, SavesSucceedBesideTheTargetAndFailCleanlyInAReadOnlyFolder) {
-  // Outside the system's temporary folder, which the check locks.
+  // In the build folder: the check locks the system's temporary folder and
+  // leaves this one writable, even where it lies inside that folder.
   TempFolder dir(fs::current_path());
   const fs::path input = dir / "book.xlsx";
   TableBuilder b(2);
